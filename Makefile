@@ -1,0 +1,30 @@
+# Front door: `make run` plays the sample content, `make test` builds and runs every test.
+PRESET ?= default
+BUILD  := build/$(PRESET)
+RUN_ARGS ?= --seconds 10
+
+.PHONY: run test asan-test bench build configure setup clean
+
+run: build
+	$(BUILD)/quillon --app $(BUILD)/samples/demo --resources samples/demo/resources --data $(BUILD)/run-data $(RUN_ARGS)
+
+test: build
+	ctest --preset $(PRESET)
+
+asan-test:
+	$(MAKE) test PRESET=asan
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+configure: setup
+	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
+
+setup:
+	@scripts/setup
+
+clean:
+	rm -rf build

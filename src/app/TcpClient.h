@@ -1,0 +1,24 @@
+// Link to the developer tool: receives every log line and sends it to the connected
+// tool as a JSON event; lines are dropped while no tool is connected.
+// For now the link never connects, so every line is dropped unformatted.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "app/FWArg.h"
+
+namespace quillon {
+enum class LOG_TYPE : int32_t;
+}
+
+namespace quillon::GM_TOOL {
+
+class TcpClient {
+public:
+    // Formats and sends one log line when a tool is connected; otherwise drops it.
+    static void fprintf(LOG_TYPE level, std::string_view msg, std::span<const FWArg> args);
+    static bool IsConnected();
+};
+
+}  // namespace quillon::GM_TOOL
