@@ -1,0 +1,12 @@
+#include "app/CoroutineToolX.h"
+
+#include "app/CoroutineTool.h"
+
+namespace quillon {
+
+void CoroutineToolX::X_StartBoostCoroutine(engine::Behaviour* obj, std::string name, engine::Routine fn) {
+    if (!obj) return;
+    obj->StartCoroutine(CoroutineTool::BoostCoroutine(std::move(name), std::move(fn)));
+}
+
+}  // namespace quillon

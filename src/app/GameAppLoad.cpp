@@ -1,0 +1,7 @@
+#include "app/GameAppLoad.h"
+
+namespace quillon {
+
+void GameAppLoad::StartLoad() {}
+
+}  // namespace quillon

@@ -1,0 +1,99 @@
+#include "app/GameDefine.h"
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+
+#include "app/GCOptimize.h"
+#include "data/MBDefineInt.h"
+
+namespace quillon {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+int ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) ? 0 : v;
+}
+
+float ParseFloat(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    float v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) ? 0.0f : v;
+}
+
+template <class F>
+void Split(std::string_view value, F&& each) {
+    for (;;) {
+        const size_t star = value.find('*');
+        each(value.substr(0, star));
+        if (star == std::string_view::npos) return;
+        value.remove_prefix(star + 1);
+    }
+}
+
+const mb_data_define* Row(int id) { return MBDefineInt<mb_data_define>::Find(id); }
+
+}  // namespace
+
+void GameDefine::OnGameStart() {
+    sCoinsInit = GetInt(502);
+    sCoinsDaily = GetInt(503);
+    sCoinsAds = GetInt(504);
+    sDragForce = GetInt(506);
+    sLuckySpin = GetInt(528);
+    sRadishSpin = GetInt(529) * 1000;
+    sAttackSpin = GetInt(530);
+}
+
+int GameDefine::GetInt(int nId) {
+    const mb_data_define* row = Row(nId);
+    return row ? ParseInt(row->value) : 0;
+}
+
+float GameDefine::GetFloat(int nId) {
+    const mb_data_define* row = Row(nId);
+    return row ? ParseFloat(row->value) : 0.0f;
+}
+
+std::string GameDefine::GetString(int nId) {
+    const mb_data_define* row = Row(nId);
+    return row ? row->value : std::string();
+}
+
+std::vector<int> GameDefine::GetIntArray(int nId) {
+    std::vector<int> out;
+    if (const mb_data_define* row = Row(nId)) Split(row->value, [&](std::string_view p) { out.push_back(ParseInt(p)); });
+    return out;
+}
+
+std::vector<float> GameDefine::GetFloatArray(int nId) {
+    std::vector<float> out;
+    if (const mb_data_define* row = Row(nId)) Split(row->value, [&](std::string_view p) { out.push_back(ParseFloat(p)); });
+    return out;
+}
+
+std::vector<std::string> GameDefine::GetStringArray(int nId) {
+    std::vector<std::string> out;
+    if (const mb_data_define* row = Row(nId)) Split(row->value, [&](std::string_view p) { out.emplace_back(p); });
+    return out;
+}
+
+bool GameDefine::StringCompare(std::string_view a, std::string_view b) {
+    return GCOptimize::StringCompare(a, b, static_cast<int>(b.size()), "", 0);
+}
+
+void GameDefine::Reset() { sCoinsInit = sCoinsDaily = sCoinsAds = sDragForce = sLuckySpin = sRadishSpin = sAttackSpin = 0; }
+
+}  // namespace quillon

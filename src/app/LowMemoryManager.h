@@ -1,0 +1,27 @@
+// Answers the device's low-memory notice: logs it and lets the engine release
+// every asset that nothing references any more.
+#pragma once
+
+#include <string>
+
+#include "engine/Behaviour.h"
+
+namespace quillon {
+
+class LowMemoryManager : public engine::Behaviour {
+    ENGINE_TYPE(LowMemoryManager, engine::Behaviour, "")
+public:
+    static inline LowMemoryManager* instance = nullptr;
+    // Adds the watcher to `go` unless one exists already.
+    static void Load(engine::GameObject* go);
+    void ReceivedMemoryWarning(const std::string& message);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    int mListener = 0;
+};
+
+}  // namespace quillon

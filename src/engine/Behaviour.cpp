@@ -1,0 +1,72 @@
+#include "engine/Behaviour.h"
+
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+
+namespace engine {
+
+bool Behaviour::isActiveAndEnabled() const {
+    return mEnabled && gameObject() && gameObject()->activeInHierarchy() && !destroyed();
+}
+
+void Behaviour::set_enabled(bool enabled) {
+    if (mEnabled == enabled) return;
+    mEnabled = enabled;
+    Refresh();
+}
+
+void Behaviour::Refresh() {
+    GameObject* go = gameObject();
+    const bool live = go && go->activeInHierarchy();
+    if (live && !mAwoken) {
+        mAwoken = true;
+        Awake();
+    }
+    const bool shouldRun = live && mEnabled && gameObject();
+    if (shouldRun && !mEnableCalled) {
+        mEnableCalled = true;
+        OnEnable();
+        if (!mStarted && !mStartQueued) {
+            if (Player* p = Player::Current()) p->QueueStart(this);
+            mStartQueued = true;
+        }
+    } else if (!shouldRun && mEnableCalled) {
+        mEnableCalled = false;
+        OnDisable();
+    }
+    // Routines end when the object is deactivated (disabling the behaviour alone keeps them).
+    if (!live) StopAllCoroutines();
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    Player* p = Player::Current();
+    if (!p || !gameObject() || !gameObject()->activeInHierarchy() || destroyed()) return {};
+    return p->StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(Coroutine handle) {
+    if (Player* p = Player::Current()) p->StopRoutine(this, handle);
+}
+
+void Behaviour::StopAllCoroutines() {
+    if (Player* p = Player::Current()) p->StopRoutines(this);
+}
+
+void Behaviour::OnAttached() {
+    if (Player* p = Player::Current()) p->Register(this);
+    Refresh();
+}
+
+void Behaviour::OnDetaching() {
+    if (mEnableCalled) {
+        mEnableCalled = false;
+        OnDisable();
+    }
+    if (mAwoken) OnDestroy();
+    if (Player* p = Player::Current()) {
+        p->StopRoutines(this);
+        p->Unregister(this);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// A component with the engine's callbacks and frame-stepped routines. Callbacks run
+// while the behaviour is enabled and its scene object is active in the hierarchy.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+// Handle on a started routine; stale handles are ignored.
+struct Coroutine {
+    uint32_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+class Behaviour : public Component {
+    ENGINE_TYPE(Behaviour, Component, "Engine")
+public:
+    bool enabled() const { return mEnabled; }
+    void set_enabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts `routine` on this behaviour: it runs to its first yield at once, then
+    // the engine steps it. It ends with the behaviour, or when its object is deactivated.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(Coroutine handle);
+    void StopAllCoroutines();
+
+    // Engine callbacks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationFocus(bool focus) {}
+    virtual void OnApplicationPause(bool pause) {}
+
+    // A plain behaviour is a useful host of routines.
+    Behaviour() = default;
+
+protected:
+    void OnAttached() override;
+    void OnDetaching() override;
+
+private:
+    friend class GameObject;
+    friend class Player;
+    // Brings callbacks in line with the object's active state and the enabled flag.
+    void Refresh();
+
+    bool mEnabled = true;
+    bool mAwoken = false;
+    bool mStarted = false;
+    bool mEnableCalled = false;
+    bool mStartQueued = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// Owns the scene and runs frames. Order within a frame: fixed steps (each followed
+// by the routines waiting for a fixed step), every-frame callbacks, routines
+// resumed for the frame, after-frame callbacks, end-of-frame waits, deferred
+// destruction. The clock is real time (`Run`) or stepped by hand (`Step`), so
+// tests are exact.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Player {
+public:
+    struct Options {
+        bool steppedClock = true;
+        float fixedDeltaTime = 0.02f;
+        uint32_t tickBase = 0;
+    };
+
+    Player();
+    explicit Player(const Options& options);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    static Player* Current() { return sCurrent; }
+
+    // Runs exactly one frame that lasts `seconds` of unscaled time.
+    void Step(float seconds);
+    // Runs `frames` frames of `seconds` each.
+    void StepFrames(int frames, float seconds = 1.0f / 60.0f);
+    // Real-time loop: runs frames until quit, or until a frame or time limit.
+    // Returns the number of frames run.
+    int Run(int maxFrames = -1, double maxSeconds = -1);
+
+    // Quit: quit callbacks, then destruction of the scene. Safe to call twice.
+    void Quit();
+    bool quitRequested() const { return mQuitRequested; }
+    void RequestQuit() { mQuitRequested = true; }
+    bool hasQuit() const { return mQuit; }
+
+    // Focus and pause notices, which behaviours receive.
+    void SendFocus(bool focus);
+    void SendPause(bool pause);
+
+    // Engine internals used by behaviours.
+    void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    void QueueStart(Behaviour* b);
+    Coroutine StartRoutine(Behaviour* host, Routine routine);
+    void StopRoutine(Behaviour* host, Coroutine handle);
+    void StopRoutines(Behaviour* host);
+    size_t ActiveRoutineCount() const;
+
+    // Called once per frame after the frame's callbacks (for engine services such as
+    // asynchronous loads); added services run in the order added.
+    using FrameService = std::function<void()>;
+    int AddFrameService(FrameService service);
+    void RemoveFrameService(int id);
+
+private:
+    enum class Wait : unsigned char { NextFrame, EndOfFrame, FixedUpdate, Seconds, Instruction, Finished };
+
+    struct Slot {
+        Routine routine;                 // the routine being stepped now
+        std::vector<Routine> parents;    // routines that yielded a routine and wait for it
+        Behaviour* host = nullptr;
+        uint32_t id = 0;
+        Wait wait = Wait::Finished;
+        int frameYielded = 0;
+        double resumeAt = 0;
+        const YieldInstruction* instr = nullptr;
+    };
+
+    void RunFrame(double unscaledDelta);
+    void RunStarts();
+    void ResumePhase(bool fixedPhase, bool endOfFrame);
+    // Steps the slot's routine once and records its new wait.
+    void Advance(size_t index);
+    void SetWait(Slot& slot, YieldValue& value);
+    void CompactLists();
+
+    static inline Player* sCurrent = nullptr;
+
+    Options mOptions;
+    double mUnscaledTime = 0;
+    double mScaledTime = 0;
+    double mFixedTime = 0;
+    int mFrame = 0;
+    bool mQuitRequested = false;
+    bool mQuit = false;
+    bool mInFrame = false;
+
+    std::vector<Behaviour*> mBehaviours;  // registration order; null slots compacted after the frame
+    std::vector<Behaviour*> mStartQueue;
+    std::vector<Behaviour*> mStartBatch;
+    std::vector<Slot> mSlots;
+    std::vector<size_t> mFreeSlots;
+    uint32_t mNextRoutineId = 1;
+    bool mListsDirty = false;
+    std::vector<std::pair<int, FrameService>> mServices;
+    int mNextServiceId = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "platform/ConsentGDPRMgr.h"
+
+#include "app/GameApp.h"
+#include "engine/GameObject.h"
+#include "host/HostActivity.h"
+
+namespace quillon {
+
+void ConsentGDPRMgr::Init() {
+    if (mInstance) return;
+    engine::GameObject* go = engine::GameObject::Create("ConsentGDPRMgr", GameApp::GetRootObject());
+    mInstance = go->AddComponent<ConsentGDPRMgr>();
+}
+
+void ConsentGDPRMgr::Start() { host::HostActivity::Call("CheckForConsent"); }
+
+void ConsentGDPRMgr::OnDestroy() {
+    if (mInstance == this) mInstance = nullptr;
+}
+
+}  // namespace quillon

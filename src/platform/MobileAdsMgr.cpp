@@ -1,0 +1,18 @@
+#include "platform/MobileAdsMgr.h"
+
+#include "app/GameApp.h"
+#include "engine/GameObject.h"
+
+namespace quillon {
+
+void MobileAdsMgr::Init() {
+    if (mInstance) return;
+    engine::GameObject* go = engine::GameObject::Create("MobileAdsMgr", GameApp::GetRootObject());
+    mInstance = go->AddComponent<MobileAdsMgr>();
+}
+
+void MobileAdsMgr::OnDestroy() {
+    if (mInstance == this) mInstance = nullptr;
+}
+
+}  // namespace quillon

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Player.h"
+#include "engine/Time.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+using engine::Behaviour;
+using engine::GameObject;
+using engine::Player;
+using engine::Routine;
+
+std::vector<std::string>* gTrace = nullptr;
+
+void Trace(const std::string& s) {
+    if (gTrace) gTrace->push_back(s);
+}
+
+class Recorder : public Behaviour {
+public:
+    void Awake() override { Trace("Awake"); }
+    void OnEnable() override { Trace("OnEnable"); }
+    void Start() override { Trace("Start"); }
+    void FixedUpdate() override { Trace("FixedUpdate"); }
+    void Update() override { Trace("Update"); }
+    void LateUpdate() override { Trace("LateUpdate"); }
+    void OnDisable() override { Trace("OnDisable"); }
+    void OnDestroy() override { Trace("OnDestroy"); }
+    void OnApplicationQuit() override { Trace("Quit"); }
+};
+
+Routine Phases() {
+    static engine::WaitForEndOfFrame endOfFrame;
+    static engine::WaitForFixedUpdate fixed;
+    for (;;) {
+        Trace("routine");
+        co_yield nullptr;
+        co_yield &endOfFrame;
+        Trace("endOfFrame");
+        co_yield &fixed;
+        Trace("fixed");
+    }
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { gTrace = &trace; }
+    void TearDown() override { gTrace = nullptr; }
+    std::vector<std::string> trace;
+};
+
+TEST_F(PlayerTest, FrameRunsItsPhasesInOrder) {
+    Player player;
+    GameObject* go = GameObject::Create("root");
+    auto* r = go->AddComponent<Recorder>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"Awake", "OnEnable"}));
+    trace.clear();
+    r->StartCoroutine(Phases());  // runs to its first yield at once
+    EXPECT_EQ(trace, (std::vector<std::string>{"routine"}));
+    trace.clear();
+
+    player.Step(0.02f);  // one fixed step in this frame
+    EXPECT_EQ(trace, (std::vector<std::string>{"Start", "FixedUpdate", "Update", "LateUpdate", "endOfFrame"}));
+    trace.clear();
+    player.Step(0.02f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"FixedUpdate", "fixed", "routine", "Update", "LateUpdate"}));
+    trace.clear();
+    player.Step(0.005f);  // no fixed step falls in this frame
+    EXPECT_EQ(trace, (std::vector<std::string>{"Update", "LateUpdate", "endOfFrame"}));
+}
+
+TEST_F(PlayerTest, SteppedClockGivesExactTimes) {
+    Player::Options options;
+    options.tickBase = 0xFFFFFF00u;  // close to the wrap
+    Player player(options);
+    player.Step(0.1f);
+    player.Step(0.15f);
+    EXPECT_EQ(engine::Time::frameCount(), 2);
+    EXPECT_FLOAT_EQ(engine::Time::time(), 0.25f);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.15f);
+    EXPECT_EQ(engine::Time::TickCount() - 0xFFFFFF00u, 250u);  // wrapping subtraction stays exact
+
+    engine::Time::setTimeScale(0.5f);
+    player.Step(0.2f);
+    EXPECT_FLOAT_EQ(engine::Time::time(), 0.35f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledTime(), 0.45f);
+    EXPECT_EQ(engine::Time::TickCount() - 0xFFFFFF00u, 450u);
+}
+
+TEST_F(PlayerTest, WaitForSecondsUsesScaledTime) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    int resumedFrame = 0;
+    host->StartCoroutine([](int& out) -> Routine {
+        co_yield engine::WaitForSeconds(0.1f);
+        out = engine::Time::frameCount();
+    }(resumedFrame));
+    for (int i = 0; i < 10 && resumedFrame == 0; ++i) player.Step(0.025f);
+    EXPECT_EQ(resumedFrame, 4);
+}
+
+TEST_F(PlayerTest, DestroyIsDeferredAndRefsReadNull) {
+    Player player;
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent);
+    child->AddComponent<Recorder>();
+    engine::Ref<GameObject> parentRef(parent), childRef(child);
+    trace.clear();
+
+    engine::Object::Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the end of the frame
+    EXPECT_EQ(GameObject::Find("parent/child"), child);
+    player.Step(0.01f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);  // children go with their parent
+    EXPECT_TRUE(childRef.expired());
+    EXPECT_EQ(GameObject::Find("parent"), nullptr);
+    EXPECT_EQ(trace.back(), "OnDestroy");
+}
+
+TEST_F(PlayerTest, RoutinesEndWithTheirBehaviourOrItsObject) {
+    Player player;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    auto* ha = a->AddComponent<Behaviour>();
+    auto* hb = b->AddComponent<Behaviour>();
+    int ticksA = 0, ticksB = 0;
+    auto counter = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_yield nullptr;
+        }
+    };
+    ha->StartCoroutine(counter(ticksA));
+    hb->StartCoroutine(counter(ticksB));
+    player.Step(0.01f);
+    EXPECT_EQ(ticksA, 2);
+    engine::Object::Destroy(ha);
+    b->SetActive(false);
+    player.StepFrames(3);
+    EXPECT_EQ(ticksA, 3);  // the frame of the Destroy still stepped it
+    EXPECT_EQ(ticksB, 2);
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+TEST_F(PlayerTest, YieldedRoutineCostsAFrameAtEachSeam) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    std::vector<int> frames;
+    auto child = [](std::vector<int>& f) -> Routine {
+        f.push_back(engine::Time::frameCount());
+        co_return;
+    };
+    auto parent = [&](std::vector<int>& f) -> Routine {
+        f.push_back(engine::Time::frameCount());
+        co_yield child(f);
+        f.push_back(engine::Time::frameCount());
+    };
+    host->StartCoroutine(parent(frames));
+    player.StepFrames(4);
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(PlayerTest, UnguardedExceptionEndsOnlyThatRoutine) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    std::vector<std::string> logs;
+    const int hook = engine::Debug::AddLogHook([&](std::string_view t, std::string_view, engine::LogType) { logs.emplace_back(t); });
+    int ticks = 0;
+    host->StartCoroutine([]() -> Routine {
+        co_yield nullptr;
+        throw std::runtime_error("boom");
+    }());
+    host->StartCoroutine([](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_yield nullptr;
+        }
+    }(ticks));
+    player.StepFrames(3);
+    engine::Debug::RemoveLogHook(hook);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("boom"), std::string::npos);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(PlayerTest, QuitCallsQuitThenDestroysTheScene) {
+    Player player;
+    GameObject::Create("root")->AddComponent<Recorder>();
+    player.Step(0.01f);
+    trace.clear();
+    player.Quit();
+    player.Quit();
+    EXPECT_EQ(trace, (std::vector<std::string>{"Quit", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(engine::Object::LiveCount(), 0u);
+}
+
+TEST_F(PlayerTest, KeysCountForTheNextFrameOnly) {
+    Player player;
+    engine::Input::InjectKeyDown(engine::KeyCode::Escape);
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    player.Step(0.01f);
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    player.Step(0.01f);
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+}
+
+class Idle : public Behaviour {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(PlayerTest, WarmFrameAllocatesNothing) {
+    Player player;
+    static engine::WaitForEndOfFrame endOfFrame;
+    static engine::WaitForSeconds longWait(1000.0f);
+    for (int i = 0; i < 50; ++i) {
+        auto* b = GameObject::Create("idle")->AddComponent<Idle>();
+        b->StartCoroutine([]() -> Routine {
+            for (;;) {
+                co_yield nullptr;
+                co_yield &endOfFrame;
+                co_yield &longWait;
+            }
+        }());
+    }
+    player.StepFrames(5);
+    testsupport::AllocationCounter counter;
+    player.StepFrames(10);
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+}  // namespace
