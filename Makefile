@@ -1,7 +1,7 @@
 # Front door: `make run` plays the sample content, `make test` builds and runs every test.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-RUN_ARGS ?= --seconds 10
+RUN_ARGS ?= --seconds 3
 
 .PHONY: run test asan-test bench build configure setup clean
 

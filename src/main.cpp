@@ -1,1 +1,181 @@
-int main() { return 0; }
+// The quillon executable: creates the first scene with the root object and runs it.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/FWDebugUtil.h"
+#include "app/GameApp.h"
+#include "app/GameGlobal.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Player.h"
+#include "engine/Settings.h"
+
+namespace {
+
+struct Options {
+    quillon::GameChoose mode = quillon::GameChoose::Develop;
+    std::string data;
+    std::string app;
+    std::string resources;
+    int frames = -1;
+    double seconds = -1;
+    int fps = 0;  // 0: real clock
+    bool log = true;
+    std::multimap<int, engine::KeyCode> keys;
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
+const char* kUsage =
+    "usage: quillon [--mode browse|develop|updater] [--data DIR] [--app DIR] [--resources DIR]\n"
+    "               [--frames N | --seconds S] [--fps N] [--key NAME@FRAME] [--set name=value] [--log on|off]\n"
+    "  --app DIR        install folder; the application package is DIR/base.apk\n"
+    "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/quillon)\n"
+    "  --resources DIR  the engine's built-in resources\n"
+    "  --fps N          stepped clock at N frames per second instead of real time\n"
+    "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "quillon: %s\n%s", message.c_str(), kUsage);
+    std::exit(2);
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    char* end = nullptr;
+    const std::string s(text);
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quillon";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quillon";
+    return "quillon-data";
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) Fail("missing value for " + std::string(arg));
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (arg == "--mode") {
+            const std::string_view m = value();
+            if (m == "browse") o.mode = quillon::GameChoose::Browse;
+            else if (m == "develop") o.mode = quillon::GameChoose::Develop;
+            else if (m == "updater") o.mode = quillon::GameChoose::Updater;
+            else Fail("unknown mode '" + std::string(m) + "'");
+        } else if (arg == "--data") {
+            o.data = value();
+        } else if (arg == "--app") {
+            o.app = value();
+        } else if (arg == "--resources") {
+            o.resources = value();
+        } else if (arg == "--frames") {
+            if (!ParseInt(value(), o.frames)) Fail("--frames takes a whole number");
+        } else if (arg == "--seconds") {
+            const std::string s(value());
+            char* end = nullptr;
+            o.seconds = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || o.seconds < 0) Fail("--seconds takes a non-negative number");
+        } else if (arg == "--fps") {
+            if (!ParseInt(value(), o.fps) || o.fps == 0) Fail("--fps takes a positive whole number");
+        } else if (arg == "--key") {
+            const std::string_view k = value();
+            const size_t at = k.find('@');
+            int frame = 0;
+            if (at == std::string_view::npos || !ParseInt(k.substr(at + 1), frame)) Fail("--key takes NAME@FRAME");
+            const std::string_view name = k.substr(0, at);
+            engine::KeyCode code;
+            if (name == "escape") code = engine::KeyCode::Escape;
+            else if (name == "home") code = engine::KeyCode::Home;
+            else if (name == "menu") code = engine::KeyCode::Menu;
+            else Fail("unknown key '" + std::string(name) + "'");
+            o.keys.emplace(frame, code);
+        } else if (arg == "--set") {
+            const std::string_view kv = value();
+            const size_t eq = kv.find('=');
+            if (eq == std::string_view::npos || eq == 0) Fail("--set takes name=value");
+            o.settings.emplace_back(std::string(kv.substr(0, eq)), std::string(kv.substr(eq + 1)));
+        } else if (arg == "--log") {
+            const std::string_view v = value();
+            if (v != "on" && v != "off") Fail("--log takes on or off");
+            o.log = v == "on";
+        } else {
+            Fail("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (o.frames >= 0 && o.seconds >= 0) Fail("give --frames or --seconds, not both");
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = Parse(argc, argv);
+    namespace fs = std::filesystem;
+
+    engine::Debug::SetSink([](engine::LogType type, std::string_view text) {
+        std::cout << engine::Debug::LevelName(type) << ": " << text << '\n';
+    });
+    quillon::FWDebugUtil::EnableLog = options.log;
+
+    engine::Player::Options playerOptions;
+    playerOptions.steppedClock = options.fps > 0;
+    engine::Player player(playerOptions);
+
+    const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
+    const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "quillon: cannot create data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    engine::Application::set_dataPath(appDir + "/data");
+    engine::Application::set_persistentDataPath(dataDir);
+    if (!options.resources.empty()) engine::Application::set_resourcesPath(fs::absolute(options.resources).string());
+
+    engine::Settings::Load(appDir + "/base.apk");
+    for (const auto& [name, value] : options.settings) engine::Settings::Override(name, value);
+    quillon::GameGlobal::ApplySettings();
+
+    // The first scene: one root object whose mode comes from the scene data.
+    engine::GameObject* root = engine::GameObject::Create("GameApp");
+    root->SetActive(false);
+    root->AddComponent<quillon::GameApp>()->gamePlay = options.mode;
+    root->SetActive(true);
+
+    auto injectKeys = [&](int frame) {
+        auto range = options.keys.equal_range(frame);
+        for (auto it = range.first; it != range.second; ++it) engine::Input::InjectKeyDown(it->second);
+    };
+    if (options.fps > 0) {
+        const float dt = 1.0f / static_cast<float>(options.fps);
+        int maxFrames = options.frames;
+        if (options.seconds >= 0) maxFrames = static_cast<int>(options.seconds * options.fps + 0.5);
+        for (int i = 0; (maxFrames < 0 || i < maxFrames) && !player.quitRequested(); ++i) {
+            injectKeys(player.frame() + 1);
+            player.Step(dt);
+        }
+    } else {
+        player.Run(options.frames, options.seconds, injectKeys);
+    }
+    player.Quit();
+    return 0;
+}

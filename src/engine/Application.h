@@ -74,6 +74,9 @@ public:
     static void set_persistentDataPath(std::string p) { sPersistentDataPath = std::move(p); }
     static const std::string& version() { return sVersion; }
     static void set_version(std::string v) { sVersion = std::move(v); }
+    // The engine's built-in resources: files addressed by their path without extension.
+    static const std::string& resourcesPath() { return sResourcesPath; }
+    static void set_resourcesPath(std::string p) { sResourcesPath = std::move(p); }
     static SystemLanguage systemLanguage() { return sLanguage; }
     static void set_systemLanguage(SystemLanguage l) { sLanguage = l; }
 
@@ -96,6 +99,7 @@ private:
     static inline bool sPlaying = true;
     static inline std::string sDataPath;
     static inline std::string sPersistentDataPath;
+    static inline std::string sResourcesPath;
     static inline std::string sVersion = "1.0.0";
     static inline SystemLanguage sLanguage = SystemLanguage::English;
     static inline int sTargetFrameRate = -1;

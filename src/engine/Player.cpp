@@ -99,7 +99,7 @@ void Player::Step(float seconds) {
     RunFrame(seconds < 0 ? 0 : seconds);
 }
 
-int Player::Run(int maxFrames, double maxSeconds) {
+int Player::Run(int maxFrames, double maxSeconds, const std::function<void(int)>& beforeFrame) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto begin = last;
@@ -112,6 +112,7 @@ int Player::Run(int maxFrames, double maxSeconds) {
         last = now;
         // A long stall counts as one third of a second, as engines clamp it.
         dt = std::min(dt, 1.0 / 3.0);
+        if (beforeFrame) beforeFrame(mFrame + 1);
         RunFrame(dt);
         ++frames;
         const int fps = Application::targetFrameRate();

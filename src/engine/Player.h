@@ -37,7 +37,9 @@ public:
     void StepFrames(int frames, float seconds = 1.0f / 60.0f);
     // Real-time loop: runs frames until quit, or until a frame or time limit.
     // Returns the number of frames run.
-    int Run(int maxFrames = -1, double maxSeconds = -1);
+    // `beforeFrame` runs before each frame with the number of the frame about to run.
+    int Run(int maxFrames = -1, double maxSeconds = -1, const std::function<void(int)>& beforeFrame = {});
+    int frame() const { return mFrame; }
 
     // Quit: quit callbacks, then destruction of the scene. Safe to call twice.
     void Quit();
