@@ -46,6 +46,11 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+struct Color32 {
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color32&) const = default;
+};
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
