@@ -6,6 +6,8 @@ namespace quillon {
 
 class AudioSourceMgr {
 public:
+    // Set-up entry of the audio channels; the channels are not built yet.
+    static void Init();
     static void UpdateMusicVolume();
     static void UpdateSoundVolume();
 };

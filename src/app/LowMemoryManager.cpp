@@ -22,7 +22,7 @@ void LowMemoryManager::Awake() {
 
 void LowMemoryManager::OnDestroy() {
     engine::Application::RemoveLowMemoryListener(mListener);
-    if (instance == this) instance = nullptr;
+    if (instance.get() == this) instance.reset();
 }
 
 void LowMemoryManager::ReceivedMemoryWarning(const std::string&) {

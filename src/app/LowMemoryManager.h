@@ -11,7 +11,8 @@ namespace quillon {
 class LowMemoryManager : public engine::Behaviour {
     ENGINE_TYPE(LowMemoryManager, engine::Behaviour, "")
 public:
-    static inline LowMemoryManager* instance = nullptr;
+    // The one watcher; reads null once its object is gone.
+    static inline engine::Ref<LowMemoryManager> instance;
     // Adds the watcher to `go` unless one exists already.
     static void Load(engine::GameObject* go);
     void ReceivedMemoryWarning(const std::string& message);

@@ -1,0 +1,7 @@
+#include "content/AssetPoolManager.h"
+
+namespace quillon {
+
+void AssetPoolManager::Init() {}
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "content/AssetPoolSprite.h"
+
+namespace quillon {
+
+void AssetPoolSprite::Init() {}
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "content/PrefabManager.h"
+
+namespace quillon {
+
+void PrefabManager::Init() {}
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "data/MBLoadAssistor.h"
+
+namespace quillon {
+
+void MBLoadAssistor::Init() {}
+
+}  // namespace quillon

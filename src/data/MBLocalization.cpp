@@ -1,0 +1,7 @@
+#include "data/MBLocalization.h"
+
+namespace quillon {
+
+void MBLocalization::Init() {}
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "ui/TouchInputProvider.h"
+
+namespace quillon {
+
+void TouchInputProvider::Init() {}
+
+}  // namespace quillon

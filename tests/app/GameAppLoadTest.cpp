@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/GameAppLoad.h"
+#include "app/GameGlobal.h"
+#include "content/AssetBundleWorker.h"
+#include "content/Request.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/Time.h"
+#include "host/HostActivity.h"
+#include "host/SocialSdk.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using quillon::AssetBundleWorker;
+using quillon::GameApp;
+using quillon::GameAppLoad;
+using quillon::GameGlobal;
+using quillon::IAppLoadTicker;
+using quillon::LuaToAddonMgr;
+using quillon::PendingRequest;
+
+constexpr float kFrame = 0.02f;
+
+// Stands in for the script's ticker: one scripted list of result truths per call (the
+// last list repeats), or an error.
+class FakeTicker : public IAppLoadTicker {
+public:
+    explicit FakeTicker(std::vector<std::vector<bool>> answers) : mAnswers(std::move(answers)) {}
+    void Call(std::vector<bool>& results) override {
+        calls.push_back(engine::Time::frameCount());
+        if (!error.empty()) throw std::runtime_error(error);
+        const size_t i = std::min(calls.size() - 1, mAnswers.size() - 1);
+        results.insert(results.end(), mAnswers[i].begin(), mAnswers[i].end());
+    }
+    std::vector<int> calls;  // frame of each call
+    std::string error;
+
+private:
+    std::vector<std::vector<bool>> mAnswers;
+};
+
+class GameAppLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameGlobal::Reset();
+        host::HostActivity::Reset();
+        host::SocialSdk::Reset();
+        AssetBundleWorker::work2enabled = false;
+        player = std::make_unique<engine::Player>();
+        root = engine::GameObject::Create("GameApp");
+        GameApp* app = root->AddComponent<GameApp>();
+        app->gamePlay = quillon::GameChoose::Browse;  // the test starts the sequence itself
+    }
+
+    void TearDown() override {
+        player.reset();  // ends the sequence's routine before its state goes
+        GameAppLoad::Reset();
+        PendingRequest::ResetAll();
+        LuaToAddonMgr::mOnStart = nullptr;
+        LuaToAddonMgr::mOnCall = nullptr;
+        host::SocialSdk::Reset();
+        GameGlobal::Reset();
+    }
+
+    // Runs frames until the application has started; the number of frames run.
+    int StepUntilStarted(int limit = 20) {
+        for (int i = 1; i <= limit; ++i) {
+            player->Step(kFrame);
+            if (GameGlobal::IsAppStarted) return i;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<engine::Player> player;
+    engine::GameObject* root = nullptr;
+};
+
+TEST_F(GameAppLoadTest, StepsRunOneAFrameAndFinishInTheFrameOfStep4WithoutTicker) {
+    testsupport::LogCapture log;
+    std::vector<int> startFrames;
+    std::vector<std::string> calls;
+    LuaToAddonMgr::mOnStart = [&] { startFrames.push_back(engine::Time::frameCount()); };
+    LuaToAddonMgr::mOnCall = [&](std::string_view mod, std::string_view fn) {
+        calls.push_back(std::string(mod) + "." + std::string(fn) + "@" + std::to_string(engine::Time::frameCount()));
+    };
+
+    const int startFrame = engine::Time::frameCount();
+    GameAppLoad::StartLoad();
+    ASSERT_NE(GameAppLoad::mInstance, nullptr);
+    EXPECT_FALSE(log.Has("[GameAppLoad] basic init done"));
+
+    player->Step(kFrame);
+    EXPECT_TRUE(log.Has("[GameAppLoad] basic init done"));
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 1);
+    EXPECT_TRUE(startFrames.empty());
+
+    player->Step(kFrame);
+    EXPECT_EQ(startFrames, std::vector<int>{startFrame + 2});
+    EXPECT_TRUE(calls.empty());
+
+    player->Step(kFrame);
+    EXPECT_EQ(calls, std::vector<std::string>{"appload.Load@" + std::to_string(startFrame + 3)});
+    EXPECT_FALSE(AssetBundleWorker::work2enabled);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+
+    player->Step(kFrame);
+    EXPECT_TRUE(AssetBundleWorker::work2enabled);
+    EXPECT_TRUE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(GameAppLoad::mInstance, nullptr);
+    EXPECT_EQ(log.Count("GameAppLoad: total time : 80ms"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("[GameAppLoad] basic init done"), 1);
+}
+
+TEST_F(GameAppLoadTest, TickerIsCalledEveryFrameUntilItsLastResultIsTrue) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<bool>> answers;
+        int calls;  // frames 4, 5, ... after StartLoad
+    };
+    const Case cases[] = {
+        {"true at once", {{true}}, 1},
+        {"false then true in one answer", {{false, true}}, 1},
+        {"no value", {{}}, 1},
+        {"true then false in one answer", {{true, false}, {true}}, 2},
+        {"false twice", {{false}, {false}, {true}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const int startFrame = engine::Time::frameCount();
+        GameAppLoad::StartLoad();
+        auto ticker = std::make_shared<FakeTicker>(c.answers);
+        GameAppLoad::AppLoad_SetTicker(ticker);
+
+        EXPECT_EQ(StepUntilStarted(), 3 + c.calls);
+        std::vector<int> expected;
+        for (int i = 0; i < c.calls; ++i) expected.push_back(startFrame + 4 + i);
+        EXPECT_EQ(ticker->calls, expected);
+        EXPECT_EQ(ticker.use_count(), 1) << "the sequence released its handle";
+        EXPECT_EQ(GameAppLoad::mInstance, nullptr);
+    }
+}
+
+TEST_F(GameAppLoadTest, ThrowingTickerLogsTheErrorAndStillFinishes) {
+    testsupport::LogCapture log;
+    GameAppLoad::StartLoad();
+    auto ticker = std::make_shared<FakeTicker>(std::vector<std::vector<bool>>{{false}});
+    ticker->error = "attempt to index a nil value";
+    GameAppLoad::AppLoad_SetTicker(ticker);
+    const std::weak_ptr<FakeTicker> handle = ticker;
+    ticker.reset();
+
+    EXPECT_EQ(StepUntilStarted(), 4);
+    EXPECT_TRUE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(log.Count("[GameAppLoad] error "), 1) << log.Dump();
+    EXPECT_TRUE(log.Has("attempt to index a nil value"));
+    EXPECT_EQ(log.Count("GameAppLoad: total time : "), 1);
+    EXPECT_TRUE(handle.expired()) << "the ticker handle is released";
+}
+
+TEST_F(GameAppLoadTest, TickerClearedWhileTickingEndsTheWait) {
+    GameAppLoad::StartLoad();
+    auto ticker = std::make_shared<FakeTicker>(std::vector<std::vector<bool>>{{false}});
+    GameAppLoad::AppLoad_SetTicker(ticker);
+    player->StepFrames(5, kFrame);
+    EXPECT_EQ(ticker->calls.size(), 2u);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+
+    GameAppLoad::AppLoad_SetTicker(nullptr);
+    player->Step(kFrame);
+    EXPECT_TRUE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(ticker->calls.size(), 2u);
+}
+
+TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
+    GameAppLoad::StartLoad();
+    const std::vector<std::string> names{"png/a", "png/b", "png/c"};
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(names), 3);
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{}), 0) << "an empty table posts nothing";
+    EXPECT_EQ(PendingRequest::PendingCount(), 3u);
+    GameAppLoad& load = *GameAppLoad::mInstance;
+    EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(1));
+
+    engine::GameObject* a = engine::GameObject::Create("a");
+    engine::GameObject* c = engine::GameObject::Create("c");
+    PendingRequest::Find("png/a")->Finish(a);
+    PendingRequest::Find("png/c")->Finish(c);
+    EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(0)) << "0 is always reached";
+    EXPECT_EQ(load.mRequestIndex, 1) << "a wait for 0 still collects";
+    EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(2)) << "the third waits behind the second";
+    EXPECT_EQ(load.mRequestIndex, 1);
+    EXPECT_EQ(load.mRequestInfos[0].request, nullptr);
+    EXPECT_EQ(load.mRequestInfos[0].assetGo.get(), a);
+    ASSERT_NE(load.mRequestInfos[2].request, nullptr);
+
+    PendingRequest::Find("png/b")->Finish(nullptr);  // a load that produced nothing still counts
+    EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(2));
+    EXPECT_EQ(load.mRequestIndex, 3);
+    EXPECT_EQ(load.mRequestInfos[1].assetGo.get(), nullptr);
+    EXPECT_EQ(load.mRequestInfos[2].assetGo.get(), c);
+    EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(4));
+
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/d"}), 4);
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{}), 0) << "even after earlier posts";
+}
+
+TEST_F(GameAppLoadTest, ScriptDrivenStartWaitsForItsRequests) {
+    // What `appload` does: post its loads, set up the pools and a ticker that waits for them.
+    class WaitTicker : public IAppLoadTicker {
+    public:
+        void Call(std::vector<bool>& results) override { results.push_back(GameAppLoad::AppLoad_WaitRequest(2)); }
+    };
+    LuaToAddonMgr::mOnCall = [](std::string_view, std::string_view) {
+        const std::vector<std::string> names{"ScenesList/1/index", "SpritesList/ui"};
+        GameAppLoad::AppLoad_PostRequest(names);
+        GameAppLoad::PoolManager_LoadData();
+        GameAppLoad::AppLoad_SetTicker(std::make_shared<WaitTicker>());
+    };
+    GameAppLoad::StartLoad();
+    player->StepFrames(6, kFrame);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(host::SocialSdk::activateCount(), 1);
+
+    PendingRequest::Find("SpritesList/ui")->Finish(nullptr);
+    player->Step(kFrame);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+    PendingRequest::Find("ScenesList/1/index")->Finish(nullptr);
+    player->Step(kFrame);
+    EXPECT_TRUE(GameGlobal::IsAppStarted);
+}
+
+TEST_F(GameAppLoadTest, AfterTheFinishTheScriptFunctionsDoNothing) {
+    testsupport::LogCapture log;
+    GameAppLoad::StartLoad();
+    GameAppLoad::AppLoad_SetStarted(true);
+    EXPECT_TRUE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(log.Count("AppLoad start time : 0ms"), 1) << log.Dump();
+    ASSERT_EQ(StepUntilStarted(), 1);  // already set by the script
+    player->StepFrames(3, kFrame);
+    ASSERT_EQ(GameAppLoad::mInstance, nullptr);
+
+    log.Clear();
+    EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(5));
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/late"}), 0);
+    EXPECT_EQ(PendingRequest::PendingCount(), 0u);
+    auto late = std::make_shared<FakeTicker>(std::vector<std::vector<bool>>{{false}});
+    GameAppLoad::AppLoad_SetTicker(late);
+    GameAppLoad::AppLoad_SetStarted(false);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+    player->StepFrames(2, kFrame);
+    EXPECT_TRUE(late->calls.empty());
+    EXPECT_FALSE(log.Has("AppLoad start time")) << log.Dump();
+    EXPECT_EQ(GameAppLoad::AppLoad_GetInstance(), root);
+}
+
+TEST_F(GameAppLoadTest, ExceptionInASetUpStepEndsTheSequenceForGood) {
+    testsupport::LogCapture log;
+    LuaToAddonMgr::mOnStart = [] { throw std::runtime_error("System.Main failed"); };
+    GameAppLoad::StartLoad();
+    EXPECT_EQ(StepUntilStarted(10), -1);
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(log.Count("BoostCoroutine GameAppLoad Error : "), 1) << log.Dump();
+    EXPECT_TRUE(log.Has("System.Main failed"));
+    EXPECT_FALSE(log.Has("GameAppLoad: total time"));
+    EXPECT_FALSE(AssetBundleWorker::work2enabled);
+}
+
+TEST_F(GameAppLoadTest, ErrorInAppLoadDoesNotStopTheSequence) {
+    testsupport::LogCapture log;
+    LuaToAddonMgr::mOnCall = [](std::string_view, std::string_view) { throw std::runtime_error("appload.lua:3"); };
+    GameAppLoad::StartLoad();
+    EXPECT_EQ(StepUntilStarted(), 4);
+    EXPECT_FALSE(log.Has("BoostCoroutine"));
+}
+
+TEST_F(GameAppLoadTest, UncollectedRequestsAreReleasedWithTheSequence) {
+    GameAppLoad::StartLoad();
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/never"}), 1);
+    EXPECT_EQ(StepUntilStarted(), 4);
+    PendingRequest* r = PendingRequest::Find("png/never");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->RefCount, 0);
+}
+
+TEST_F(GameAppLoadTest, SocialSdkIsInitialisedOnceAndActivatedOnEverySetUp) {
+    testsupport::LogCapture log;
+    EXPECT_TRUE(GameAppLoad::PoolManager_LoadData());
+    EXPECT_EQ(host::SocialSdk::initCount(), 1);
+    EXPECT_EQ(host::SocialSdk::activateCount(), 1);
+    EXPECT_TRUE(GameAppLoad::PoolManager_LoadData());
+    EXPECT_EQ(host::SocialSdk::initCount(), 1);
+    EXPECT_EQ(host::SocialSdk::activateCount(), 2);
+
+    host::SocialSdk::SetGameShown(false);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    host::SocialSdk::SetGameShown(true);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(log.Has("Failed to Initialize"));
+}
+
+TEST_F(GameAppLoadTest, SocialSdkActivatesOnlyWhenItsInitialisationSucceeds) {
+    testsupport::LogCapture log;
+    host::SocialSdk::deferInit = true;
+    GameAppLoad::PoolManager_LoadData();
+    EXPECT_EQ(host::SocialSdk::activateCount(), 0) << "not before the initialisation ends";
+    host::SocialSdk::CompleteInit();
+    EXPECT_EQ(host::SocialSdk::activateCount(), 1);
+
+    host::SocialSdk::Reset();
+    host::SocialSdk::initSucceeds = false;
+    GameAppLoad::PoolManager_LoadData();
+    EXPECT_EQ(host::SocialSdk::activateCount(), 0);
+    EXPECT_EQ(log.Count("Failed to Initialize the Social SDK"), 1);
+    GameAppLoad::PoolManager_LoadData();  // still not initialised: tries again
+    EXPECT_EQ(host::SocialSdk::initCount(), 2);
+}
+
+}  // namespace

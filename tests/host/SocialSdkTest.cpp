@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/SocialSdk.h"
+
+namespace {
+
+using host::SocialSdk;
+
+class SocialSdkTest : public ::testing::Test {
+protected:
+    void SetUp() override { SocialSdk::Reset(); }
+    void TearDown() override { SocialSdk::Reset(); }
+
+    void Init() {
+        SocialSdk::Init([this] { completions.push_back(SocialSdk::IsInitialized()); },
+                        [this](bool shown) { visibility.push_back(shown); });
+    }
+
+    std::vector<bool> completions;  // whether the SDK was initialised when each completion ran
+    std::vector<bool> visibility;
+};
+
+TEST_F(SocialSdkTest, InitialisationEndsAsConfigured) {
+    struct Case {
+        const char* what;
+        bool succeeds;
+        bool deferred;
+    };
+    for (const Case c : {Case{"at once", true, false}, Case{"deferred", true, true}, Case{"failing", false, false}}) {
+        SCOPED_TRACE(c.what);
+        SocialSdk::Reset();
+        completions.clear();
+        SocialSdk::initSucceeds = c.succeeds;
+        SocialSdk::deferInit = c.deferred;
+        Init();
+        EXPECT_EQ(SocialSdk::initCount(), 1);
+        if (c.deferred) {
+            EXPECT_TRUE(completions.empty());
+            EXPECT_FALSE(SocialSdk::IsInitialized());
+            SocialSdk::CompleteInit();
+        }
+        EXPECT_EQ(completions, std::vector<bool>{c.succeeds});
+        EXPECT_EQ(SocialSdk::IsInitialized(), c.succeeds);
+        SocialSdk::CompleteInit();  // nothing is waiting any more
+        EXPECT_EQ(completions.size(), 1u);
+    }
+}
+
+TEST_F(SocialSdkTest, HideAndShowReachTheLatestCallback) {
+    SocialSdk::SetGameShown(false);  // nobody listens yet
+    Init();
+    SocialSdk::SetGameShown(false);
+    SocialSdk::SetGameShown(true);
+    EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
+    SocialSdk::ActivateApp();
+    EXPECT_EQ(SocialSdk::activateCount(), 1);
+}
+
+}  // namespace
