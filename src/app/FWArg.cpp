@@ -9,6 +9,7 @@ double FWArg::asDouble() const {
     switch (mKind) {
         case Kind::Int: return static_cast<double>(mInt);
         case Kind::UInt: return static_cast<double>(mUInt);
+        case Kind::Float:
         case Kind::Double: return mDouble;
         case Kind::Bool: return mInt ? 1.0 : 0.0;
         default: return 0.0;
@@ -31,11 +32,13 @@ void FWArg::AppendTo(std::string& out) const {
             out.append(buf, r.ptr);
             return;
         }
+        case Kind::Float:
         case Kind::Double: {
             if (std::isnan(mDouble)) { out += "NaN"; return; }
             if (std::isinf(mDouble)) { out += mDouble > 0 ? "Infinity" : "-Infinity"; return; }
             // Shortest text that reads back as the same value, as the platform's default does.
-            auto r = std::to_chars(buf, buf + sizeof buf, mDouble);
+            auto r = mKind == Kind::Float ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(mDouble))
+                                          : std::to_chars(buf, buf + sizeof buf, mDouble);
             out.append(buf, r.ptr);
             return;
         }

@@ -11,7 +11,7 @@ namespace quillon {
 
 class FWArg {
 public:
-    enum class Kind : uint8_t { Null, Bool, Int, UInt, Double, Text };
+    enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Double, Text };
 
     FWArg() = default;
     FWArg(std::nullptr_t) {}
@@ -20,7 +20,8 @@ public:
     FWArg(const char* s) : mKind(s ? Kind::Text : Kind::Null), mText(s ? std::string_view(s) : std::string_view()) {}
     FWArg(std::string_view s) : mKind(Kind::Text), mText(s) {}
     FWArg(const std::string& s) : mKind(Kind::Text), mText(s) {}
-    FWArg(float v) : mKind(Kind::Double), mDouble(v) {}
+    // A float keeps its kind: its text has single-precision digits (0.55f reads "0.55").
+    FWArg(float v) : mKind(Kind::Float), mDouble(v) {}
     FWArg(double v) : mKind(Kind::Double), mDouble(v) {}
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
     FWArg(T v) {
@@ -36,7 +37,8 @@ public:
     FWArg(E v) : FWArg(static_cast<std::underlying_type_t<E>>(v)) {}
 
     Kind kind() const { return mKind; }
-    bool isNumber() const { return mKind == Kind::Int || mKind == Kind::UInt || mKind == Kind::Double; }
+    bool isNumber() const { return mKind == Kind::Int || mKind == Kind::UInt || isFloating(); }
+    bool isFloating() const { return mKind == Kind::Float || mKind == Kind::Double; }
     int64_t asInt() const { return mInt; }
     uint64_t asUInt() const { return mUInt; }
     double asDouble() const;

@@ -108,6 +108,8 @@ std::string FWStringBuilder::FormatWith(std::string& builder, std::mutex& lock, 
             error = e;
         }
         builder.clear();
+        // Keep the builder at its bounded size after an overlong text.
+        if (builder.capacity() > 4 * kMaxCapacity) std::string().swap(builder);
     }
     // Logged outside the lock: the log may format through these builders itself.
     if (failed) {

@@ -1,5 +1,7 @@
 #include "app/FWFormat.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,14 +18,88 @@ size_t Utf16Length(std::string_view s) {
     return units;
 }
 
-// Digits of |v| rounded to `decimals` places, as integer and fraction texts.
-void SplitFixed(double v, int decimals, std::string& intPart, std::string& fracPart) {
-    char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-    std::string_view s(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    size_t dot = s.find('.');
-    intPart.assign(s.substr(0, dot));
-    fracPart.assign(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
+// A number as significant decimal digits: value = 0.digits x 10^point.
+struct Decimal {
+    std::string digits;  // no leading or trailing zeros; empty for zero
+    int point = 0;       // digits before the decimal point
+    bool negative = false;
+};
+
+// Integers keep every digit. Floating values are taken to 15 significant digits (7 for
+// a float) before rounding, as the platform's number formatting does, so 0.285 rounds
+// as 0.285 and not as the 0.28499... that the binary value holds.
+Decimal ToDecimal(const FWArg& value) {
+    Decimal d;
+    char buf[64];
+    if (value.kind() == FWArg::Kind::Int || value.kind() == FWArg::Kind::UInt) {
+        uint64_t magnitude = value.asUInt();
+        if (value.kind() == FWArg::Kind::Int && value.asInt() < 0) {
+            d.negative = true;
+            magnitude = 0 - static_cast<uint64_t>(value.asInt());
+        }
+        auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+        d.digits.assign(buf, r.ptr);
+        d.point = static_cast<int>(d.digits.size());
+    } else {
+        const double v = value.asDouble();
+        if (v == 0 || !std::isfinite(v)) return d;
+        d.negative = v < 0;
+        const int precision = value.kind() == FWArg::Kind::Float ? 7 : 15;
+        const int n = std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(v));  // "d.ddde+XX"
+        std::string_view s(buf, n > 0 ? static_cast<size_t>(n) : 0);
+        const size_t e = s.find('e');
+        if (e == std::string_view::npos) return d;
+        d.digits += s[0];
+        if (e > 2) d.digits.append(s.substr(2, e - 2));
+        int exponent = 0;
+        std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+        d.point = exponent + 1;
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.negative = false;
+    return d;
+}
+
+// Rounds to `decimals` places after the point, halves away from zero.
+void Round(Decimal& d, int decimals) {
+    const int keep = d.point + decimals;
+    if (keep < 0) {
+        d.digits.clear();
+    } else if (static_cast<int>(d.digits.size()) > keep) {
+        const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+        d.digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+            if (i < 0) {
+                d.digits.insert(d.digits.begin(), '1');
+                ++d.point;
+            } else {
+                ++d.digits[static_cast<size_t>(i)];
+            }
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.negative = false;
+}
+
+// `value` x 10^shift rounded to `decimals` places, as integer digits ("0" for none) and
+// exactly `decimals` fraction digits. True when the rounded value is below zero.
+bool SplitFixed(const FWArg& value, int decimals, int shift, std::string& intPart, std::string& fracPart) {
+    Decimal d = ToDecimal(value);
+    if (!d.digits.empty()) d.point += shift;
+    Round(d, decimals);
+    intPart.clear();
+    fracPart.clear();
+    for (int i = 0; i < d.point; ++i) {
+        intPart += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
+    }
+    if (intPart.empty()) intPart = "0";
+    for (int i = 0; i < decimals; ++i) {
+        const int at = d.point + i;
+        fracPart += at >= 0 && at < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(at)] : '0';
+    }
+    return d.negative;
 }
 
 void AppendGrouped(std::string& out, std::string_view digits) {
@@ -35,7 +111,7 @@ void AppendGrouped(std::string& out, std::string_view digits) {
 }
 
 // Custom numeric patterns built of '0', '#', ',', '.', '%' and literal characters.
-void AppendCustom(std::string& out, double v, std::string_view pattern) {
+void AppendCustom(std::string& out, const FWArg& value, std::string_view pattern) {
     bool percent = false, grouping = false;
     int intZeros = 0, fracZeros = 0, fracHashes = 0;
     bool seenDot = false;
@@ -60,15 +136,13 @@ void AppendCustom(std::string& out, double v, std::string_view pattern) {
             percent = true;
         }
     }
-    if (percent) v *= 100.0;
     std::string intPart, fracPart;
-    SplitFixed(v, fracZeros + fracHashes, intPart, fracPart);
+    const bool negative = SplitFixed(value, fracZeros + fracHashes, percent ? 2 : 0, intPart, fracPart);
     while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
     // Leading zeros only as many as the pattern asks for.
     size_t nz = intPart.find_first_not_of('0');
     intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
     while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
-    const bool negative = v < 0 && (!intPart.empty() || fracPart.find_first_not_of('0') != std::string::npos);
 
     std::string number;
     if (negative) number += '-';
@@ -98,7 +172,6 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
         value.AppendTo(out);
         return;
     }
-    const double v = value.asDouble();
     if (pattern.empty()) {
         value.AppendTo(out);
         return;
@@ -107,7 +180,7 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
     const bool standard = pattern.size() <= 3 && std::isalpha(static_cast<unsigned char>(kind)) &&
                           pattern.find_first_not_of("0123456789", 1) == std::string_view::npos;
     if (!standard) {
-        AppendCustom(out, v, pattern);
+        AppendCustom(out, value, pattern);
         return;
     }
     int precision = -1;
@@ -115,7 +188,7 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
     std::string intPart, fracPart;
     switch (kind) {
         case 'D': case 'd': {
-            if (value.kind() == FWArg::Kind::Double) throw FormatError("Format specifier was invalid.");
+            if (value.isFloating()) throw FormatError("Format specifier was invalid.");
             std::string digits;
             value.AppendTo(digits);
             bool neg = !digits.empty() && digits[0] == '-';
@@ -127,10 +200,7 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
         }
         case 'F': case 'f': case 'N': case 'n': {
             const int decimals = precision < 0 ? 2 : precision;
-            SplitFixed(v, decimals, intPart, fracPart);
-            const bool neg = v < 0 && (intPart.find_first_not_of('0') != std::string::npos ||
-                                       fracPart.find_first_not_of('0') != std::string::npos);
-            if (neg) out += '-';
+            if (SplitFixed(value, decimals, 0, intPart, fracPart)) out += '-';
             if (kind == 'N' || kind == 'n') AppendGrouped(out, intPart); else out += intPart;
             if (decimals > 0) {
                 out += '.';
@@ -140,8 +210,7 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
         }
         case 'P': case 'p': {
             const int decimals = precision < 0 ? 2 : precision;
-            SplitFixed(v * 100.0, decimals, intPart, fracPart);
-            if (v < 0) out += '-';
+            if (SplitFixed(value, decimals, 2, intPart, fracPart)) out += '-';
             AppendGrouped(out, intPart);
             if (decimals > 0) {
                 out += '.';
@@ -151,7 +220,7 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
             return;
         }
         case 'X': case 'x': {
-            if (value.kind() == FWArg::Kind::Double) throw FormatError("Format specifier was invalid.");
+            if (value.isFloating()) throw FormatError("Format specifier was invalid.");
             char buf[24];
             const uint64_t u = value.kind() == FWArg::Kind::Int ? static_cast<uint64_t>(value.asInt()) : value.asUInt();
             auto r = std::to_chars(buf, buf + sizeof buf, u, 16);
@@ -165,20 +234,25 @@ void FWFormat::AppendNumber(std::string& out, const FWArg& value, std::string_vi
             value.AppendTo(out);
             return;
         default:
-            AppendCustom(out, v, pattern);
+            AppendCustom(out, value, pattern);
             return;
     }
 }
 
 void FWFormat::Append(std::string& out, std::string_view format, std::span<const FWArg> args, size_t maxLength) {
-    const size_t start = out.size();
     const size_t n = format.size();
-    std::string piece;
+    const bool limited = maxLength != std::string::npos;
+    size_t units = 0;  // UTF-16 units written so far
+    auto literal = [&](std::string_view text) {
+        units += Utf16Length(text);
+        if (limited && units > maxLength) throw FormatError("Capacity exceeds maximum capacity.");
+        out.append(text);
+    };
     for (size_t i = 0; i < n;) {
         const char c = format[i];
         if (c == '}') {
             if (i + 1 < n && format[i + 1] == '}') {
-                out += '}';
+                literal("}");
                 i += 2;
                 continue;
             }
@@ -186,12 +260,12 @@ void FWFormat::Append(std::string& out, std::string_view format, std::span<const
         }
         if (c != '{') {
             const size_t next = format.find_first_of("{}", i);
-            out.append(format.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i));
+            literal(format.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i));
             i = next == std::string_view::npos ? n : next;
             continue;
         }
         if (i + 1 < n && format[i + 1] == '{') {
-            out += '{';
+            literal("{");
             i += 2;
             continue;
         }
@@ -238,22 +312,21 @@ void FWFormat::Append(std::string& out, std::string_view format, std::span<const
         if (index >= args.size()) {
             throw FormatError("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
         }
-        piece.clear();
-        if (pattern.empty()) args[index].AppendTo(piece); else AppendNumber(piece, args[index], pattern);
+        const FWArg& arg = args[index];
         const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
-        const size_t len = Utf16Length(piece);
-        if (alignment > 0 && len < width) out.append(width - len, ' ');
-        out += piece;
-        if (alignment < 0 && len < width) out.append(width - len, ' ');
-        i = j + 1;
-        if (maxLength != std::string::npos && out.size() - start > maxLength &&
-            Utf16Length(std::string_view(out).substr(start)) > maxLength) {
+        // A text argument is measured before it is copied, so an overlong one never grows the builder.
+        if (limited && arg.kind() == FWArg::Kind::Text && units + Utf16Length(arg.asText()) > maxLength) {
             throw FormatError("Capacity exceeds maximum capacity.");
         }
-    }
-    if (maxLength != std::string::npos && out.size() - start > maxLength &&
-        Utf16Length(std::string_view(out).substr(start)) > maxLength) {
-        throw FormatError("Capacity exceeds maximum capacity.");
+        const size_t at = out.size();
+        if (pattern.empty()) arg.AppendTo(out); else AppendNumber(out, arg, pattern);
+        const size_t len = Utf16Length(std::string_view(out).substr(at));
+        if (len < width) {
+            if (alignment > 0) out.insert(at, width - len, ' '); else out.append(width - len, ' ');
+        }
+        units += std::max(len, width);
+        i = j + 1;
+        if (limited && units > maxLength) throw FormatError("Capacity exceeds maximum capacity.");
     }
 }
 

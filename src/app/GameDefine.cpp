@@ -1,9 +1,9 @@
 #include "app/GameDefine.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
+#include <cstdint>
 
 #include "app/GCOptimize.h"
 #include "data/MBDefineInt.h"
@@ -53,7 +53,8 @@ void GameDefine::OnGameStart() {
     sCoinsAds = GetInt(504);
     sDragForce = GetInt(506);
     sLuckySpin = GetInt(528);
-    sRadishSpin = GetInt(529) * 1000;
+    // Seconds to milliseconds; a value past the int range in milliseconds stops at its end.
+    sRadishSpin = static_cast<int>(std::clamp<int64_t>(int64_t{GetInt(529)} * 1000, INT32_MIN, INT32_MAX));
     sAttackSpin = GetInt(530);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include "app/AudioSourceMgr.h"
 #include "data/JsonGamePrefs.h"
@@ -16,7 +17,7 @@ bool GameGlobal::CaseInsensitiveLess::operator()(std::string_view a, std::string
     });
 }
 
-void GameGlobal::ApplySettings() { OptIP = engine::Settings::GetString("opt_ip", "localhost"); }
+void GameGlobal::ApplySettings() { OptIP = engine::Settings::GetString("opt_ip", kDefaultOptIP); }
 
 void GameGlobal::SetGmGlobalFlag(std::string_view k, bool b) {
     if (!mGmFlagDict) mGmFlagDict = std::make_unique<std::map<std::string, bool, CaseInsensitiveLess>>();
@@ -47,7 +48,14 @@ void GameGlobal::OnBeginScene() { LoadConfig(); }
 
 namespace {
 // v × 100 truncated toward zero, computed in single precision as the stored volume is.
-int Percent(float v) { return static_cast<int>(v * 100.0f); }
+// A script may pass anything: NaN stores 0 and values past the int range stop at its ends.
+int Percent(float v) {
+    const float p = v * 100.0f;
+    if (!(p == p)) return 0;
+    if (p >= 2147483648.0f) return INT32_MAX;
+    if (p <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int>(p);
+}
 }  // namespace
 
 void GameGlobal::SetMusicEnable(bool b) {

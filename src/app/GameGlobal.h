@@ -22,7 +22,8 @@ public:
     static inline int IsEEA = 0;
     static inline int NoADS = 0;
     static inline int TestADS = 0;
-    static inline std::string OptIP;  // from the "opt_ip" setting (ApplySettings)
+    static constexpr const char* kDefaultOptIP = "localhost";
+    static inline std::string OptIP = kDefaultOptIP;  // the "opt_ip" setting once ApplySettings ran
     static inline int SwitchMusic = 1;
     static inline bool IsEnableAtlasAutoUnload = true;
     static inline uint32_t BGMHandle = 0;

@@ -20,12 +20,20 @@ void JsonGamePrefs::ToJson(nlohmann::json& out) const {
 
 void JsonGamePrefs::FromJson(const nlohmann::json& in) {
     if (!in.is_object()) throw nlohmann::json::type_error::create(302, "settings file is not an object", &in);
-    ReadField(in, "mEnableMusic", mEnableMusic);
-    ReadField(in, "mEnableSound", mEnableSound);
-    ReadField(in, "mEnableVoice", mEnableVoice);
-    ReadField(in, "mMusicVolume", mMusicVolume);
-    ReadField(in, "mSoundVolume", mSoundVolume);
-    ReadField(in, "mVoiceVolume", mVoiceVolume);
+    // Read into a copy: a field of the wrong type throws, and the record must then stay as it was.
+    JsonGamePrefs read = *this;
+    ReadField(in, "mEnableMusic", read.mEnableMusic);
+    ReadField(in, "mEnableSound", read.mEnableSound);
+    ReadField(in, "mEnableVoice", read.mEnableVoice);
+    ReadField(in, "mMusicVolume", read.mMusicVolume);
+    ReadField(in, "mSoundVolume", read.mSoundVolume);
+    ReadField(in, "mVoiceVolume", read.mVoiceVolume);
+    mEnableMusic = read.mEnableMusic;
+    mEnableSound = read.mEnableSound;
+    mEnableVoice = read.mEnableVoice;
+    mMusicVolume = read.mMusicVolume;
+    mSoundVolume = read.mSoundVolume;
+    mVoiceVolume = read.mVoiceVolume;
 }
 
 }  // namespace quillon

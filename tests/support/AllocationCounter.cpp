@@ -1,4 +1,4 @@
-// Global operator new replacement for this test program, counting per thread.
+// Replaces the global operator new of every test program that uses the counter, counting per thread.
 #include "support/AllocationCounter.h"
 
 #include <cstdlib>
@@ -18,6 +18,18 @@ void* operator new[](std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+// The nothrow forms too (std::stable_sort's buffer uses them), so no block is freed by a
+// deallocator other than the one that made it.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++tAllocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    ++tAllocations;
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -1,0 +1,227 @@
+#include "app/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameGlobal.h"
+#include "app/LowMemoryManager.h"
+#include "app/TcpClient.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Player.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "host/AnalyticsSdk.h"
+#include "host/HostActivity.h"
+#include "platform/qv_gameware.h"
+#include "support/LogCapture.h"
+#include "tween/Tweens.h"
+#include "ui/OrlUI2DParent.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::RuntimePlatform;
+using quillon::GameApp;
+using quillon::GameChoose;
+using quillon::GameGlobal;
+using quillon::OrlUI2DParent;
+
+constexpr const char* kHttpDestroyNote = "[HTTPWrapMgr] destroy...";
+
+// The root object as the first scene builds it: the mode is set before the object wakes.
+GameApp* MakeRoot(GameChoose mode) {
+    engine::GameObject* go = engine::GameObject::Create("GameApp");
+    go->SetActive(false);
+    GameApp* app = go->AddComponent<GameApp>();
+    app->gamePlay = mode;
+    go->SetActive(true);
+    return app;
+}
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+        OrlUI2DParent::ResetDiagnostics();
+        tween::Tweens::Reset();
+        host::AnalyticsSdk::Reset();
+        host::HostActivity::Reset();
+        mObserver = OrlUI2DParent::AddObserver([this](std::string_view name, std::span<const quillon::FWArg> args) {
+            events.push_back(std::string(name) + "/" + std::to_string(args.size()));
+        });
+    }
+    void TearDown() override {
+        OrlUI2DParent::RemoveObserver(mObserver);
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+    }
+
+    std::vector<std::string> events;
+    int mObserver = 0;
+};
+
+TEST_F(GameAppTest, BrowseDoesItsSetUpAndStartsNothingElse) {
+    testsupport::LogCapture capture;
+    engine::Player::Options options;
+    options.tickBase = 12345;
+    engine::Player player(options);
+    engine::Application::set_dataPath("/opt/quillon/data");
+
+    GameApp* app = MakeRoot(GameChoose::Browse);
+    const uint32_t firstDraw = engine::Random::NextUInt();
+    engine::Random::InitState(12345);  // seeded from the tick count at creation
+    EXPECT_EQ(engine::Random::NextUInt(), firstDraw);
+
+    EXPECT_EQ(GameApp::mInstance.get(), app);
+    EXPECT_EQ(GameApp::GetRootObject(), app->gameObject());
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    EXPECT_EQ(engine::Application::backgroundLoadingPriority(), engine::ThreadPriority::High);
+    EXPECT_EQ(quillon::qv_gameware::dataPath, "/opt/quillon/base.apk");
+    EXPECT_TRUE(tween::Tweens::initialized());
+    EXPECT_TRUE(tween::Tweens::recycling());
+    EXPECT_TRUE(tween::Tweens::safeMode());
+    EXPECT_EQ(tween::Tweens::logBehaviour(), tween::LogBehaviour::Verbose);
+    EXPECT_EQ(tween::Tweens::tweenerCapacity(), 1000);
+    EXPECT_EQ(tween::Tweens::sequenceCapacity(), 400);
+    EXPECT_NE(app->GetComponent<quillon::LowMemoryManager>(), nullptr);
+    EXPECT_NE(app->GetComponent<quillon::GM_TOOL::TcpClient>(), nullptr);
+    EXPECT_EQ(capture.Count("GameApp Awake"), 1);
+
+    const int32_t t0 = GameApp::GetTickCount();
+    for (int i = 0; i < 30; ++i) player.Step(0.02f);
+    EXPECT_EQ(GameApp::GetTickCount() - t0, 600);
+
+    // Only the HTTP queue's routine runs, no platform holder was made, nothing else logged.
+    EXPECT_EQ(player.ActiveRoutineCount(), 1u);
+    EXPECT_TRUE(app->transform()->children().empty());
+    EXPECT_EQ(capture.lines().size(), 1u) << capture.Dump();
+    EXPECT_FALSE(host::HostActivity::WasCalled("CheckForConsent"));
+    EXPECT_FALSE(GameGlobal::IsAppStarted);
+}
+
+TEST_F(GameAppTest, QuitKeysRaiseOneEventPerFrameOnAndroidAndTheEditors) {
+    struct Case {
+        RuntimePlatform platform;
+        std::vector<KeyCode> keys;
+        size_t events;
+    };
+    const Case cases[] = {
+        {RuntimePlatform::Android, {KeyCode::Escape, KeyCode::Menu}, 1},
+        {RuntimePlatform::Android, {KeyCode::Home, KeyCode::Escape, KeyCode::Menu}, 1},
+        {RuntimePlatform::Android, {KeyCode::Home}, 1},
+        {RuntimePlatform::Android, {KeyCode::Space}, 0},
+        {RuntimePlatform::Android, {}, 0},
+        {RuntimePlatform::WindowsEditor, {KeyCode::Escape}, 1},
+        {RuntimePlatform::OSXEditor, {KeyCode::Menu}, 1},
+        {RuntimePlatform::LinuxEditor, {KeyCode::Home}, 0},
+        {RuntimePlatform::IPhonePlayer, {KeyCode::Home}, 0},
+        {RuntimePlatform::WindowsPlayer, {KeyCode::Home, KeyCode::Escape, KeyCode::Menu}, 0},
+        {RuntimePlatform::LinuxPlayer, {KeyCode::Escape}, 0},
+    };
+    for (const Case& c : cases) {
+        engine::Player player;
+        engine::Application::set_platform(c.platform);
+        MakeRoot(GameChoose::Browse);
+        player.Step(0.02f);
+        events.clear();
+        for (KeyCode k : c.keys) engine::Input::InjectKeyDown(k);
+        player.Step(0.02f);
+        EXPECT_EQ(events.size(), c.events) << static_cast<int>(c.platform) << " keys " << c.keys.size();
+        for (const std::string& e : events) EXPECT_EQ(e, "ZANTIVO_GAMEQUIT/0");
+        player.Step(0.02f);  // a press counts for its own frame only
+        EXPECT_EQ(events.size(), c.events);
+    }
+}
+
+TEST_F(GameAppTest, BackgroundSweepRunsEveryThirtiethFixedStepAfterStart) {
+    engine::Player player;
+    MakeRoot(GameChoose::Browse);
+    for (int i = 0; i < 100; ++i) player.Step(0.02f);  // one fixed step a frame; still loading
+    EXPECT_EQ(OrlUI2DParent::sweepCount(), 0);
+    EXPECT_EQ(GameApp::gFixedTickCnt, 0u);
+
+    GameGlobal::IsAppStarted = true;
+    std::vector<int> sweepSteps;
+    for (int step = 1; step <= 95; ++step) {
+        const int before = OrlUI2DParent::sweepCount();
+        player.Step(0.02f);
+        if (OrlUI2DParent::sweepCount() != before) sweepSteps.push_back(step);
+    }
+    EXPECT_EQ(sweepSteps, (std::vector<int>{30, 60, 90}));
+    EXPECT_EQ(GameApp::gFixedTickCnt, 5u);
+
+    // Clearing the flag pauses the count; it resumes from the held value.
+    GameGlobal::IsAppStarted = false;
+    for (int i = 0; i < 50; ++i) player.Step(0.02f);
+    EXPECT_EQ(GameApp::gFixedTickCnt, 5u);
+    GameGlobal::IsAppStarted = true;
+    for (int i = 0; i < 24; ++i) player.Step(0.02f);
+    EXPECT_EQ(OrlUI2DParent::sweepCount(), 3);
+    player.Step(0.02f);
+    EXPECT_EQ(OrlUI2DParent::sweepCount(), 4);
+    EXPECT_EQ(GameApp::gFixedTickCnt, 0u);
+}
+
+TEST_F(GameAppTest, HttpQueueIsDestroyedOnceOnQuitThenDestroy) {
+    testsupport::LogCapture capture;
+    {
+        engine::Player player;
+        MakeRoot(GameChoose::Browse);
+        player.Step(0.02f);
+        EXPECT_EQ(capture.Count(kHttpDestroyNote), 0);
+        player.Quit();
+        EXPECT_TRUE(GameGlobal::IsAppExit);
+        EXPECT_EQ(host::AnalyticsSdk::releasedCount(), 1);
+        EXPECT_EQ(GameApp::mInstance.get(), nullptr);  // the root object went with the scene
+    }
+    EXPECT_EQ(capture.Count(kHttpDestroyNote), 1) << capture.Dump();
+}
+
+TEST_F(GameAppTest, HttpQueueIsDestroyedOnceWithoutQuit) {
+    testsupport::LogCapture capture;
+    {
+        engine::Player player;
+        GameApp* app = MakeRoot(GameChoose::Browse);
+        player.Step(0.02f);
+        engine::Object::Destroy(app->gameObject());  // the first scene unloaded
+        player.Step(0.02f);
+        EXPECT_EQ(capture.Count(kHttpDestroyNote), 1);
+        EXPECT_FALSE(GameGlobal::IsAppExit);
+        EXPECT_EQ(host::AnalyticsSdk::releasedCount(), 0);
+        EXPECT_EQ(GameApp::GetRootObject(), nullptr);
+    }
+    EXPECT_EQ(capture.Count(kHttpDestroyNote), 1) << capture.Dump();
+
+    // A player torn down without a quit takes the root object with it the same way.
+    capture.Clear();
+    {
+        engine::Player player;
+        MakeRoot(GameChoose::Browse);
+        player.Step(0.02f);
+    }
+    EXPECT_EQ(capture.Count(kHttpDestroyNote), 1) << capture.Dump();
+}
+
+TEST_F(GameAppTest, PreInitStepsMakeTheirHoldersOnceUnderTheRoot) {
+    engine::Player player;
+    GameApp* app = MakeRoot(GameChoose::Browse);
+    GameApp::PreIAPDoInit();
+    GameApp::PreIAPDoInit();
+    std::vector<std::string> names;
+    for (engine::Transform* child : app->transform()->children()) names.push_back(child->gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"iap_android", "ConsentGDPRMgr", "CloudAnalyticsMgr", "MobileAdsMgr"}));
+
+    GameGlobal::FPS = 30;
+    GameApp::PreQualityDoInit();
+    EXPECT_EQ(engine::QualitySettings::vSyncCount(), 1);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+    EXPECT_TRUE(engine::Application::runInBackground());
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SleepTimeoutNeverSleep);
+}
+
+}  // namespace
