@@ -10,6 +10,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/AssetBundleLayout.h"
+#include "engine/AssetDecoder.h"
 #include "engine/Debug.h"
 #include "host/Ed25519.h"
 #include "host/FileIo.h"
@@ -42,6 +44,11 @@ constexpr const char* kUsageText =
     "  list <package>                       id, file type, load type, offset, size and name per entry\n"
     "  extract <package> <out-folder> [name ...]   write entries (all without names) under the folder\n"
     "  patch <old.lumo3> <new.lumo3> <out-patch>   write the patch that turns old into new\n"
+    "  bundle <folder> <out> [--prefix P]   write an engine bundle of every file of the folder;\n"
+    "                                       an asset's path is P (default Assets/Data/) plus the\n"
+    "                                       file's path, its kind comes from the extension (.tex\n"
+    "                                       Texture2D, .mat Material, .prefab ObjectTemplate, .ttf\n"
+    "                                       .otf Font, .wav AudioClip, else TextAsset)\n"
     "  sign <file> <private-key.pem>        write the Ed25519 signature <file>.sig\n"
     "  verify <file> <public-key.pem> [<signature>]   check <file>.sig (or <signature>)\n"
     "  keygen <private-key.pem> <public-key.pem>      write a new Ed25519 key pair\n"
@@ -49,6 +56,8 @@ constexpr const char* kUsageText =
     "lumo3.json: {\"extensions\": {\".prefab\": {\"kind\": \"AssetBundle\", \"load\": \"PrefabRef\"}},\n"
     "             \"files\": {\"ui/logo.tex\": {\"kind\": \"Texture2D\", \"load\": \"Common\", \"name\": \"png/logo\"}}}\n"
     "kinds: Raw AssetBundle Texture2D; loads: None Common Model ModelRef MaterialRef PrefabRef\n";
+
+constexpr const char* kDefaultBundlePrefix = "Assets/Data/";
 
 constexpr const char* kFileTypeNames[] = {"Raw", "AssetBundle", "Texture2D"};
 constexpr const char* kLoadTypeNames[] = {"None", "Common", "Model", "ModelRef", "MaterialRef", "PrefabRef"};
@@ -281,6 +290,7 @@ int Lumo3Tool::Run(int argc, char** argv) {
         if (command == "list") return List(args);
         if (command == "extract") return Extract(args);
         if (command == "patch") return Patch(args);
+        if (command == "bundle") return Bundle(args);
         if (command == "sign") return Sign(args);
         if (command == "verify") return Verify(args);
         if (command == "keygen") return Keygen(args);
@@ -504,5 +514,78 @@ int Lumo3Tool::Keygen(const std::vector<std::string>& args) {
         return Fail(error);
     }
     std::cout << "wrote " << args[0] << " and " << args[1] << "\n";
+    return kOk;
+}
+
+int Lumo3Tool::Bundle(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::string prefix = kDefaultBundlePrefix;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--prefix") {
+            if (i + 1 >= args.size()) return Usage("--prefix takes a path");
+            prefix = args[++i];
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) return Usage("bundle takes a folder and an output file");
+    const fs::path folder = positional[0];
+    if (!fs::is_directory(folder)) return Fail("not a folder: " + positional[0]);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+
+    struct Item {
+        std::string name;
+        engine::AssetKind kind;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& de : fs::recursive_directory_iterator(folder)) {
+        if (de.is_regular_file()) files.push_back(de.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Item> items;
+    std::string error;
+    for (const fs::path& path : files) {
+        const fs::path relative = path.lexically_relative(folder);
+        if (IsHidden(relative)) continue;
+        Item item;
+        item.name = prefix + relative.generic_string();
+        item.kind = engine::AssetDecoder::KindForFile(item.name);
+        if (!host::FileIo::ReadFile(path.string(), engine::AssetBundleLayout::kMaxBundleSize, item.bytes, error)) {
+            return Fail(error);
+        }
+        items.push_back(std::move(item));
+    }
+
+    // Every asset must load as the game will load it; a material's texture is looked up
+    // among the other files by asset path.
+    std::unordered_map<std::string, const Item*> byName;
+    for (const Item& item : items) byName.emplace(FoldCase(item.name), &item);
+    std::vector<engine::Object*> made;
+    engine::AssetDecoder::Resolver resolve = [&](std::string_view name, const engine::Type& type) -> engine::Object* {
+        const auto it = byName.find(FoldCase(name));
+        if (it == byName.end() || !engine::AssetDecoder::TypeOf(it->second->kind).IsAssignableTo(type)) return nullptr;
+        std::string ignored;
+        engine::Object* obj = engine::AssetDecoder::Decode(it->second->kind, it->second->name, it->second->bytes,
+                                                           nullptr, ignored);
+        if (obj) made.push_back(obj);
+        return obj;
+    };
+    std::string failure;
+    for (const Item& item : items) {
+        std::string why;
+        engine::Object* obj = engine::AssetDecoder::Decode(item.kind, item.name, item.bytes, resolve, why);
+        if (obj) made.push_back(obj);
+        if (!obj && failure.empty()) failure = item.name + ": " + why;
+    }
+    for (engine::Object* obj : made) engine::Object::DestroyImmediate(obj);
+    if (!failure.empty()) return Fail("cannot bundle " + failure);
+
+    std::vector<engine::AssetBundleLayout::Source> sources;
+    for (const Item& item : items) sources.push_back({item.kind, item.name, item.bytes});
+    std::vector<uint8_t> bundle;
+    if (!engine::AssetBundleLayout::Encode(sources, bundle, error)) return Fail(error);
+    if (!host::FileIo::WriteAtomic(positional[1], bundle, error)) return Fail(error);
+    std::cout << "bundled " << items.size() << " assets into " << positional[1] << "\n";
     return kOk;
 }

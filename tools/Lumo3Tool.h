@@ -1,6 +1,7 @@
 // The content tool behind the `lumo3` command: packs a folder into a package, lists
-// and extracts packages, writes a patch between two packages, and signs and verifies
-// files. Packages are read back through the same native package library the game uses.
+// and extracts packages, writes a patch between two packages, writes engine bundles,
+// and signs and verifies files. Packages are read back through the same native package
+// library the game uses; bundle files are checked with the engine's own decoders.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ private:
     static int List(const std::vector<std::string>& args);
     static int Extract(const std::vector<std::string>& args);
     static int Patch(const std::vector<std::string>& args);
+    static int Bundle(const std::vector<std::string>& args);
     static int Sign(const std::vector<std::string>& args);
     static int Verify(const std::vector<std::string>& args);
     static int Keygen(const std::vector<std::string>& args);

@@ -61,6 +61,8 @@ public:
     static Object* FindByInstanceID(int32_t id);
 
     const std::shared_ptr<detail::Life>& life() const { return mLife; }
+    // Strong handles (ObjectHandle) on the object: an asset someone holds on to.
+    int32_t retainCount() const { return mRetainCount; }
 
 protected:
     explicit Object(std::string_view name = {});
@@ -70,11 +72,13 @@ protected:
 private:
     static void Adopt(Object* obj);
     friend class GameObject;
+    friend class ObjectHandle;
 
     std::string mName;
     int32_t mInstanceId;
     bool mDestroyPending = false;
     bool mDestroying = false;
+    int32_t mRetainCount = 0;
     std::shared_ptr<detail::Life> mLife;
 };
 

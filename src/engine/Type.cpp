@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "engine/Component.h"
 
@@ -30,6 +31,29 @@ Type::Type(std::string_view ns, std::string_view name, const Type* base)
     r.byFullName.emplace(mFullName, this);
     r.byName[mName].push_back(this);
     r.all.push_back(this);
+}
+
+Type::Type(std::string_view ns, std::string_view name, std::vector<EnumMember> members)
+    : Type(ns, name, nullptr) {
+    mIsEnum = true;
+    mMembers = std::move(members);
+}
+
+const std::string_view* Type::EnumName(long long value) const {
+    for (const EnumMember& m : mMembers) {
+        if (m.value == value) return &m.name;
+    }
+    return nullptr;
+}
+
+bool Type::EnumValue(std::string_view name, long long& value) const {
+    for (const EnumMember& m : mMembers) {
+        if (m.name == name) {
+            value = m.value;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Type::IsAssignableTo(const Type& other) const {

@@ -9,9 +9,17 @@
 
 namespace engine {
 
+// An enumeration's member names, for conversions that send enum values as text.
+struct EnumMember {
+    std::string_view name;
+    long long value;
+};
+
 class Type {
 public:
     Type(std::string_view ns, std::string_view name, const Type* base);
+    // An enumeration, with its members in declaration order.
+    Type(std::string_view ns, std::string_view name, std::vector<EnumMember> members);
     Type(const Type&) = delete;
     Type& operator=(const Type&) = delete;
 
@@ -24,6 +32,13 @@ public:
     // True for this type and every type derived from it.
     bool IsAssignableTo(const Type& other) const;
     bool IsComponent() const;
+    bool IsEnum() const { return mIsEnum; }
+    // An enumeration's members; empty for every other type.
+    const std::vector<EnumMember>& EnumMembers() const { return mMembers; }
+    // The name of the member with `value`, or null when no member has it.
+    const std::string_view* EnumName(long long value) const;
+    // The value of the member named `name` (exact case); false when none has it.
+    bool EnumValue(std::string_view name, long long& value) const;
 
     // Registered types by full name, and by bare name when that is unique.
     static const Type* Find(std::string_view name);
@@ -34,12 +49,8 @@ private:
     std::string mName;
     std::string mFullName;
     const Type* mBase;
-};
-
-// An enumeration's member names, for conversions that send enum values as text.
-struct EnumMember {
-    std::string_view name;
-    long long value;
+    bool mIsEnum = false;
+    std::vector<EnumMember> mMembers;
 };
 
 }  // namespace engine

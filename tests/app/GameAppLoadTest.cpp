@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <lua.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +22,7 @@
 #include "engine/Time.h"
 #include "host/HostActivity.h"
 #include "host/SocialSdk.h"
+#include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "support/LogCapture.h"
 
@@ -58,8 +64,16 @@ protected:
         host::SocialSdk::Reset();
         AssetBundleWorker::work2enabled = false;
         player = std::make_unique<engine::Player>();
+        static std::atomic<int> serial{0};
+        dir = std::filesystem::temp_directory_path() /
+              ("quillon-appload-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        engine::Application::set_resourcesPath(dir.string());
+        Write("lua/base/System/Global.bytes", "function traceback(msg) return debug.traceback(msg, 2) end");
+        Write("lua/base/System/Main.bytes", "function Main() end");
+        Write("lua/src/module.bytes", R"({"lua_core": {"files": []}, "appload": {"files": ["lua/src/appload"]}})");
+        Write("lua/src/appload.bytes", "function Load() loadCount = (loadCount or 0) + 1 end");
         root = engine::GameObject::Create("GameApp");
-        GameApp* app = root->AddComponent<GameApp>();
+        app = root->AddComponent<GameApp>();
         app->gamePlay = quillon::GameChoose::Browse;  // the test starts the sequence itself
     }
 
@@ -67,10 +81,34 @@ protected:
         player.reset();  // ends the sequence's routine before its state goes
         GameAppLoad::Reset();
         PendingRequest::ResetAll();
-        LuaToAddonMgr::mOnStart = nullptr;
-        LuaToAddonMgr::mOnCall = nullptr;
+        LuaToAddonMgr::Reset();
         host::SocialSdk::Reset();
         GameGlobal::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path file = dir / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    // The first frame has run the root object's start in Browse mode; from here on the
+    // script host starts when the sequence reaches it.
+    void StepFirstFrameThenEnableScripts() {
+        player->Step(kFrame);
+        app->gamePlay = quillon::GameChoose::Develop;
+    }
+
+    // A global of the main state as a number (0 when it is none).
+    double ScriptNumber(const char* name) {
+        lua_State* L = LuaToAddonMgr::m_L;
+        if (!L) return 0;
+        lua_getglobal(L, name);
+        const double v = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return v;
     }
 
     // Runs frames until the application has started; the number of frames run.
@@ -83,34 +121,35 @@ protected:
     }
 
     std::unique_ptr<engine::Player> player;
+    std::filesystem::path dir;
     engine::GameObject* root = nullptr;
+    GameApp* app = nullptr;
 };
 
 TEST_F(GameAppLoadTest, StepsRunOneAFrameAndFinishInTheFrameOfStep4WithoutTicker) {
     testsupport::LogCapture log;
-    std::vector<int> startFrames;
-    std::vector<std::string> calls;
-    LuaToAddonMgr::mOnStart = [&] { startFrames.push_back(engine::Time::frameCount()); };
-    LuaToAddonMgr::mOnCall = [&](std::string_view mod, std::string_view fn) {
-        calls.push_back(std::string(mod) + "." + std::string(fn) + "@" + std::to_string(engine::Time::frameCount()));
-    };
-
-    const int startFrame = engine::Time::frameCount();
     GameAppLoad::StartLoad();
     ASSERT_NE(GameAppLoad::mInstance, nullptr);
     EXPECT_FALSE(log.Has("[GameAppLoad] basic init done"));
 
-    player->Step(kFrame);
+    StepFirstFrameThenEnableScripts();
     EXPECT_TRUE(log.Has("[GameAppLoad] basic init done"));
     EXPECT_EQ(engine::QualitySettings::vSyncCount(), 1);
-    EXPECT_TRUE(startFrames.empty());
+    EXPECT_EQ(LuaToAddonMgr::mScriptMgr, nullptr);
 
     player->Step(kFrame);
-    EXPECT_EQ(startFrames, std::vector<int>{startFrame + 2});
-    EXPECT_TRUE(calls.empty());
+    ASSERT_NE(LuaToAddonMgr::mScriptMgr, nullptr) << "the script host starts in step 2";
+    EXPECT_EQ(LuaToAddonMgr::mAddons->at("appload")->m_LoadState, LuaToAddonMgr::AddonStruct::State::None);
 
     player->Step(kFrame);
-    EXPECT_EQ(calls, std::vector<std::string>{"appload.Load@" + std::to_string(startFrame + 3)});
+    EXPECT_EQ(ScriptNumber("loadCount"), 0) << "Load runs in the module's own table";
+    EXPECT_EQ(LuaToAddonMgr::GetModule(LuaToAddonMgr::m_L, "appload")->m_LoadState,
+              LuaToAddonMgr::AddonStruct::State::Loaded);
+    lua_State* L = LuaToAddonMgr::m_L;
+    lua_getglobal(L, "appload");
+    lua_getfield(L, -1, "loadCount");
+    EXPECT_EQ(lua_tonumber(L, -1), 1) << "appload.Load ran in step 3";
+    lua_pop(L, 2);
     EXPECT_FALSE(AssetBundleWorker::work2enabled);
     EXPECT_FALSE(GameGlobal::IsAppStarted);
 
@@ -120,6 +159,46 @@ TEST_F(GameAppLoadTest, StepsRunOneAFrameAndFinishInTheFrameOfStep4WithoutTicker
     EXPECT_EQ(GameAppLoad::mInstance, nullptr);
     EXPECT_EQ(log.Count("GameAppLoad: total time : 80ms"), 1) << log.Dump();
     EXPECT_EQ(log.Count("[GameAppLoad] basic init done"), 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(GameAppLoadTest, ScriptTickerIsCalledUntilItAnswersTrue) {
+    testsupport::LogCapture log;
+    Write("lua/src/appload.bytes", R"(
+        calls = 0
+        function Load()
+            Quillon.AppLoad_SetTicker(function()
+                calls = calls + 1
+                if calls < 3 then return true, false end
+                return false, nil, 'done'
+            end)
+        end
+    )");
+    GameAppLoad::StartLoad();
+    StepFirstFrameThenEnableScripts();
+    EXPECT_EQ(StepUntilStarted(), 5) << "ticked in frames 4, 5 and 6";
+    lua_State* L = LuaToAddonMgr::m_L;
+    lua_getglobal(L, "appload");
+    lua_getfield(L, -1, "calls");
+    EXPECT_EQ(lua_tonumber(L, -1), 3);
+    lua_pop(L, 2);
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_FALSE(log.Has("[GameAppLoad] error"));
+}
+
+TEST_F(GameAppLoadTest, ScriptTickerErrorIsLoggedWithTheScriptsText) {
+    testsupport::LogCapture log;
+    Write("lua/src/appload.bytes", R"(
+        function Load()
+            Quillon.AppLoad_SetTicker(function() error('ticker broke') end)
+        end
+    )");
+    GameAppLoad::StartLoad();
+    StepFirstFrameThenEnableScripts();
+    EXPECT_EQ(StepUntilStarted(), 3);
+    EXPECT_EQ(log.Count("[GameAppLoad] error "), 1) << log.Dump();
+    EXPECT_TRUE(log.Has("ticker broke"));
+    EXPECT_EQ(lua_gettop(LuaToAddonMgr::m_L), 0);
 }
 
 TEST_F(GameAppLoadTest, TickerIsCalledEveryFrameUntilItsLastResultIsTrue) {
@@ -218,20 +297,28 @@ TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
 
 TEST_F(GameAppLoadTest, ScriptDrivenStartWaitsForItsRequests) {
     // What `appload` does: post its loads, set up the pools and a ticker that waits for them.
-    class WaitTicker : public IAppLoadTicker {
-    public:
-        void Call(std::vector<bool>& results) override { results.push_back(GameAppLoad::AppLoad_WaitRequest(2)); }
-    };
-    LuaToAddonMgr::mOnCall = [](std::string_view, std::string_view) {
-        const std::vector<std::string> names{"ScenesList/1/index", "SpritesList/ui"};
-        GameAppLoad::AppLoad_PostRequest(names);
-        GameAppLoad::PoolManager_LoadData();
-        GameAppLoad::AppLoad_SetTicker(std::make_shared<WaitTicker>());
-    };
+    Write("lua/src/appload.bytes", R"(
+        function Load()
+            posted = Quillon.AppLoad_PostRequest({'ScenesList/1/index', 'SpritesList/ui'})
+            pooled = Quillon.PoolManager_LoadData()
+            root = Quillon.AppLoad_GetInstance()
+            Quillon.AppLoad_SetTicker(function() return Quillon.AppLoad_WaitRequest(2) end)
+        end
+    )");
     GameAppLoad::StartLoad();
-    player->StepFrames(6, kFrame);
+    StepFirstFrameThenEnableScripts();
+    player->StepFrames(5, kFrame);
     EXPECT_FALSE(GameGlobal::IsAppStarted);
     EXPECT_EQ(host::SocialSdk::activateCount(), 1);
+    lua_State* L = LuaToAddonMgr::m_L;
+    lua_getglobal(L, "appload");
+    lua_getfield(L, -1, "posted");
+    EXPECT_EQ(lua_tonumber(L, -1), 2);
+    lua_getfield(L, -2, "pooled");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_getfield(L, -3, "root");
+    EXPECT_EQ(quillon::LuaRgsHelper::Get<engine::GameObject*>(-1), root);
+    lua_settop(L, 0);
 
     PendingRequest::Find("SpritesList/ui")->Finish(nullptr);
     player->Step(kFrame);
@@ -267,8 +354,9 @@ TEST_F(GameAppLoadTest, AfterTheFinishTheScriptFunctionsDoNothing) {
 
 TEST_F(GameAppLoadTest, ExceptionInASetUpStepEndsTheSequenceForGood) {
     testsupport::LogCapture log;
-    LuaToAddonMgr::mOnStart = [] { throw std::runtime_error("System.Main failed"); };
+    Write("lua/base/System/Main.bytes", "function Main() error('System.Main failed') end");
     GameAppLoad::StartLoad();
+    StepFirstFrameThenEnableScripts();
     EXPECT_EQ(StepUntilStarted(10), -1);
     EXPECT_FALSE(GameGlobal::IsAppStarted);
     EXPECT_EQ(log.Count("BoostCoroutine GameAppLoad Error : "), 1) << log.Dump();
@@ -279,9 +367,12 @@ TEST_F(GameAppLoadTest, ExceptionInASetUpStepEndsTheSequenceForGood) {
 
 TEST_F(GameAppLoadTest, ErrorInAppLoadDoesNotStopTheSequence) {
     testsupport::LogCapture log;
-    LuaToAddonMgr::mOnCall = [](std::string_view, std::string_view) { throw std::runtime_error("appload.lua:3"); };
+    Write("lua/src/appload.bytes", "function Load() error('appload.lua:3') end");
     GameAppLoad::StartLoad();
-    EXPECT_EQ(StepUntilStarted(), 4);
+    StepFirstFrameThenEnableScripts();
+    EXPECT_EQ(StepUntilStarted(), 3);
+    EXPECT_EQ(log.Count("failed call lua function : "), 1) << log.Dump();
+    EXPECT_TRUE(log.Has("appload.lua:3"));
     EXPECT_FALSE(log.Has("BoostCoroutine"));
 }
 

@@ -1,22 +1,230 @@
-// Set-up entry of the script host (the main script state, its modules and calls by
-// name); the host is not built yet. Until it is, the two handlers below stand in for
-// the start-up scripts and for the module functions that `Call` reaches.
+// The script host: owns the one main script state of the game. Its start (step 2 of the
+// load sequence) creates the state through the bridge, installs the loader for `require`,
+// the name keys and the array index handler, runs the 31 library and class registrations
+// in their fixed order, reads the module list, attaches the global timer and loads the
+// core module. It also holds the object handles through which engine objects reach
+// scripts (weakly), the type lookup by name, module lookup and calls by name.
+// Main thread only; `m_L` names the state every host operation acts on.
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <lua.hpp>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bridge/ScriptObjectRegistry.h"
+#include "bridge/ScriptState.h"
+#include "bridge/ScriptStateManager.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "script/runtime/LuaObjectKey.h"
+#include "script/runtime/VarObject.h"
 
 namespace quillon {
 
 class LuaToAddonMgr {
 public:
-    // Starts the host. An exception of the start-up scripts reaches the caller.
+    // One script module.
+    struct AddonStruct {
+        enum class State : int { None = 0, Loaded = 1, Failed = 2 };
+
+        std::string m_Name;
+        std::vector<std::string> m_Files;
+        int m_Ref_Module = -2;  // registry reference of the module table; -2 until loaded
+        int m_Errc = 0;
+        int m_Index = 0;  // load order, from 1
+        std::chrono::system_clock::time_point m_Time;
+        State m_LoadState = State::None;
+    };
+
+    using AddonLoaded = std::function<void(lua_State* L, std::string_view name)>;
+
+    // One row of the library injection: the class whose `Register` runs, and the routine.
+    struct Registration {
+        const char* className;
+        void (*Register)(lua_State* L);
+    };
+
+    static inline std::unique_ptr<bridge::ScriptStateManager> mScriptMgr;
+    static inline std::shared_ptr<bridge::ScriptState> mBaseState;
+    static inline lua_State* m_L = nullptr;
+    static inline int m_ref_G_metatable = -2;
+    static inline bridge::ScriptObjectRegistry* mTranslator = nullptr;
+    static inline int mRefAddonIndex = 0;
+    static inline AddonLoaded AddonLoadedCallback;
+    static inline int m_ref_gameObject = -2;
+    static inline int m_ref_Component = -2;
+    static inline int m_ref_OnLoad = -2;
+    static inline int m_ref_OnEvent = -2;
+    static inline int m_ref_OnDestroy = -2;
+    static inline int m_ref___tostring = -2;
+    static inline int m_ref_tostring = -2;
+    static inline int m_ref_OnScrollChanged = -2;
+    static inline int m_ref_OnScrollNearest = -2;
+    static inline int m_ref_OnData = -2;
+    // Every reference taken by GetRefGlobal and GetRefString; null after DestroyRefIndex.
+    static inline std::unique_ptr<std::vector<int>> m_ref_ad;
+    static inline std::unique_ptr<std::unordered_map<std::string, std::unique_ptr<AddonStruct>>> mAddons;
+    static inline bool _isUnload = false;
+    static inline bool _isInit = false;
+    static constexpr char mDotSep[] = {'.'};
+    // Shared scratch for the loader path (main thread only).
+    static inline std::array<std::string, 2> ConcatArray;
+    static inline std::unordered_map<std::string, const engine::Type*> mDummyTypes;
+
+    static constexpr int kRefAdCapacity = 100;
+    static constexpr int kTypeCacheCapacity = 100;
+
+    // ---- Start-up -----------------------------------------------------------------------
+
+    // Starts the host: InitStep_basic and, when that made the state, LoadCoreModule. An
+    // exception of the bridge's start reaches the caller.
     static void Init();
-    // Calls the function `fn` of the module `mod`; a failure is logged, never thrown.
+    static bool InitStep_basic();
+    static void LoadCoreModule();
+    static void InjectLibToLua();
+    // The registrations, in the order InjectLibToLua runs them.
+    static const std::array<Registration, 31>& Registrations();
+
+    // The loader hook: "a.b" and "a.b.lua" read the content "lua/base/a/b" (".bytes").
+    static std::optional<std::vector<uint8_t>> ReadLuaFile(std::string_view name);
+    // `__index` of managed arrays: "Length" and 0-based elements.
+    static int IndexArray(lua_State* luaState);
+    static int GetRefGlobal();
+    static int GetRefString(std::string_view v);
+    static void DestroyRefIndex();
+    static int32_t GetTickCount();
+    static bool IsUnload() { return _isUnload; }
+
+    // The bytes of the content `name` (a logical name without extension), or nothing.
+    static std::optional<std::vector<uint8_t>> ReadContent(std::string_view name);
+
+    // Closes the state and forgets everything the start made (tests, and a full restart).
+    static void Reset();
+
+    // ---- Modules --------------------------------------------------------------------
+
+    // The module `name`, loaded on first use; null when unknown or its path is blocked.
+    static AddonStruct* GetModule(lua_State* L, std::string_view name);
+    static void LoadModuleScript(AddonStruct& m);
+    // Compiles the content `file` (extension `e`); on true the chunk is on top of m_L.
+    static bool LoadRawFile(std::string_view file, std::string_view e);
+    static bool LoadBuffer(const uint8_t* data, size_t len, std::string_view file);
+    static void Unload();
+
+    // ---- Calls into scripts -----------------------------------------------------------
+
+    // Leaves [traceback, function] for module `mod`'s function `name`; false (logged) when
+    // there is no state, no such module or no such function.
+    static bool CallCheck(std::string_view mod, std::string_view name);
+    // Runs a prepared call; a script error is logged and gives false, the stack restored.
+    static bool CallFunction(int arg, int ret);
+    // Calls `fn` of module `mod` with no arguments; a failure is logged, never thrown.
     static void Call(std::string_view mod, std::string_view fn);
 
-    static inline std::function<void()> mOnStart;
-    static inline std::function<void(std::string_view mod, std::string_view fn)> mOnCall;
+    // ---- Object handles ---------------------------------------------------------------
+
+    static void PushObject(engine::Object* o);
+    static void PushObject(engine::GameObject* o);
+    static void PushObject(const VarObject& o);
+    // The type by name: the cache, then the registered types; a miss is remembered too.
+    static const engine::Type* GetType(std::string_view name);
+    static void AddType(const engine::Type& type);
+    static std::string GetTypeName(const engine::Type& type);
+
+    // How objects are pushed, per type, and how a handle resolves back to its object.
+    class Weak {
+    public:
+        // A push rule.
+        class TypeInfo {
+        public:
+            TypeInfo(const engine::Type& t, int metaRef) : classType(&t), meta(metaRef) {}
+            virtual ~TypeInfo() = default;
+            virtual void Put(engine::Object* obj) = 0;
+            virtual std::unique_ptr<TypeInfo> New(const engine::Type& t) = 0;
+            // A value that is no engine object.
+            virtual void Put(const VarObject& v);
+
+            const engine::Type* classType;
+            int meta = -2;  // registry reference of the type's metatable
+        };
+
+        // The bridge's generic push: one handle per live object.
+        class TypeInfo_Object : public TypeInfo {
+        public:
+            using TypeInfo::TypeInfo;
+            void Put(engine::Object* obj) override;
+            std::unique_ptr<TypeInfo> New(const engine::Type& t) override;
+        };
+
+        // Engine objects, held weakly: a new handle for every push, counted.
+        class TypeInfo_Weak : public TypeInfo {
+        public:
+            using TypeInfo::TypeInfo;
+            void Put(engine::Object* obj) override;
+            void Put(const VarObject& v) override;
+            std::unique_ptr<TypeInfo> New(const engine::Type& t) override;
+            virtual void PutWeak(engine::Object* obj);
+
+            // Weak pushes since the last finished collection cycle.
+            static inline int weakPush = 0;
+        };
+
+        // One cached handle per object with a fixed metatable.
+        class TypeInfo_MetaObject : public TypeInfo {
+        public:
+            using TypeInfo::TypeInfo;
+            void Put(engine::Object* obj) override;
+            void Put(const VarObject& v) override;
+            std::unique_ptr<TypeInfo> New(const engine::Type& t) override;
+        };
+
+        static constexpr int kCapacity = 100;
+        static inline std::unordered_map<const engine::Type*, int> mDictTypeMeta;
+        static inline std::unordered_map<const engine::Type*, std::unique_ptr<TypeInfo>> mDictTypeInfos;
+
+        static void Push(engine::Object* o);
+        static void Push(const VarObject& o);
+        static TypeInfo& GetTypeInfo(const engine::Type& t);
+        template <class T>
+        static T& AddTypeInfo(const engine::Type& t) {
+            std::unique_ptr<T> rule = CreateTypeInfo<T>(t);
+            T& ref = *rule;
+            mDictTypeInfos[&t] = std::move(rule);
+            return ref;
+        }
+        template <class T>
+        static std::unique_ptr<T> CreateTypeInfo(const engine::Type& t) {
+            return std::make_unique<T>(t, GetMetatable(t));
+        }
+        // A new registry reference to the type's metatable, made generic when missing.
+        static int GetMetatable(const engine::Type& t);
+        // The object behind the handle at `idx` of m_L (of `L`); null for none, and for an
+        // engine object that was destroyed, whose entry is dropped.
+        static LuaObjectKey* GetObject(int idx);
+        static LuaObjectKey* GetObject(lua_State* L, int idx);
+        static void PushMetaObject(engine::Object* o, int metaRef);
+        static void PushMetaObject(const VarObject& o, int metaRef);
+        static void RefObject_Push(engine::Object* obj, int& luaRef);
+        static void RefObject_Push(engine::Object* obj, int& luaRef, int meta);
+        static void RefObject_Unref(int& luaRef);
+        static void CopyMetatable(const engine::Type& t, const engine::Type& s);
+        template <class T>
+        static bool IsCast(const engine::Type& t) {
+            return t.IsAssignableTo(T::StaticType());
+        }
+    };
+
+private:
+    static void PushModuleFallback();
+    static void InstallStateHooks();
 };
 
 }  // namespace quillon

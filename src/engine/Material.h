@@ -1,0 +1,39 @@
+// A material: a shader name, a main texture, a colour and a render queue. Stored in
+// content as JSON: {"shader": text, "mainTexture": asset name, "color": [r, g, b, a],
+// "renderQueue": integer}, every member optional; the texture is looked up in the same
+// bundle (or among the built-in resources) when the material loads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+class Material final : public Object {
+    ENGINE_TYPE(Material, Object, "Engine")
+public:
+    static constexpr int kDefaultRenderQueue = 2000;
+
+    const std::string& shaderName() const { return mShader; }
+    Texture2D* mainTexture() const { return mMainTexture.get(); }
+    void set_mainTexture(Texture2D* texture) { mMainTexture = texture; }
+    const Color& color() const { return mColor; }
+    void set_color(const Color& c) { mColor = c; }
+    int renderQueue() const { return mRenderQueue; }
+    void set_renderQueue(int q) { mRenderQueue = q; }
+
+private:
+    Material(std::string_view name, std::string_view shader) : Object(name), mShader(shader) {}
+    friend class Object;
+
+    std::string mShader;
+    Ref<Texture2D> mMainTexture;
+    Color mColor;
+    int mRenderQueue = kDefaultRenderQueue;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "engine/MeshFilter.h"

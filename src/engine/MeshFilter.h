@@ -1,0 +1,21 @@
+// The component that names the mesh a scene object shows.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Mesh.h"
+
+namespace engine {
+
+class MeshFilter final : public Component {
+    ENGINE_TYPE(MeshFilter, Component, "Engine")
+public:
+    MeshFilter() = default;
+
+    Mesh* sharedMesh() const { return mSharedMesh.get(); }
+    void set_sharedMesh(Mesh* mesh) { mSharedMesh = mesh; }
+
+private:
+    Ref<Mesh> mSharedMesh;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// A texture: size, pixel format, mip count, sampling modes and the pixel bytes. Nothing
+// is drawn; the pixels are kept so content and the pools can be checked.
+//
+// The raw-texture form that bundles, built-in resources and packages store is an
+// 8-byte header followed by the pixel data of every mip level:
+//   uint16 width, uint16 height (little-endian, both above 0), uint8 TextureFormat,
+//   uint8 mip count (1..number of levels of the size), uint8 FilterMode, uint8 TextureWrapMode
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+enum class TextureFormat : uint8_t {
+    Alpha8 = 1,
+    ARGB4444 = 2,
+    RGB24 = 3,
+    RGBA32 = 4,
+    ARGB32 = 5,
+    RGB565 = 7,
+    R16 = 9,
+    RGBA4444 = 13,
+    BGRA32 = 14,
+    ETC_RGB4 = 34,
+    ETC2_RGB = 45,
+    ETC2_RGBA8 = 47,
+    ASTC_4x4 = 48,
+    R8 = 63,
+};
+
+enum class FilterMode : uint8_t { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : uint8_t { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
+struct RawTextureHeader {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    TextureFormat format = TextureFormat::RGBA32;
+    uint8_t mipCount = 1;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+};
+
+class Texture2D final : public Object {
+    ENGINE_TYPE(Texture2D, Object, "Engine")
+public:
+    static constexpr size_t kRawHeaderSize = 8;
+
+    // Checks the header of the raw-texture form and that the data holds at least the
+    // first mip level; false with `error` set otherwise.
+    static bool ParseRawHeader(std::span<const uint8_t> raw, RawTextureHeader& header, std::string& error);
+    static void EncodeRawHeader(const RawTextureHeader& header, uint8_t* out);
+    // A texture from the raw-texture form; null (engine log) when it does not check out.
+    static Texture2D* CreateFromRaw(std::string_view name, std::span<const uint8_t> raw);
+    // Bytes of mip level 0 in `format`; -1 for a format the engine does not know.
+    static int64_t LevelSize(TextureFormat format, int width, int height);
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    TextureFormat format() const { return mFormat; }
+    int mipmapCount() const { return mMipCount; }
+    FilterMode filterMode() const { return mFilterMode; }
+    void set_filterMode(FilterMode m) { mFilterMode = m; }
+    TextureWrapMode wrapMode() const { return mWrapMode; }
+    void set_wrapMode(TextureWrapMode m) { mWrapMode = m; }
+
+    std::span<const uint8_t> GetRawTextureData() const { return mData; }
+    // Replaces the pixels; false (nothing changed) when `data` is shorter than mip level 0.
+    bool LoadRawTextureData(std::span<const uint8_t> data);
+
+private:
+    Texture2D(std::string_view name, int width, int height, TextureFormat format, int mipCount)
+        : Object(name), mWidth(width), mHeight(height), mFormat(format), mMipCount(mipCount) {}
+    friend class Object;
+
+    int mWidth;
+    int mHeight;
+    TextureFormat mFormat;
+    int mMipCount;
+    FilterMode mFilterMode = FilterMode::Bilinear;
+    TextureWrapMode mWrapMode = TextureWrapMode::Repeat;
+    std::vector<uint8_t> mData;
+};
+
+}  // namespace engine

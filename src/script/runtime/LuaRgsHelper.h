@@ -1,0 +1,428 @@
+// The binding API through which game classes expose functions to scripts and exchange
+// values with them:
+// - registration: libraries (plain tables by dotted name) and classes (tables whose
+//   metatable is the per-type metatable of a game or engine type), functions and
+//   getter/setter properties;
+// - the one native entry point (`SafeCall`) every script-side game function is a closure
+//   of: it checks the entry index, runs the function with the calling script thread as
+//   the host's current state, and turns a C++ exception into a script error;
+// - value conversion both ways, by converter per type, lenient by design;
+// - the stack tests game functions use before they read their arguments.
+// Everything works on the host's current state (`LuaToAddonMgr::m_L`). Main thread only.
+#pragma once
+
+#include <functional>
+#include <lua.hpp>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "app/FWDebugUtil.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "script/runtime/LuaObjectKey.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "script/runtime/TypeOf.h"
+#include "script/runtime/VarObject.h"
+
+namespace quillon {
+
+// Types that have a converter: the fixed ones, enums, engine and game classes by pointer,
+// and class objects by shared pointer. Any other value type has none.
+template <class T>
+inline constexpr bool kConvertible =
+    std::is_enum_v<T> || std::is_pointer_v<T> || IsSharedPtr<T>::value || std::is_same_v<T, bool> ||
+    std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, VarObject>;
+
+class LuaRgsHelper {
+public:
+    // A game function: reads its arguments from the state, pushes its results and returns
+    // their number.
+    using NativeFunction = std::function<int(lua_State*)>;
+
+    // ---- The native entry point -------------------------------------------------------
+
+    class SafeCall {
+    public:
+        struct Info {
+            std::string name;  // under which the function was registered
+            NativeFunction function;
+            // The function itself when it is a plain native function: called without the
+            // wrapper's indirection.
+            lua_CFunction raw = nullptr;
+        };
+
+        // Restores the host's current state when it goes, however the call ends.
+        class GuardL {
+        public:
+            explicit GuardL(lua_State* previous) : L(previous) {}
+            ~GuardL();
+            GuardL(const GuardL&) = delete;
+            GuardL& operator=(const GuardL&) = delete;
+            lua_State* L;
+        };
+
+        static constexpr int kInitialSlots = 200;
+
+        // A new entry; its 1-based index. Entries are only appended, never reused.
+        static int Make(std::string_view name, NativeFunction fn);
+        // Registers `fn` and pushes its closure on the current state.
+        static void Push(std::string_view name, NativeFunction fn);
+        // The same, binding the `upCount` values on top of the stack as upvalues 2 and up
+        // (removed from the stack).
+        static void Push(std::string_view name, NativeFunction fn, int upCount);
+        // A closure of an existing entry; index 0 pushes nil (and drops the bound values).
+        static void PushClosure(int fnIdx);
+        static void PushClosure(int fnIdx, int upCount);
+
+        // The entry point; called only by the script runtime.
+        static int Call(lua_State* L);
+        static inline const lua_CFunction mCallPtr = &Call;
+
+        static int Count() { return mCount; }
+        // Slots of the entry table: 200, doubled whenever it fills.
+        static int Capacity() { return static_cast<int>(mCacheInfos.size()); }
+
+    private:
+        // Entries by pointer, so that one running while the table grows stays where it is.
+        static inline std::vector<std::unique_ptr<Info>> mCacheInfos;
+        static inline int mCount = 0;
+    };
+
+    // ---- Registration -----------------------------------------------------------------
+
+    // Scope of an open library: disposing it sets the stack top back.
+    class RgsModule {
+    public:
+        explicit RgsModule(int top) : origTop(top) {}
+        ~RgsModule() { Dispose(); }
+        RgsModule(const RgsModule&) = delete;
+        RgsModule& operator=(const RgsModule&) = delete;
+        void Dispose();
+        int origTop;
+
+    private:
+        bool mDisposed = false;
+    };
+
+    // Scope of an open class: disposing it sets the stack top back.
+    class RgsObject {
+    public:
+        explicit RgsObject(int top) : origTop(top) {}
+        ~RgsObject() { Dispose(); }
+        RgsObject(const RgsObject&) = delete;
+        RgsObject& operator=(const RgsObject&) = delete;
+        void Dispose();
+        int origTop;
+
+    private:
+        bool mDisposed = false;
+    };
+
+    // The object behind one `GetClassType` function.
+    class ClassTypeF {
+    public:
+        explicit ClassTypeF(const engine::Type& type) : mType(&type) {}
+        int Getter(lua_State* L);
+        const engine::Type* mType;
+    };
+
+    // Pushes the library table of the dotted `name`, creating missing tables. Throws
+    // std::runtime_error("Bad module name " + name) when the path meets another value.
+    static RgsModule RgsM(std::string_view name);
+    // Pushes the class table of `name` and, on top, the metatable of `T`, chained to the
+    // metatable of `Base`; entries added next go into the metatable.
+    template <class T, class Base>
+    static RgsObject RgsClass(std::string_view name) {
+        return RgsClass(name, TypeOf<T*>(), &TypeOf<Base*>());
+    }
+    template <class T>
+    static RgsObject RgsClass(std::string_view name) {
+        return RgsClass(name, TypeOf<T*>(), nullptr);
+    }
+    static RgsObject RgsClass(std::string_view name, const engine::Type& type, const engine::Type* baseType);
+
+    // Sets table[name] (raw) to an entry-point closure of `func`; the table is on top.
+    static void FunctionX(std::string_view name, NativeFunction func);
+    // Sets table[name] (raw) to {getter closure, setter closure}; a missing half is absent.
+    static void PropertyX(std::string_view name, NativeFunction getter, NativeFunction setter);
+    template <class T>
+    static void ClassType() {
+        ClassType(TypeOf<T*>());
+    }
+    // Adds "GetClassType" to the open table and makes `type` findable by name.
+    static void ClassType(const engine::Type& type);
+    // `safe`: logs `msg` as an error line; otherwise raises it as a script error (does not return).
+    static void RgsError(bool safe, std::string_view msg);
+
+    // Registry reference of the shared `__tostring` closure; -1 until the first class opens.
+    static inline int RgsRef_tostring = -1;
+
+    static void PushModule(std::string_view name);
+    static void PushObjectMetatable(std::string_view name, const engine::Type& type, const engine::Type* baseType);
+    // Gives the class table on top of the stack its type's metatable; the stack is unchanged.
+    static void CreateMetatable(const engine::Type& type, const engine::Type* baseType);
+    // Registry name of a type's metatable, shared with the object handles.
+    static const std::string& MetatableName(const engine::Type& type) { return type.FullName(); }
+    // Text form of argument 1: the object's text, ": " and its hash code in 8 hex digits.
+    static int __tostring(lua_State* L);
+
+    // ---- Value conversion -------------------------------------------------------------
+
+    class IVarObjectConverter {
+    public:
+        virtual ~IVarObjectConverter() = default;
+        virtual bool Check(int i) = 0;
+        virtual void PutVarObject(const VarObject& v) = 0;
+        virtual VarObject GetVarObject(int i) = 0;
+    };
+
+    template <class T>
+    class IConverter : public IVarObjectConverter {
+    public:
+        virtual void Put(const T& v) = 0;
+        // Strict read (a game function's arguments): a failure is a script error.
+        virtual T Get(int i) = 0;
+        // Tolerant read (results of script calls): a failure is logged, the default given.
+        virtual T SafeGet(int i) = 0;
+    };
+
+    // The converter of `T`, fetched once.
+    template <class T>
+    struct ConvertionX {
+        static IConverter<T>* c() {
+            static IConverter<T>* const conv = GetConverter<T>();
+            return conv;
+        }
+    };
+
+    template <class T>
+    class Converter0;
+    template <class T>
+    class Converter_Component;
+    template <class T>
+    class ConverterE;
+    class VarObjectConverter_class;
+    class VarObjectConverter_enum;
+
+    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps it.
+    static void RgsConverter(const engine::Type& type, IVarObjectConverter* obj);
+    template <class T>
+    static IConverter<T>* GetConverter();
+    // The boxed-value converter of `type`; a fallback is made when there is none.
+    static IVarObjectConverter* GetVarConverter(const engine::Type& type);
+
+    template <class T>
+    static T Get(int stackPos) {
+        static_assert(kConvertible<T>, "this type has no converter");
+        return ConvertionX<T>::c()->Get(stackPos);
+    }
+    template <class T>
+    static T SafeGet(int stackPos) {
+        static_assert(kConvertible<T>, "this type has no converter");
+        return ConvertionX<T>::c()->SafeGet(stackPos);
+    }
+    template <class T>
+    static int Put(const T& v) {
+        static_assert(kConvertible<T>, "this type has no converter");
+        ConvertionX<T>::c()->Put(v);
+        return 1;
+    }
+    // Text without a std::string on the way.
+    static int Put(std::string_view v);
+    static int Put(const char* v);
+
+    static void PutVarObject(const VarObject& v);
+    // The general read by script type: booleans, numbers (as double), text, functions
+    // (a new handle each time) and object handles give a value; everything else none.
+    static VarObject GetVarObject(int idx);
+    static VarObject GetVarObject(int idx, const engine::Type& t);
+    // 64-bit values travel as decimal text.
+    static void PutULong(uint64_t v);
+    static uint64_t GetULong(int idx);
+    // A new table handle over a new registry reference to the value at `idx` of `L`.
+    static LuaRgsTableXPtr GetTable(lua_State* L, int idx);
+
+    // ---- Stack access -----------------------------------------------------------------
+
+    static bool IsArg(int idx);
+    static bool IsNil(int idx);
+    static bool IsTable(int idx);
+    static bool IsType(int idx, const engine::Type& t);
+    template <class T>
+    static bool IsType(int idx) {
+        IConverter<T>* c = ConvertionX<T>::c();
+        return c && c->Check(idx);
+    }
+    static bool CheckTypes(int begin, const engine::Type& t0);
+    static bool CheckTypes(int begin, const engine::Type& t0, const engine::Type& t1);
+    static bool CheckTypes(int begin, const engine::Type& t0, const engine::Type& t1, const engine::Type& t2);
+    static int PutNil();
+    // The scene object or transform behind the object argument at `i`, or null.
+    static engine::GameObject* GetGameObject(int i);
+    static engine::Transform* GetTransform(int i);
+    // The component of `T` behind the object argument at `i`: the component itself, or the
+    // first `T` on its scene object; null when there is none.
+    template <class T>
+    static T* GetComponent(int i);
+    static bool IsEnum(int idx, const engine::Type& t);
+    // The enum value at `idx` (a number, a member name, names joined by commas or a
+    // numeral); none for other values. A name that is no member throws.
+    static VarObject GetEnum(int idx, const engine::Type& t);
+
+    // The object behind the value at slot `i` of the current state; null for none.
+    static LuaObjectKey* ObjectAt(int i);
+    static lua_State* L() { return LuaToAddonMgr::m_L; }
+
+    // Enters the twenty fixed converters; done once, before any other use of the registry.
+    static void InitConverters();
+
+private:
+    static IVarObjectConverter* FindConverter(const engine::Type& type);
+    // Keeps a converter made on demand for the rest of the process.
+    static void Adopt(IVarObjectConverter* c);
+    static std::string ObjectTypeName(const LuaObjectKey* key);
+    [[noreturn]] static void ArgError(std::string_view msg);
+};
+
+// ---- Converters made on demand ----------------------------------------------------------
+
+template <class T>
+inline constexpr bool kIsComponentPointer =
+    std::is_pointer_v<T>&& std::is_base_of_v<engine::Component, std::remove_cv_t<std::remove_pointer_t<T>>>;
+
+// A class type that is not registered and is no component: an object handle either way.
+// Engine objects match by class or derived class; other objects by their exact type.
+template <class T>
+class LuaRgsHelper::Converter0 final : public LuaRgsHelper::IConverter<T> {
+public:
+    void Put(const T& v) override { LuaToAddonMgr::Weak::Push(VarObject::Box(v)); }
+    T Get(int i) override {
+        const LuaObjectKey* key = ObjectAt(i);
+        if (!key) return T{};
+        if (IsT(key)) return Cast(key);
+        ArgError("Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
+    }
+    T SafeGet(int i) override {
+        const LuaObjectKey* key = ObjectAt(i);
+        if (!key) return T{};
+        if (IsT(key)) return Cast(key);
+        throw std::runtime_error("Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
+    }
+    bool Check(int i) override {
+        const LuaObjectKey* key = ObjectAt(i);
+        return key && IsT(key);
+    }
+    void PutVarObject(const VarObject& v) override { LuaToAddonMgr::Weak::Push(v); }
+    VarObject GetVarObject(int i) override { return VarObject::Box(Get(i)); }
+
+private:
+    static bool IsT(const LuaObjectKey* key) {
+        const engine::Type* t = key->ObjectType();
+        if constexpr (std::is_pointer_v<T>) {
+            return t && t->IsAssignableTo(TypeOf<T>());
+        } else {
+            return t == &TypeOf<T>();
+        }
+    }
+    static T Cast(const LuaObjectKey* key) {
+        if constexpr (std::is_pointer_v<T>) {
+            return dynamic_cast<T>(key->EngineObject());
+        } else {
+            return key->Value().template Unbox<T>();
+        }
+    }
+};
+
+// A component type: reads find the component on the scene object behind the slot.
+template <class T>
+class LuaRgsHelper::Converter_Component final : public LuaRgsHelper::IConverter<T> {
+    using C = std::remove_cv_t<std::remove_pointer_t<T>>;
+
+public:
+    void Put(const T& v) override { LuaToAddonMgr::Weak::Push(static_cast<engine::Object*>(v)); }
+    T Get(int i) override { return GetComponent<C>(i); }
+    T SafeGet(int i) override { return GetComponent<C>(i); }
+    // Stricter than Get: only the component itself passes.
+    bool Check(int i) override {
+        const LuaObjectKey* key = ObjectAt(i);
+        return key && dynamic_cast<C*>(key->EngineObject()) != nullptr;
+    }
+    void PutVarObject(const VarObject& v) override { LuaToAddonMgr::Weak::Push(v); }
+    VarObject GetVarObject(int i) override { return VarObject::Box(Get(i)); }
+};
+
+// An enumeration: values go out as their member names.
+template <class T>
+class LuaRgsHelper::ConverterE final : public LuaRgsHelper::IConverter<T> {
+public:
+    static inline bool putString = true;
+
+    void Put(const T& v) override { PutVarObject(VarObject::Box(v)); }
+    T Get(int i) override {
+        const VarObject v = GetEnum(i, TypeOf<T>());
+        if (v.IsNone()) throw std::runtime_error("bad " + TypeOf<T>().FullName() + " value");
+        return v.template Unbox<T>();
+    }
+    T SafeGet(int i) override {
+        try {
+            return Get(i);
+        } catch (const std::exception& e) {
+            FWDebugUtil::LogError("ConverterE : {0}", FWDebugUtil::ExceptionText(e));
+            return T{};
+        }
+    }
+    bool Check(int i) override { return IsEnum(i, TypeOf<T>()); }
+    void PutVarObject(const VarObject& v) override {
+        const std::string text = v.ToString();
+        lua_pushlstring(L(), text.data(), text.size());
+    }
+    VarObject GetVarObject(int i) override { return GetEnum(i, TypeOf<T>()); }
+};
+
+template <class T>
+LuaRgsHelper::IConverter<T>* LuaRgsHelper::GetConverter() {
+    InitConverters();
+    if constexpr (!kConvertible<T>) {
+        // A value type that is neither registered nor an enum has no converter.
+        return nullptr;
+    } else {
+        const engine::Type& t = TypeOf<T>();
+        if (IVarObjectConverter* c = FindConverter(t)) return dynamic_cast<IConverter<T>*>(c);
+        IConverter<T>* made = nullptr;
+        if constexpr (std::is_enum_v<T>) {
+            made = new ConverterE<T>();
+        } else if constexpr (kIsComponentPointer<T>) {
+            made = new Converter_Component<T>();
+        } else {
+            made = new Converter0<T>();
+        }
+        Adopt(made);
+        RgsConverter(t, made);
+        return made;
+    }
+}
+
+template <class T>
+T* LuaRgsHelper::GetComponent(int i) {
+    const LuaObjectKey* key = ObjectAt(i);
+    engine::Object* obj = key ? key->EngineObject() : nullptr;
+    if (!obj) return nullptr;
+    if (auto* c = dynamic_cast<engine::Component*>(obj)) {
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+        engine::GameObject* go = c->gameObject();
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    if (auto* go = dynamic_cast<engine::GameObject*>(obj)) return go->GetComponent<T>();
+    return nullptr;
+}
+
+}  // namespace quillon

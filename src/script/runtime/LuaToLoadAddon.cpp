@@ -1,0 +1,7 @@
+#include "script/runtime/LuaToLoadAddon.h"
+
+namespace quillon {
+
+void LuaToLoadAddon::Init() { instance = std::make_unique<LuaToLoadAddon>(); }
+
+}  // namespace quillon

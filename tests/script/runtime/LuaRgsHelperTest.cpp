@@ -1,0 +1,416 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "HostFixture.h"
+#include "bridge/ScriptFunction.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "script/runtime/GlobalTimer.h"
+#include "script/runtime/LuaRaw.h"
+#include "script/runtime/LuaRgsHelper.h"
+#include "script/runtime/LuaStringBuffer.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "support/LogCapture.h"
+
+namespace hosttest {
+enum class Shade { Light = 0, Dark = 1, Glow = 4 };
+}  // namespace hosttest
+
+template <>
+struct quillon::EnumTypeOf<hosttest::Shade> {
+    static const engine::Type& Get() {
+        static const engine::Type type("Test", "Shade", {{"Light", 0}, {"Dark", 1}, {"Glow", 4}});
+        return type;
+    }
+};
+
+namespace hosttest {
+namespace {
+
+using quillon::LuaRgsHelper;
+using quillon::LuaToAddonMgr;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using SafeCall = quillon::LuaRgsHelper::SafeCall;
+
+class LuaRgsHelperTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        StartHost();
+    }
+
+    // Opens the test library `T` and adds `fn` under `name`.
+    void Define(const char* name, LuaRgsHelper::NativeFunction fn) {
+        LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("T");
+        LuaRgsHelper::FunctionX(name, std::move(fn));
+    }
+};
+
+// ---- Registration ----
+
+TEST_F(LuaRgsHelperTest, LibraryPathsAreCreatedRawAndBlockedPathsThrow) {
+    {
+        LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("a.b.c");
+        EXPECT_EQ(lua_gettop(L), 1) << "exactly the innermost table is added";
+        EXPECT_TRUE(lua_istable(L, -1));
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(Eval("type(a.b.c)"), "table");
+    { LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("x..y"); }
+    EXPECT_EQ(Eval("type(x[''].y)"), "table");
+
+    ASSERT_EQ(Run("a.b = 5"), "");
+    try {
+        LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("a.b");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Bad module name a.b");
+    }
+    EXPECT_EQ(lua_gettop(L), 0) << "the stack is back";
+}
+
+TEST_F(LuaRgsHelperTest, ClassChainsTextFormAndGetterOnlyProperties) {
+    {
+        LuaRgsHelper::RgsObject cls = LuaRgsHelper::RgsClass<engine::Object>("Engine.Object");
+        LuaRgsHelper::FunctionX("Ping", [](lua_State*) { return LuaRgsHelper::Put("pong"); });
+    }
+    {
+        LuaRgsHelper::RgsObject cls = LuaRgsHelper::RgsClass<engine::GameObject, engine::Object>("Engine.GameObject");
+        LuaRgsHelper::PropertyX(
+            "answer",
+            [](lua_State*) {
+                // A property getter receives the object and the key.
+                const std::string key = LuaRgsHelper::Get<std::string>(2);
+                return LuaRgsHelper::Put<int32_t>(LuaRgsHelper::GetGameObject(1) && key == "answer" ? 42 : -1);
+            },
+            nullptr);
+        LuaRgsHelper::ClassType<engine::GameObject>();
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    engine::GameObject* go = engine::GameObject::Create("box");
+    LuaToAddonMgr::PushObject(go);
+    lua_setglobal(L, "go");
+    EXPECT_EQ(Eval("go:Ping()"), "pong") << "a base-class function through the chain";
+    EXPECT_EQ(Eval("Engine.GameObject.Ping ~= nil"), "true");
+    EXPECT_EQ(Eval("go.answer"), "42");
+    EXPECT_EQ(Run("go.answer = 5"), "");
+    EXPECT_EQ(Eval("go.answer"), "42") << "no setter: the write is ignored";
+    EXPECT_EQ(Eval("rawget(getmetatable(go), 'answer')[2]"), "nil");
+
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08X", static_cast<uint32_t>(go->GetInstanceID()));
+    EXPECT_EQ(Eval("tostring(go)"), go->ToString() + ": " + hash);
+    EXPECT_EQ(Eval("Engine.GameObject"), "(bad type)");
+
+    Define("TypeName", [](lua_State*) {
+        const engine::Type* t = LuaRgsHelper::Get<const engine::Type*>(1);
+        return LuaRgsHelper::Put(t ? std::string_view(t->FullName()) : std::string_view("none"));
+    });
+    EXPECT_EQ(Eval("T.TypeName(go:GetClassType())"), "Engine.GameObject");
+    EXPECT_EQ(LuaToAddonMgr::GetType("Engine.GameObject"), &engine::GameObject::StaticType());
+
+    // Opening a class again reuses its metatable: the entries of both openings are there.
+    {
+        LuaRgsHelper::RgsObject cls = LuaRgsHelper::RgsClass<engine::GameObject, engine::Object>("Engine.GameObject");
+        LuaRgsHelper::FunctionX("Second", [](lua_State*) { return LuaRgsHelper::Put<int32_t>(2); });
+    }
+    EXPECT_EQ(Eval("go.answer + go:Second()"), "44");
+}
+
+// ---- The entry point ----
+
+TEST_F(LuaRgsHelperTest, ForgedEntryIndexesAreRefused) {
+    const intptr_t indexes[] = {0, -1, SafeCall::Count() + 1};
+    for (intptr_t index : indexes) {
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(index));
+        lua_pushcclosure(L, SafeCall::mCallPtr, 1);
+        ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+        EXPECT_EQ(std::string(lua_tostring(L, -1)), "SafeCallApi : bad function index " + std::to_string(index));
+        lua_pop(L, 1);
+    }
+    SafeCall::PushClosure(0);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+}
+
+TEST_F(LuaRgsHelperTest, GameExceptionsBecomeScriptErrorsAndScriptErrorsPassUnchanged) {
+    Define("Throw", [](lua_State*) -> int { throw std::runtime_error("boom"); });
+    bool sawStdException = false;
+    bool sawOther = false;
+    Define("Raise", [&](lua_State* s) -> int {
+        // What the C++ build of Lua throws for a script error is its own, not std::exception.
+        try {
+            return luaL_error(s, "plain script error");
+        } catch (const std::exception&) {
+            sawStdException = true;
+            throw;
+        } catch (...) {
+            sawOther = true;
+            throw;
+        }
+    });
+    const std::string thrown = Eval("select(2, pcall(T.Throw))");
+    EXPECT_THAT(thrown, StartsWith("[SafeCall] : exception \n"));
+    EXPECT_THAT(thrown, HasSubstr("std::runtime_error: boom"));
+    EXPECT_EQ(Eval("select(2, pcall(T.Raise))"), "plain script error");
+    EXPECT_TRUE(sawOther);
+    EXPECT_FALSE(sawStdException);
+}
+
+TEST_F(LuaRgsHelperTest, ScriptThreadIsTheCurrentStateDuringItsCallsOnly) {
+    lua_State* main = L;
+    std::vector<lua_State*> seen;
+    int released = 0;
+    struct Guard {
+        int* released;
+        ~Guard() { ++*released; }
+    };
+    Define("Where", [&](lua_State* s) {
+        seen.push_back(LuaToAddonMgr::m_L);
+        EXPECT_EQ(LuaToAddonMgr::m_L, s);
+        return 0;
+    });
+    Define("NeedFunction", [&](lua_State*) {
+        Guard guard{&released};
+        seen.push_back(LuaToAddonMgr::m_L);
+        LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(1);  // raises for anything but a function
+        return 0;
+    });
+    Define("Throw", [&](lua_State*) -> int {
+        Guard guard{&released};
+        throw std::logic_error("from a thread");
+    });
+    EXPECT_EQ(Run("T.Where()"), "");
+    ASSERT_EQ(Run(R"(
+        co = coroutine.create(function()
+            T.Where()
+            coroutine.yield('paused')
+            T.NeedFunction(5)
+        end)
+    )"),
+              "");
+    EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "paused");
+    EXPECT_EQ(LuaToAddonMgr::m_L, main);
+    EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "Converter : bad function");
+    EXPECT_EQ(LuaToAddonMgr::m_L, main) << "restored after the script error";
+    EXPECT_EQ(released, 1) << "the error unwound the game function's frame";
+    EXPECT_THAT(Eval("select(2, coroutine.resume(coroutine.create(function() T.Throw() end)))"),
+                HasSubstr("from a thread"));
+    EXPECT_EQ(LuaToAddonMgr::m_L, main) << "restored after the exception";
+    EXPECT_EQ(released, 2);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], main);
+    EXPECT_NE(seen[1], main);
+    EXPECT_EQ(seen[1], seen[2]) << "the same thread across its yield";
+}
+
+TEST_F(LuaRgsHelperTest, EntryTableDoublesAndKeepsEveryEarlierEntry) {
+    const int firstIndex = SafeCall::Make("first", [](lua_State*) { return LuaRgsHelper::Put<int32_t>(-7); });
+    const int capacity = SafeCall::Capacity();
+    int lastIndex = 0;
+    while (SafeCall::Count() < capacity + 1) {
+        lastIndex =
+            SafeCall::Make("filler", [n = SafeCall::Count() + 1](lua_State*) { return LuaRgsHelper::Put<int32_t>(n); });
+    }
+    EXPECT_EQ(lastIndex, capacity + 1);
+    EXPECT_EQ(SafeCall::Capacity(), capacity * 2);
+    SafeCall::PushClosure(lastIndex);
+    lua_setglobal(L, "last");
+    SafeCall::PushClosure(firstIndex);
+    lua_setglobal(L, "first");
+    EXPECT_EQ(Eval("last()"), std::to_string(capacity + 1));
+    EXPECT_EQ(Eval("first()"), "-7");
+}
+
+TEST_F(LuaRgsHelperTest, BoundValuesBecomeUpvaluesAndRawFunctionsStayPlainElsewhere) {
+    lua_pushliteral(L, "bound");
+    SafeCall::Push(
+        "withUpvalue",
+        [](lua_State* s) {
+            lua_pushvalue(s, lua_upvalueindex(2));
+            return 1;
+        },
+        1);
+    lua_setglobal(L, "up");
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(Eval("up()"), "bound");
+
+    const int entries = SafeCall::Count();
+    lua_State* other = luaL_newstate();
+    quillon::LuaRaw::PushFunction(other, "plain", [](lua_State*) { return 0; });
+    EXPECT_TRUE(lua_iscfunction(other, -1));
+    EXPECT_EQ(SafeCall::Count(), entries) << "no entry for a foreign state";
+    lua_close(other);
+    quillon::LuaRaw::PushFunction(L, "routed", [](lua_State* s) {
+        lua_pushboolean(s, LuaToAddonMgr::m_L == s);
+        return 1;
+    });
+    EXPECT_EQ(SafeCall::Count(), entries + 1);
+    lua_setglobal(L, "routed");
+    EXPECT_EQ(Eval("coroutine.wrap(function() return routed() end)()"), "true");
+}
+
+// ---- Value conversion ----
+
+TEST_F(LuaRgsHelperTest, ConversionCases) {
+    // Each case reads the arguments of one call with `read` and gives the text it makes;
+    // an error case gives the script error it raises.
+    using Read = std::function<std::string()>;
+    auto text = [](auto v) { return std::to_string(v); };
+    // The type and text of the value pushed last (the type read first: reading a number's
+    // text turns it into a string).
+    auto pushed = [] {
+        lua_State* s = LuaToAddonMgr::m_L;
+        const std::string type = lua_typename(s, lua_type(s, -1));
+        size_t len = 0;
+        const char* p = lua_tolstring(s, -1, &len);
+        return type + ":" + std::string(p ? p : "", len);
+    };
+    struct Case {
+        const char* args;
+        Read read;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"3.9", [&] { return text(LuaRgsHelper::Get<int32_t>(1)); }, "3"},
+        {"-3.9", [&] { return text(LuaRgsHelper::Get<int32_t>(1)); }, "-3"},
+        {"1e12", [&] { return text(LuaRgsHelper::Get<int32_t>(1)); }, "2147483647"},
+        {"0/0", [&] { return text(LuaRgsHelper::Get<int32_t>(1)); }, "0"},
+        {"-1", [&] { return text(LuaRgsHelper::Get<uint8_t>(1)); }, "255"},
+        {"256", [&] { return text(LuaRgsHelper::Get<uint8_t>(1)); }, "0"},
+        {"-1", [&] { return text(LuaRgsHelper::Get<uint32_t>(1)); }, "4294967295"},
+        {"-1", [&] { return LuaRgsHelper::GetVarObject(1, quillon::TypeOf<uint8_t>()).ToString(); }, "0"},
+        {"70000", [&] { return text(LuaRgsHelper::Get<int16_t>(1)); }, "4464"},
+        {"'12'", [&] { return text(LuaRgsHelper::Get<int32_t>(1)); }, "12"},
+        {"'x', {}, nil",
+         [&] {
+             return text(LuaRgsHelper::Get<int32_t>(1) + LuaRgsHelper::Get<int32_t>(2) + LuaRgsHelper::Get<int32_t>(3));
+         },
+         "0"},
+        {"'12', 'x'", [&] { return text(LuaRgsHelper::IsType<int32_t>(1)) + text(LuaRgsHelper::IsType<int32_t>(2)); },
+         "10"},
+        {"{}, nil, 0",
+         [&] {
+             return text(LuaRgsHelper::Get<bool>(1)) + text(LuaRgsHelper::Get<bool>(2)) +
+                    text(LuaRgsHelper::IsType<bool>(3));
+         },
+         "100"},
+        {"", [&] { return (LuaRgsHelper::Put<int64_t>(-1), pushed()); }, "string:18446744073709551615"},
+        {"", [&] { return (LuaRgsHelper::Put<int64_t>(0), pushed()); }, "string:0"},
+        {"", [&] { return (LuaRgsHelper::Put<uint64_t>(UINT64_MAX), pushed()); }, "string:18446744073709551615"},
+        {"'  12 34x'", [&] { return text(LuaRgsHelper::Get<uint64_t>(1)); }, "1234"},
+        {"'-12'", [&] { return text(LuaRgsHelper::Get<uint64_t>(1)); }, "0"},
+        {"-5", [&] { return text(LuaRgsHelper::Get<int64_t>(1)); }, "-5"},
+        {"'18446744073709551615'", [&] { return text(LuaRgsHelper::Get<int64_t>(1)); }, "-1"},
+        {"2.5",
+         [&] {
+             const std::string read = LuaRgsHelper::Get<std::string>(1);
+             return read + "|" + lua_typename(LuaToAddonMgr::m_L, lua_type(LuaToAddonMgr::m_L, 1));
+         },
+         "2.5|string"},
+        {"", [&] { return (LuaRgsHelper::Put<std::string>(std::string("a\0b", 3)), pushed()); }, "string:a"},
+        {"", [&] { return (LuaRgsHelper::Put<uint32_t>(4000000000u), pushed()); }, "number:4000000000"},
+        {"", [&] { return (LuaRgsHelper::PutVarObject(quillon::VarObject::Box<int32_t>(7)), pushed()); }, "number:7"},
+        {"", [&] { return (LuaRgsHelper::PutVarObject(quillon::VarObject()), pushed()); }, "nil:"},
+        {"{}, print",
+         [&] {
+             return text(LuaRgsHelper::GetVarObject(1).IsNone()) + LuaRgsHelper::GetVarObject(2).GetType()->FullName();
+         },
+         "1Bridge.ScriptFunction"},
+        {"nil", [&] { return text(LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(1) == nullptr); }, "1"},
+        {"", [&] { return text(LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(1) == nullptr); },
+         "error: Converter : bad function"},
+        {"5", [&] { return text(LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(1) == nullptr); },
+         "error: Converter : bad function"},
+        {"'Nope.Type'", [&] { return text(LuaRgsHelper::Get<const engine::Type*>(1) == nullptr); },
+         "error: bad type name : Nope.Type"},
+        {"'Engine.GameObject'", [&] { return LuaRgsHelper::Get<const engine::Type*>(1)->FullName(); },
+         "Engine.GameObject"},
+        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->buffer.size()); }, "3"},
+    };
+    const quillon::LuaRgsHelper::NativeFunction* current = nullptr;
+    Define("Read", [&current](lua_State* s) { return (*current)(s); });
+    for (const Case& c : cases) {
+        const LuaRgsHelper::NativeFunction fn = [&c](lua_State*) {
+            const std::string out = c.read();
+            lua_settop(LuaToAddonMgr::m_L, 0);
+            return LuaRgsHelper::Put(out);
+        };
+        current = &fn;
+        const std::string args = *c.args ? std::string(", ") + c.args : std::string();
+        const std::string result = Eval("select(2, pcall(T.Read" + args + "))");
+        EXPECT_EQ(result, c.expected.rfind("error: ", 0) == 0 ? c.expected.substr(7) : c.expected)
+            << "args: " << c.args;
+    }
+}
+
+TEST_F(LuaRgsHelperTest, TolerantReadsLogTheStrictErrorAndGiveNone) {
+    testsupport::LogCapture log;
+    lua_pushliteral(L, "Nope.Type");
+    lua_pushinteger(L, 5);
+    EXPECT_EQ(LuaRgsHelper::SafeGet<const engine::Type*>(1), nullptr);
+    EXPECT_EQ(LuaRgsHelper::SafeGet<quillon::ScriptFunctionPtr>(2), nullptr);
+    EXPECT_EQ(log.Count("bad type name : Nope.Type"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("Converter : bad function"), 1);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ConvertersMadeOnDemandServeEnumsAndComponents) {
+    testsupport::LogCapture log;
+    LuaRgsHelper::Put<Shade>(Shade::Glow);
+    EXPECT_STREQ(lua_tostring(L, -1), "Glow") << "enum values go out as their member names";
+    lua_settop(L, 0);
+    Define("Shade",
+           [](lua_State*) { return LuaRgsHelper::Put<int32_t>(static_cast<int>(LuaRgsHelper::Get<Shade>(1))); });
+    EXPECT_EQ(Eval("T.Shade('Dark')"), "1");
+    EXPECT_EQ(Eval("T.Shade(' Dark , Glow ')"), "5");
+    EXPECT_EQ(Eval("T.Shade(99.5)"), "99");
+    EXPECT_THAT(Eval("select(2, pcall(T.Shade, 'Dakr'))"), StartsWith("[SafeCall] : exception \n"));
+    lua_pushliteral(L, "Dakr");
+    EXPECT_EQ(LuaRgsHelper::SafeGet<Shade>(1), Shade::Light);
+    EXPECT_EQ(log.Count("ConverterE : "), 1);
+    EXPECT_FALSE(LuaRgsHelper::IsType<Shade>(1));
+    lua_settop(L, 0);
+
+    // A component argument: the component itself or the one on the scene object behind it.
+    engine::GameObject* go = engine::GameObject::Create("timed");
+    auto* timer = go->AddComponent<quillon::GlobalTimer>();
+    LuaRgsHelper::Put<quillon::GlobalTimer*>(timer);
+    LuaRgsHelper::Put<engine::GameObject*>(go);
+    LuaRgsHelper::Put<engine::Transform*>(go->transform());
+    EXPECT_EQ(LuaRgsHelper::Get<quillon::GlobalTimer*>(1), timer);
+    EXPECT_EQ(LuaRgsHelper::Get<quillon::GlobalTimer*>(2), timer);
+    EXPECT_EQ(LuaRgsHelper::Get<quillon::GlobalTimer*>(3), timer);
+    EXPECT_TRUE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(1));
+    EXPECT_FALSE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(2)) << "the check wants the component itself";
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ObjectReadsFindScenesObjectsBehindComponents) {
+    engine::GameObject* go = engine::GameObject::Create("box");
+    LuaToAddonMgr::PushObject(static_cast<engine::Object*>(go->transform()));
+    LuaToAddonMgr::PushObject(go);
+    lua_newtable(L);
+    lua_pushlightuserdata(L, go);
+    EXPECT_EQ(LuaRgsHelper::GetGameObject(1), go);
+    EXPECT_EQ(LuaRgsHelper::GetTransform(2), go->transform());
+    EXPECT_EQ(LuaRgsHelper::GetTransform(1), go->transform());
+    EXPECT_TRUE(LuaRgsHelper::IsType<engine::Transform*>(1));
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Transform*>(2)) << "only a transform passes the check";
+    EXPECT_EQ(LuaRgsHelper::GetGameObject(3), nullptr);
+    EXPECT_EQ(LuaRgsHelper::GetGameObject(4), nullptr);
+    EXPECT_TRUE(LuaRgsHelper::IsType(2, engine::Object::StaticType()));
+    EXPECT_FALSE(LuaRgsHelper::IsType(3, engine::Object::StaticType()));
+    lua_settop(L, 0);
+}
+
+}  // namespace
+}  // namespace hosttest

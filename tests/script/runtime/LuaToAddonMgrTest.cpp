@@ -1,0 +1,337 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostFixture.h"
+#include "bridge/ScriptStateManager.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "script/runtime/GlobalTimer.h"
+#include "script/runtime/LuaRgsHelper.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "support/LogCapture.h"
+
+namespace hosttest {
+namespace {
+
+using quillon::LuaRgsHelper;
+using quillon::LuaToAddonMgr;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Weak = quillon::LuaToAddonMgr::Weak;
+
+class LuaToAddonMgrTest : public HostTest {};
+
+TEST_F(LuaToAddonMgrTest, BrowseModeOrNoRootObjectCreatesNoState) {
+    LuaToAddonMgr::Init();  // the fixture's root object is in Browse mode
+    EXPECT_EQ(LuaToAddonMgr::mScriptMgr, nullptr);
+    EXPECT_EQ(LuaToAddonMgr::m_L, nullptr);
+    EXPECT_FALSE(LuaToAddonMgr::_isInit);
+
+    engine::Object::DestroyImmediate(root);
+    ASSERT_EQ(quillon::GameApp::mInstance.get(), nullptr);
+    LuaToAddonMgr::Init();
+    EXPECT_EQ(LuaToAddonMgr::mScriptMgr, nullptr);
+    EXPECT_FALSE(LuaToAddonMgr::_isInit);
+}
+
+TEST_F(LuaToAddonMgrTest, StartRunsTheScriptsThenTheRegistrationsInOrderOnce) {
+    StartHost();
+    EXPECT_EQ(Eval("mainSawQuillon"), "nil") << "Main runs before any registration";
+    EXPECT_EQ(Eval("coreLoaded"), "nil") << "lua_core runs in its own module table";
+    EXPECT_EQ(Eval("lua_core.coreLoaded"), "true");
+
+    struct Row {
+        const char* className;
+        const char* table;
+    };
+    const Row rows[] = {
+        {"LuaToUI", "ui"},
+        {"LuaToGameObject", "Engine.GameObject"},
+        {"LuaToHttpRequest", "HTTPRequest"},
+        {"LuaToQuillon", "Quillon.CONST"},
+        {"LuaToGameFunc", "Quillon"},
+        {"LuaToCString", "string"},
+        {"LuaToMB", "Quillon.MB"},
+        {"LuaToFrame", "LuaCSFrame"},
+        {"LuaToFontString", "FontString"},
+        {"LuaToSlider", "Slider"},
+        {"LuaToTexture", "TextureGraphic"},
+        {"LuaToInputField", "InputField"},
+        {"LuaToDragDropItem", "DragDropItem"},
+        {"LuaToCheckButton", "CheckButton"},
+        {"LuaToScrollSurface", "ScrollSurface"},
+        {"LuaToScrollView", "ScrollView"},
+        {"LuaToScrollObjects", "ScrollObjects"},
+        {"LuaToScrollEndless", "ScrollEndless"},
+        {"LuaToLazyTexture", "LazyTexture"},
+        {"LuaToHttpTexture", "HttpTexture"},
+        {"numunit", "numunit"},
+        {"PopupAnimation", "UIPopup"},
+        {"DoraraDezozidScene", "DoraraDezozid"},
+        {"BubbleGlobal", "BubbleGlobal"},
+        {"BubblePuzzle", "BubblePuzzle"},
+        {"BlockFlowHandler", "BlockFlowing"},
+        {"BubbleLINE", "BubbleLINE"},
+        {"BubbleStoreHandler", "BriskoStore"},
+        {"BallAnimationHandler", "RABBIT"},
+        {"LuckySpinPopupHandler", "LuckySpinPopup"},
+        {"LocalSave", "LocalSave"},
+    };
+    const auto& registrations = LuaToAddonMgr::Registrations();
+    ASSERT_EQ(registrations.size(), std::size(rows));
+    for (size_t i = 0; i < registrations.size(); ++i) {
+        EXPECT_STREQ(registrations[i].className, rows[i].className) << "row " << i + 1;
+        EXPECT_EQ(Eval("type(" + std::string(rows[i].table) + ")"), "table") << rows[i].table;
+    }
+    EXPECT_EQ(Eval("type(Quillon.AppLoad_SetTicker)"), "function");
+    EXPECT_EQ(Eval("type(string.format)"), "function") << "the standard string table is kept";
+
+    // A second start changes nothing: one state, no second registration.
+    lua_State* first = L;
+    const int entries = LuaRgsHelper::SafeCall::Count();
+    ASSERT_EQ(Run("keep = Quillon.AppLoad_SetTicker"), "");
+    app->gamePlay = quillon::GameChoose::Develop;
+    LuaToAddonMgr::Init();
+    app->gamePlay = quillon::GameChoose::Browse;
+    EXPECT_EQ(LuaToAddonMgr::m_L, first);
+    EXPECT_EQ(LuaRgsHelper::SafeCall::Count(), entries);
+    EXPECT_EQ(Eval("keep == Quillon.AppLoad_SetTicker"), "true");
+}
+
+TEST_F(LuaToAddonMgrTest, NameKeysAndTheModuleFallbackLiveInTheRegistry) {
+    StartHost();
+    const std::pair<int, const char*> keys[] = {
+        {LuaToAddonMgr::m_ref_gameObject, "gameObject"},
+        {LuaToAddonMgr::m_ref_Component, "Component"},
+        {LuaToAddonMgr::m_ref_OnLoad, "OnLoad"},
+        {LuaToAddonMgr::m_ref_OnEvent, "OnEvent"},
+        {LuaToAddonMgr::m_ref_OnDestroy, "OnDestroy"},
+        {LuaToAddonMgr::m_ref___tostring, "__tostring"},
+        {LuaToAddonMgr::m_ref_tostring, "tostring"},
+        {LuaToAddonMgr::m_ref_OnData, "OnData"},
+        {LuaToAddonMgr::m_ref_OnScrollChanged, "OnScrollChanged"},
+        {LuaToAddonMgr::m_ref_OnScrollNearest, "OnScrollNearest"},
+    };
+    for (const auto& [ref, text] : keys) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        ASSERT_TRUE(lua_isstring(L, -1)) << text;
+        EXPECT_STREQ(lua_tostring(L, -1), text);
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(LuaToAddonMgr::m_ref_ad->size(), 11u);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToAddonMgr::m_ref_G_metatable);
+    lua_getfield(L, -1, "__index");
+    EXPECT_TRUE(lua_rawequal(L, -1, LUA_GLOBALSINDEX));
+    lua_pop(L, 2);
+}
+
+TEST_F(LuaToAddonMgrTest, LoaderHookReadsTheRequireFolderWithTheSuffixCutAndCaseKept) {
+    Write("lua/base/a/b.bytes", "reads = (reads or 0) + 1 return 'ab'");
+    Write("lua/base/A.bytes", "return 'upper A'");
+    StartHost();
+    EXPECT_EQ(Run(R"(
+        assert(require('a.b.lua') == 'ab')
+        assert(require('a.b') == 'ab')
+        assert(reads == 2, 'both names read the file')
+        assert(require('A.LUA') == 'upper A')
+    )"),
+              "");
+    EXPECT_THAT(Run("require 'no.such.module'"), HasSubstr("no script for module 'no.such.module'"));
+
+    const auto bytes = LuaToAddonMgr::ReadLuaFile("a.b.Lua");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "reads = (reads or 0) + 1 return 'ab'");
+    EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile("a.lua.b"));  // only a final suffix is cut
+    EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile("../outside"));
+}
+
+TEST_F(LuaToAddonMgrTest, StartScriptErrorReachesTheCallerAndNothingIsRegistered) {
+    Write("lua/base/System/Main.bytes", "function Main() error('System.Main failed') end");
+    app->gamePlay = quillon::GameChoose::Develop;
+    testsupport::LogCapture log;
+    try {
+        LuaToAddonMgr::Init();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_THAT(e.what(), HasSubstr("System.Main failed"));
+    }
+    app->gamePlay = quillon::GameChoose::Browse;
+    EXPECT_TRUE(LuaToAddonMgr::_isInit);
+    EXPECT_TRUE(log.Has("Perf [LuaToAddonMgr.Start]")) << "the profiling scope closed";
+    L = LuaToAddonMgr::m_L;
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(Eval("type(Quillon)"), "nil");
+    EXPECT_EQ(LuaToAddonMgr::mAddons, nullptr);
+}
+
+TEST_F(LuaToAddonMgrTest, MissingCoreModuleIsLoggedOnceAndTheTimerStillRuns) {
+    Write("lua/src/module.bytes", R"({"other": {"files": []}})");
+    testsupport::LogCapture log;
+    StartHost();
+    EXPECT_EQ(log.Count("failed load lua_core"), 1) << log.Dump();
+    auto* timer = root->GetComponent<quillon::GlobalTimer>();
+    ASSERT_NE(timer, nullptr);
+    player->StepFrames(2);
+    EXPECT_EQ(timer->tickUpdate, 2);
+    EXPECT_EQ(log.Count("failed load lua_core"), 1);
+}
+
+TEST_F(LuaToAddonMgrTest, CoreModuleNamedTwiceRunsTheLaterEntrysFiles) {
+    Write("lua/src/module.bytes", R"(["lua/src/list1", "lua/src/list2"])");
+    Write("lua/src/list1.bytes", R"({"lua_core": {"files": ["lua/src/first"]}})");
+    Write("lua/src/list2.bytes", R"({"lua_core": {"files": ["lua/src/second"]}})");
+    Write("lua/src/first.bytes", "which = 'first'");
+    Write("lua/src/second.bytes", "which = 'second'");
+    StartHost();
+    EXPECT_EQ(Eval("lua_core.which"), "second");
+}
+
+TEST_F(LuaToAddonMgrTest, ModuleListThatNamesItselfEndsInsteadOfRecursing) {
+    Write("lua/src/module.bytes", R"(["lua/src/module"])");
+    testsupport::LogCapture log;
+    StartHost();
+    EXPECT_EQ(log.Count("failed load lua_core"), 1) << log.Dump();
+    EXPECT_TRUE(LuaToAddonMgr::mAddons->empty());
+}
+
+// Three numbers 10, 20, 30, as a managed array.
+class NumberArray final : public quillon::IManagedArray {
+public:
+    int Length() const override { return 3; }
+    void PushElement(int index) const override { LuaRgsHelper::Put<int32_t>((index + 1) * 10); }
+};
+
+TEST_F(LuaToAddonMgrTest, ManagedArraysAnswerLengthAndZeroBasedElements) {
+    StartHost();
+    std::shared_ptr<quillon::IManagedArray> array = std::make_shared<NumberArray>();
+    Weak::Push(quillon::VarObject::Box(array));
+    lua_setglobal(L, "arr");
+    struct Case {
+        const char* expr;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"arr.Length", "3"},
+        {"arr[0]", "10"},
+        {"arr[2.7]", "30"},
+        {"arr.foo", "nil"},
+        {"arr[true]", "nil"},
+        {"arr[3]", "error: array index out of bounds: 3 3"},
+        {"arr[-1]", "error: array index out of bounds: -1 3"},
+        {"coroutine.wrap(function() return arr[1] end)()", "20"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+
+    // Another userdata carrying the array metatable is no array.
+    lua_newuserdata(L, 4);
+    luaL_getmetatable(L, bridge::ScriptStateManager::kArrayMetatable);
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "fake");
+    EXPECT_EQ(Eval("fake[0]"), "error: Trying to index an invalid Array reference");
+}
+
+TEST_F(LuaToAddonMgrTest, JsonAndSocketCoreAreInTheMainState) {
+    StartHost();
+    EXPECT_EQ(Run(R"(
+        local cjson = require('cjson')
+        local ok, err = pcall(cjson.decode, '{bad')
+        assert(ok == false, 'decode error is a script error')
+        assert(type(err) == 'string' and err:find('Expected'), tostring(err))
+        local safe = require('cjson.safe')
+        local value, msg = safe.decode('[1,')
+        assert(value == nil and type(msg) == 'string')
+        assert(cjson.decode('{"a":[1,2]}').a[2] == 2)
+        assert(type(require('socket.core').gettime) == 'function')
+    )"),
+              "");
+}
+
+TEST_F(LuaToAddonMgrTest, EngineObjectsPassAsWeakHandles) {
+    StartHost();
+    engine::GameObject* go = engine::GameObject::Create("box");
+    const int pushesBefore = Weak::TypeInfo_Weak::weakPush;
+    const size_t entriesBefore = LuaToAddonMgr::mTranslator->Count();
+    LuaToAddonMgr::PushObject(go);
+    LuaToAddonMgr::PushObject(go);
+    EXPECT_FALSE(lua_rawequal(L, 1, 2)) << "every push makes a new handle";
+    EXPECT_EQ(Weak::TypeInfo_Weak::weakPush, pushesBefore + 2);
+    ASSERT_NE(Weak::GetObject(1), nullptr);
+    EXPECT_EQ(Weak::GetObject(1)->EngineObject(), go);
+    EXPECT_EQ(Weak::GetObject(2)->EngineObject(), go);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(2), go);
+    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore + 2);
+
+    // The handle does not keep the object; once it is gone both read null, each read
+    // dropping its own entry.
+    engine::Object::Destroy(go);
+    player->Step(1.0f / 60);
+    EXPECT_EQ(Weak::GetObject(1), nullptr);
+    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore + 1);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(2), nullptr);
+    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore);
+    lua_settop(L, 0);
+
+    // A destroyed object (a weak reference reading null) pushes nil and counts nothing.
+    engine::Ref<engine::GameObject> gone(engine::GameObject::Create("gone"));
+    engine::Object::DestroyImmediate(gone.get());
+    LuaToAddonMgr::PushObject(gone.get());
+    EXPECT_TRUE(lua_isnil(L, -1));
+    EXPECT_EQ(Weak::TypeInfo_Weak::weakPush, pushesBefore + 2);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaToAddonMgrTest, EveryEngineTypeGetsItsOwnWeakRuleAndMetatable) {
+    StartHost();
+    engine::GameObject* go = engine::GameObject::Create("box");
+    LuaToAddonMgr::PushObject(static_cast<engine::Object*>(go->transform()));
+    auto it = Weak::mDictTypeInfos.find(&engine::Transform::StaticType());
+    ASSERT_NE(it, Weak::mDictTypeInfos.end());
+    EXPECT_NE(dynamic_cast<Weak::TypeInfo_Weak*>(it->second.get()), nullptr);
+    // Transform is no registered class: its handles carry a generic metatable under its name.
+    lua_getmetatable(L, -1);
+    luaL_getmetatable(L, "Engine.Transform");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+    // The bridge's text function reads the handle on the thread it runs on.
+    lua_setglobal(L, "t");
+    EXPECT_EQ(Eval("coroutine.wrap(function() return tostring(t) end)()"), go->transform()->ToString());
+    lua_settop(L, 0);
+
+    // A scene object's handle carries the class metatable of Engine.GameObject.
+    LuaToAddonMgr::PushObject(go);
+    lua_getmetatable(L, -1);
+    lua_getglobal(L, "Engine");
+    lua_getfield(L, -1, "GameObject");
+    lua_getmetatable(L, -1);
+    EXPECT_TRUE(lua_rawequal(L, 2, -1));
+    lua_settop(L, 0);
+
+    // A plain object (a type object) keeps one handle while the script holds it.
+    LuaRgsHelper::Put<const engine::Type*>(&engine::GameObject::StaticType());
+    LuaRgsHelper::Put<const engine::Type*>(&engine::GameObject::StaticType());
+    EXPECT_TRUE(lua_rawequal(L, 1, 2));
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaToAddonMgrTest, TypeLookupRemembersMissesUntilATypeIsAdded) {
+    StartHost();
+    EXPECT_EQ(LuaToAddonMgr::GetType("Engine.GameObject"), &engine::GameObject::StaticType());
+    EXPECT_EQ(LuaToAddonMgr::GetType("System.Int32"), &quillon::TypeOf<int32_t>());
+    EXPECT_EQ(LuaToAddonMgr::GetType("Engine.Transform"), &engine::Transform::StaticType());
+    EXPECT_EQ(LuaToAddonMgr::GetType("Engine.Object"), &engine::Object::StaticType());
+
+    // A miss is cached, so a type registered later is only found once it is added.
+    EXPECT_EQ(LuaToAddonMgr::GetType("Test.Later"), nullptr);
+    static const engine::Type later("Test", "Later", &engine::Object::StaticType());
+    EXPECT_EQ(LuaToAddonMgr::GetType("Test.Later"), nullptr);
+    LuaToAddonMgr::AddType(later);
+    EXPECT_EQ(LuaToAddonMgr::GetType("Test.Later"), &later);
+}
+
+}  // namespace
+}  // namespace hosttest
