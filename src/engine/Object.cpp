@@ -17,8 +17,10 @@ struct ObjectTable {
 };
 
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    // Never destroyed: objects still alive at exit stay reachable, and no static
+    // destructor runs engine callbacks after the rest of the program has gone.
+    static ObjectTable* table = new ObjectTable();
+    return *table;
 }
 
 }  // namespace
