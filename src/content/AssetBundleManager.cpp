@@ -27,13 +27,6 @@ LoadType ToLoadType(uint8_t value) {
 
 }  // namespace
 
-int32_t AssetBundleManager::RequestCount() { return 0; }
-
-engine::Object* AssetBundleManager::Load(std::string_view) { return nullptr; }
-
-// Without loader threads every load stays in flight until something finishes it.
-Request* AssetBundleManager::LoadAsync(std::string_view file, const engine::Type&) { return PendingRequest::New(file); }
-
 void AssetBundleManager::Init() {
     if (mForceInit1st) return;
     mForceInit1st = true;
@@ -98,6 +91,9 @@ void AssetBundleManager::Free() {
         mAssetBundleInfos.clear();
         PkgFunctions::releaseAllPkg();
         mResAssetInfos.reset();
+        ClearCacheValue();
+        mForceSync = false;
+        mForceSyncCount = 0;
         FWDebugUtil::Log("[PkgBundleMgr]free done");
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("[PkgBundleMgr]free error, {0}", FWDebugUtil::ExceptionText(e));

@@ -1,16 +1,116 @@
-// Set-up entry of the content loader and its two loader threads; the loader is not built yet.
+// The content loader: two background threads read package entries through the package
+// library; once a frame, on the main thread, a bounded number of finished reads are
+// finished into their results and the request pump advances the engine-side loads.
+// Package reads happen off the main thread; engine objects are made only on it.
+// One worker per process, on the scene object "AssetBundleWorker".
 #pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "content/Lumo3AssetInfo.h"
+#include "content/Request.h"
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
 
 namespace quillon {
 
-class AssetBundleWorker {
+// A manual-reset event: stays set until reset; waiters return while it is set.
+class ManualResetEvent {
 public:
-    static void Init();
-    // Opens or closes the second loader thread's gate.
-    static void EnableWork2(bool enabled);
+    void Set();
+    void Reset();
+    void Wait();
+    bool IsSet();
 
+private:
+    std::mutex mLock;
+    std::condition_variable mCond;
+    bool mSet = false;
+};
+
+// A timing scope around one loader operation; reports slow ones while the device
+// paths' warning switch is on.
+struct Lumo3WorkFoo {
+    const char* foo = nullptr;
+    const char* reqName = nullptr;
+    std::string name;
+    int32_t tick = 0;
+    Lumo3WorkFoo(std::string_view name_, const char* kind_);
+    ~Lumo3WorkFoo();
+    Lumo3WorkFoo(const Lumo3WorkFoo&) = delete;
+    Lumo3WorkFoo& operator=(const Lumo3WorkFoo&) = delete;
+};
+
+class AssetBundleWorker final : public engine::Behaviour {
+    ENGINE_TYPE(AssetBundleWorker, engine::Behaviour, "")
+public:
+    using DataRequest = quillon::DataRequest;
+    using BundleRequest = quillon::BundleRequest;
+
+    static constexpr int32_t cBudgetStarting = 100;
+    static constexpr int32_t cBudgetRunning = 2;
+    static constexpr size_t cCapacity = 50;
+
+    static inline AssetBundleWorker* mInstance = nullptr;
     // The gate of the second loader thread.
-    static inline bool work2enabled = false;
+    static inline std::atomic<bool> work2enabled{false};
+
+    static void Init();
+    void DoInit();
+    static void PostDataRequest(DataRequest* req);
+    static void PostBundleRequest(BundleRequest* req);
+    static Request* FindRequest(const Lumo3AssetInfo* assetInfo);
+    static void EnableWork2(bool enabled);
+    // Up to `c` queued reads on the calling thread, then one finishing step.
+    static void Flush(int32_t c);
+    static void DoUpdateMain();
+    static void Reset();
+    void ResetResource();
+    void StartThread();
+    void StopThread();
+    void WorkProcessRequest(DataRequest* req);
+
+    // Main thread only.
+    std::unordered_map<const Lumo3AssetInfo*, Request*> activeRequests;
+    std::vector<BundleRequest*> bundleRequests;
+
+    // Threads and queue state, for tests.
+    bool ThreadsRunning() const { return thread.joinable() && thread2.joinable() && !mIsStop.load(); }
+    bool WorkSignalSet() { return workEvent.IsSet(); }
+    bool GateSignalSet() { return work2Event.IsSet(); }
+    size_t QueuedCount();
+    size_t FinishedCount();
+
+    AssetBundleWorker();
+    ~AssetBundleWorker() override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    static engine::Routine WorkUpdateProc();
+    void ThreadProc1();
+    void ThreadProc2();
+    // Takes the oldest queued read, or null (resetting the work signal) when none.
+    DataRequest* TakeWork(bool resetWhenEmpty);
+    void DoUpdateMainImpl();
+
+    std::atomic<bool> mIsStop{true};
+    std::thread thread;
+    std::thread thread2;
+    ManualResetEvent workEvent;
+    ManualResetEvent work2Event;
+    std::mutex workLock;
+    std::deque<DataRequest*> workRequests;
+    std::mutex mainLock;
+    std::deque<DataRequest*> mainRequests;
 };
 
 }  // namespace quillon

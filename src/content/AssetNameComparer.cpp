@@ -12,14 +12,23 @@ static_assert(std::endian::native == std::endian::little, "words are read little
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHigh = 0x8080808080808080ull;
 
-// Up to 8 bytes of `s` from `at`, zero-padded.
+// Up to 8 bytes of `s` from `at` (below its size), zero-padded. A short tail is put
+// together from overlapping loads, which write the same byte to the same place.
 uint64_t Load(std::string_view s, size_t at) {
-    uint64_t x = 0;
-    if (s.size() - at >= 8) {
-        std::memcpy(&x, s.data() + at, 8);
+    const char* p = s.data() + at;
+    const size_t n = s.size() - at;
+    uint64_t x;
+    if (n >= 8) {
+        std::memcpy(&x, p, 8);
+    } else if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        x = lo | (static_cast<uint64_t>(hi) << (8 * (n - 4)));
     } else {
-        for (size_t i = 0; at + i < s.size(); ++i)
-            x |= static_cast<uint64_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+        x = static_cast<uint64_t>(static_cast<uint8_t>(p[0])) |
+            (static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << (8 * (n / 2))) |
+            (static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << (8 * (n - 1)));
     }
     return x;
 }
@@ -81,6 +90,10 @@ void AssetNameComparer::Fold(std::string_view name, char* out) {
         std::memcpy(out + at, &x, 8);
     }
     for (; at < name.size(); ++at) out[at] = Upper(name[at]);
+}
+
+void AssetNameComparer::FoldWords(std::string_view name, uint64_t* out) {
+    for (size_t at = 0; at < name.size(); at += 8) *out++ = __builtin_bswap64(UpperWord(Load(name, at)));
 }
 
 bool AssetNameComparer::IsAscii(std::string_view name) {

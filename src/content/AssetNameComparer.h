@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quillon {
@@ -20,6 +21,11 @@ struct AssetNameComparer {
     // Writes `name` folded to upper case into `out` (room for `name.size()` bytes).
     static void Fold(std::string_view name, char* out);
     static bool IsAscii(std::string_view name);
+    // Writes `name` folded as `Words(name.size())` words, each eight bytes read
+    // big-endian, the last zero-padded: comparing such words as integers, then the
+    // lengths, orders names exactly as `Compare` does.
+    static void FoldWords(std::string_view name, uint64_t* out);
+    static size_t Words(size_t size) { return (size + 7) / 8; }
 
     bool operator()(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
 };

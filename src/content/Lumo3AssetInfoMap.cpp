@@ -63,7 +63,8 @@ std::pair<const std::shared_ptr<Lumo3AssetInfo>*, bool> Lumo3AssetInfoMap::try_e
 
 std::pair<const std::shared_ptr<Lumo3AssetInfo>*, bool> Lumo3AssetInfoMap::try_emplace(
     std::shared_ptr<Lumo3AssetInfo> entry, uint32_t hash) {
-    if (SlotsFor(mEntries.size() + 1) > mSlots.size()) Rebuild(SlotsFor(mEntries.size() + 1) * 2);
+    // Past three quarters full (or no slots yet): twice the slots the count needs.
+    if ((mEntries.size() + 1) * 4 > mSlots.size() * 3) Rebuild(SlotsFor(mEntries.size() + 1) * 2);
     Slot& s = mSlots[Probe(entry->name, hash)];
     if (s.position) return {&mEntries[s.position - 1], false};
     mEntries.push_back(std::move(entry));

@@ -52,13 +52,35 @@ Lumo3ContextStruct::Lumo3ContextStruct()
 
 std::unique_ptr<std::vector<std::shared_ptr<Lumo3AssetInfo>>> Lumo3ContextStruct::SortedEntries(
     const Lumo3AssetInfoMap& assetInfos) {
+    const auto& entries = assetInfos.entries();
+    // Every name folded once into words that compare as integers (AssetNameComparer::
+    // FoldWords), so that a comparison is a few word compares, not a fold of both names.
+    struct Key {
+        size_t at;      // first word in `words`
+        size_t length;  // of the name, in bytes
+    };
+    std::vector<Key> keys(entries.size());
+    size_t total = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        keys[i] = {total, entries[i]->name.size()};
+        total += AssetNameComparer::Words(keys[i].length);
+    }
+    const auto words = std::make_unique_for_overwrite<uint64_t[]>(total);
+    for (size_t i = 0; i < entries.size(); ++i) AssetNameComparer::FoldWords(entries[i]->name, words.get() + keys[i].at);
+    const auto less = [&keys, w = words.get()](uint32_t a, uint32_t b) {
+        const Key& x = keys[a];
+        const Key& y = keys[b];
+        const size_t n = AssetNameComparer::Words(x.length < y.length ? x.length : y.length);
+        for (size_t k = 0; k < n; ++k) {
+            const uint64_t p = w[x.at + k], q = w[y.at + k];
+            if (p != q) return p < q;
+        }
+        return x.length < y.length;
+    };
+
     // Sources usually list their names sorted, and the map keeps entries in the order
     // entered, so they come in a few ascending runs: those are merged, and only a list
     // without such order is sorted from scratch.
-    const auto& entries = assetInfos.entries();
-    const auto less = [&entries](uint32_t a, uint32_t b) {
-        return AssetNameComparer::Compare(entries[a]->name, entries[b]->name) < 0;
-    };
     std::vector<uint32_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     std::vector<size_t> runs{0};
@@ -68,16 +90,27 @@ std::unique_ptr<std::vector<std::shared_ptr<Lumo3AssetInfo>>> Lumo3ContextStruct
     if (runs.size() > kMaxMergedRuns) {
         std::sort(order.begin(), order.end(), less);
     } else {
+        // Pairs of neighbouring runs merged into a second array and back, until one is left;
+        // std::merge keeps equal names in entry order, as a stable sort would.
         runs.push_back(order.size());
+        std::vector<uint32_t> other(order.size());
         while (runs.size() > 2) {
             std::vector<size_t> merged{0};
-            for (size_t r = 0; r + 2 < runs.size(); r += 2) {
-                std::inplace_merge(order.begin() + static_cast<ptrdiff_t>(runs[r]),
-                                   order.begin() + static_cast<ptrdiff_t>(runs[r + 1]),
-                                   order.begin() + static_cast<ptrdiff_t>(runs[r + 2]), less);
+            size_t r = 0;
+            for (; r + 2 < runs.size(); r += 2) {
+                std::merge(order.begin() + static_cast<ptrdiff_t>(runs[r]),
+                           order.begin() + static_cast<ptrdiff_t>(runs[r + 1]),
+                           order.begin() + static_cast<ptrdiff_t>(runs[r + 1]),
+                           order.begin() + static_cast<ptrdiff_t>(runs[r + 2]),
+                           other.begin() + static_cast<ptrdiff_t>(runs[r]), less);
                 merged.push_back(runs[r + 2]);
             }
-            if (runs.size() % 2 == 0) merged.push_back(runs.back());
+            if (r + 1 < runs.size()) {
+                std::copy(order.begin() + static_cast<ptrdiff_t>(runs[r]), order.end(),
+                          other.begin() + static_cast<ptrdiff_t>(runs[r]));
+                if (merged.back() != runs.back()) merged.push_back(runs.back());
+            }
+            order.swap(other);
             runs = std::move(merged);
         }
     }

@@ -1,6 +1,7 @@
 #include "content/PkgFileList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "app/UTF8.h"
@@ -18,6 +19,20 @@ int32_t GetI32(const uint8_t* p) {
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
+// Eight bytes at a time: a byte is zero exactly when adding 0x7F to its low seven bits
+// and or-ing the byte itself leaves its top bit clear.
+size_t CountZeroBytes(const char* p, size_t size) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0, at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + at, 8);
+        count += static_cast<size_t>(std::popcount(~(((w & kLow7) + kLow7) | w | kLow7)));
+    }
+    for (; at < size; ++at) count += p[at] == 0;
+    return count;
+}
+
 }  // namespace
 
 bool PkgFileList::Open(void* pkg) {
@@ -25,13 +40,7 @@ bool PkgFileList::Open(void* pkg) {
     char* names = nullptr;
     const int32_t namesLength = PkgFunctions::listPkgFile(pkg, "", names);
     size_t nameCount = 0;
-    if (namesLength >= 0 && names) {
-        const char* end = names + namesLength;
-        for (const char* p = names; (p = static_cast<const char*>(std::memchr(p, 0, static_cast<size_t>(end - p))));
-             ++p) {
-            ++nameCount;
-        }
-    }
+    if (namesLength >= 0 && names) nameCount = CountZeroBytes(names, static_cast<size_t>(namesLength));
     if (namesLength >= 0) PkgFunctions::destroyBuffer(names);
     if (namesLength < 0) return false;
     mOwned = PkgFunctions::getAllFileInfo(pkg);

@@ -14,6 +14,7 @@
 #include "app/GameApp.h"
 #include "app/GameAppLoad.h"
 #include "app/GameGlobal.h"
+#include "content/AssetBundleManager.h"
 #include "content/AssetBundleWorker.h"
 #include "content/Request.h"
 #include "engine/Application.h"
@@ -28,13 +29,13 @@
 
 namespace {
 
+using quillon::AssetBundleManager;
 using quillon::AssetBundleWorker;
 using quillon::GameApp;
 using quillon::GameAppLoad;
 using quillon::GameGlobal;
 using quillon::IAppLoadTicker;
 using quillon::LuaToAddonMgr;
-using quillon::PendingRequest;
 
 constexpr float kFrame = 0.02f;
 
@@ -80,7 +81,9 @@ protected:
     void TearDown() override {
         player.reset();  // ends the sequence's routine before its state goes
         GameAppLoad::Reset();
-        PendingRequest::ResetAll();
+        AssetBundleManager::Free();
+        AssetBundleManager::mPkgAssetInfosDic.reset();
+        AssetBundleManager::mResAssetInfos.reset();
         LuaToAddonMgr::Reset();
         host::SocialSdk::Reset();
         GameGlobal::Reset();
@@ -264,32 +267,35 @@ TEST_F(GameAppLoadTest, TickerClearedWhileTickingEndsTheWait) {
 }
 
 TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
+    testsupport::LogCapture log;
+    Write("png/a.mat", R"({"shader": "a"})");
+    Write("png/c.mat", R"({"shader": "c"})");
+    AssetBundleWorker::Init();
     GameAppLoad::StartLoad();
     const std::vector<std::string> names{"png/a", "png/b", "png/c"};
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(names), 3);
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{}), 0) << "an empty table posts nothing";
-    EXPECT_EQ(PendingRequest::PendingCount(), 3u);
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 3);
     GameAppLoad& load = *GameAppLoad::mInstance;
     EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(1));
-
-    engine::GameObject* a = engine::GameObject::Create("a");
-    engine::GameObject* c = engine::GameObject::Create("c");
-    PendingRequest::Find("png/a")->Finish(a);
-    PendingRequest::Find("png/c")->Finish(c);
     EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(0)) << "0 is always reached";
-    EXPECT_EQ(load.mRequestIndex, 1) << "a wait for 0 still collects";
-    EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(2)) << "the third waits behind the second";
-    EXPECT_EQ(load.mRequestIndex, 1);
-    EXPECT_EQ(load.mRequestInfos[0].request, nullptr);
-    EXPECT_EQ(load.mRequestInfos[0].assetGo.get(), a);
-    ASSERT_NE(load.mRequestInfos[2].request, nullptr);
 
-    PendingRequest::Find("png/b")->Finish(nullptr);  // a load that produced nothing still counts
-    EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(2));
+    int frames = 0;
+    while (!GameAppLoad::AppLoad_WaitRequest(3) && frames < 10) {
+        player->Step(kFrame);
+        ++frames;
+    }
+    ASSERT_LT(frames, 10) << "the loads never finished";
     EXPECT_EQ(load.mRequestIndex, 3);
-    EXPECT_EQ(load.mRequestInfos[1].assetGo.get(), nullptr);
-    EXPECT_EQ(load.mRequestInfos[2].assetGo.get(), c);
+    for (const auto& info : load.mRequestInfos) EXPECT_EQ(info.request, nullptr);
+    ASSERT_NE(load.mRequestInfos[0].assetGo.get(), nullptr);
+    EXPECT_EQ(load.mRequestInfos[0].assetGo->name(), "a");
+    EXPECT_EQ(load.mRequestInfos[1].assetGo.get(), nullptr) << "a load that produced nothing still counts";
+    ASSERT_NE(load.mRequestInfos[2].assetGo.get(), nullptr);
+    EXPECT_EQ(load.mRequestInfos[2].assetGo->name(), "c");
+    EXPECT_EQ(log.Count("Asset Error : Commit null png/b"), 1) << log.Dump();
     EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(4));
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
 
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/d"}), 4);
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{}), 0) << "even after earlier posts";
@@ -305,9 +311,10 @@ TEST_F(GameAppLoadTest, ScriptDrivenStartWaitsForItsRequests) {
             Quillon.AppLoad_SetTicker(function() return Quillon.AppLoad_WaitRequest(2) end)
         end
     )");
+    testsupport::LogCapture log;
     GameAppLoad::StartLoad();
     StepFirstFrameThenEnableScripts();
-    player->StepFrames(5, kFrame);
+    player->StepFrames(3, kFrame);
     EXPECT_FALSE(GameGlobal::IsAppStarted);
     EXPECT_EQ(host::SocialSdk::activateCount(), 1);
     lua_State* L = LuaToAddonMgr::m_L;
@@ -320,12 +327,12 @@ TEST_F(GameAppLoadTest, ScriptDrivenStartWaitsForItsRequests) {
     EXPECT_EQ(quillon::LuaRgsHelper::Get<engine::GameObject*>(-1), root);
     lua_settop(L, 0);
 
-    PendingRequest::Find("SpritesList/ui")->Finish(nullptr);
-    player->Step(kFrame);
-    EXPECT_FALSE(GameGlobal::IsAppStarted);
-    PendingRequest::Find("ScenesList/1/index")->Finish(nullptr);
-    player->Step(kFrame);
+    // Neither name exists: both loads end with nothing, each logs its commit error once,
+    // and the wait still completes.
+    EXPECT_GE(StepUntilStarted(10), 0);
     EXPECT_TRUE(GameGlobal::IsAppStarted);
+    EXPECT_EQ(log.Count("Asset Error : Commit null SpritesList/ui"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("Asset Error : Commit null ScenesList/1/index"), 1) << log.Dump();
 }
 
 TEST_F(GameAppLoadTest, AfterTheFinishTheScriptFunctionsDoNothing) {
@@ -341,7 +348,7 @@ TEST_F(GameAppLoadTest, AfterTheFinishTheScriptFunctionsDoNothing) {
     log.Clear();
     EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(5));
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/late"}), 0);
-    EXPECT_EQ(PendingRequest::PendingCount(), 0u);
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
     auto late = std::make_shared<FakeTicker>(std::vector<std::vector<bool>>{{false}});
     GameAppLoad::AppLoad_SetTicker(late);
     GameAppLoad::AppLoad_SetStarted(false);
@@ -379,10 +386,14 @@ TEST_F(GameAppLoadTest, ErrorInAppLoadDoesNotStopTheSequence) {
 TEST_F(GameAppLoadTest, UncollectedRequestsAreReleasedWithTheSequence) {
     GameAppLoad::StartLoad();
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/never"}), 1);
-    EXPECT_EQ(StepUntilStarted(), 4);
-    PendingRequest* r = PendingRequest::Find("png/never");
+    quillon::Request* r = GameAppLoad::mInstance->mRequestInfos[0].request;
     ASSERT_NE(r, nullptr);
+    EXPECT_EQ(StepUntilStarted(), 4);
+    player->StepFrames(3, kFrame);
+    // Let go with the sequence and, once finished, back in its pool.
     EXPECT_EQ(r->RefCount, 0);
+    EXPECT_EQ(r->mAssetInfo, nullptr);
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
 }
 
 TEST_F(GameAppLoadTest, SocialSdkIsInitialisedOnceAndActivatedOnEverySetUp) {

@@ -12,6 +12,7 @@
 #include "app/TinyPerf.h"
 #include "bridge/LuaException.h"
 #include "bridge/ScriptHandle.h"
+#include "content/AssetBundleManager.h"
 #include "data/LocalSave.h"
 #include "data/LuaToMB.h"
 #include "data/numunit.h"
@@ -217,11 +218,13 @@ std::optional<std::vector<uint8_t>> LuaToAddonMgr::ReadLuaFile(std::string_view 
 }
 
 std::optional<std::vector<uint8_t>> LuaToAddonMgr::ReadContent(std::string_view name) {
-    // The engine's built-in resources until the content catalogue serves raw bytes.
-    const engine::TextAsset* asset = engine::Resources::Load<engine::TextAsset>(name);
-    if (!asset) return std::nullopt;
-    const std::span<const uint8_t> bytes = asset->bytes();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    // Loose files under res/ win; else packages, then the built-in resources.
+    RawData rd = AssetBundleManager::ABLoadRaw(name, ".bytes");
+    const std::vector<uint8_t>* bytes = rd.bytes();
+    if (!bytes) return std::nullopt;
+    std::vector<uint8_t> out = rd.hasData ? std::move(rd.data) : *bytes;
+    rd.Dispose();
+    return out;
 }
 
 int LuaToAddonMgr::IndexArray(lua_State* luaState) {

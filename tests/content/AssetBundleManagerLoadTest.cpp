@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "ContentFixture.h"
+#include "app/GameGlobal.h"
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleWorker.h"
+#include "content/RawAsset.h"
+#include "engine/Application.h"
+#include "engine/AsyncOperation.h"
+#include "engine/Player.h"
+#include "engine/TextAsset.h"
+
+namespace {
+
+using namespace contenttest;
+using quillon::AssetBundleManager;
+using quillon::AssetBundleWorker;
+using quillon::Request;
+
+// Built-in resources only, a `res/` override folder, and the worker (pumped by hand).
+class AssetBundleManagerLoadTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        fs::create_directories(persistent() / "res");
+        quillon::AssetBundleUri::Reset();
+        player = std::make_unique<engine::Player>();
+        AssetBundleManager::Init();
+        AssetBundleWorker::Init();
+        quillon::GameGlobal::IsAppStarted = false;
+    }
+    void TearDown() override {
+        player.reset();
+        engine::AsyncOperation::ClearAll();
+        quillon::GameGlobal::IsAppStarted = false;
+        ContentFixture::TearDown();
+    }
+    fs::path res() const { return persistent() / "res"; }
+    void Frame() {
+        AssetBundleWorker::DoUpdateMain();
+        AssetBundleManager::DoUpdateRequests();
+        engine::AsyncOperation::TickAll();
+    }
+    std::unique_ptr<engine::Player> player;
+};
+
+TEST_F(AssetBundleManagerLoadTest, TwoLoadsShareOneRequestThatReturnsToItsPoolAfterTwoReleases) {
+    WriteText(resources() / "cfg" / "a.txt", "A");
+    Request* r1 = AssetBundleManager::LoadAsync("cfg/a");
+    Request* r2 = AssetBundleManager::LoadAsync("cfg/a");
+    ASSERT_EQ(r1, r2);
+    EXPECT_EQ(r1->RefCount, 2);
+    EXPECT_FALSE(AssetBundleManager::DestroyAsset("cfg/a")) << "refused while its load is active";
+    for (int i = 0; i < 5 && !r1->IsDone(); ++i) Frame();
+    ASSERT_TRUE(r1->IsDone());
+    auto* text = dynamic_cast<quillon::RawAsset_Text*>(r1->data());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text->source(), "A");
+    r1->Release();
+    EXPECT_NE(r1->mAssetInfo, nullptr) << "one holder left";
+    r2->Release();
+    EXPECT_EQ(r1->mAssetInfo, nullptr);
+    auto* again = AssetBundleManager::GetBundleRequest(AssetBundleManager::GetAssetInfo("x/y"),
+                                                       quillon::BundleRequest::State::None);
+    EXPECT_EQ(static_cast<Request*>(again), r1) << "back in its pool";
+    again->OnDispose();
+}
+
+TEST_F(AssetBundleManagerLoadTest, LoadOfAnUnknownNameFailsOnceLoudlyThenSilently) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(AssetBundleManager::Load("png/none"), nullptr);
+    EXPECT_EQ(log.Count("Asset Error : Commit null png/none"), 1) << log.Dump();
+    log.Clear();
+    EXPECT_EQ(AssetBundleManager::Load("png/none"), nullptr);
+    EXPECT_FALSE(log.Has("png/none"));
+    Request* r = AssetBundleManager::LoadAsync("png/none");
+    EXPECT_TRUE(r->IsDone()) << "a failed entry answers at once";
+    EXPECT_EQ(r->data(), nullptr);
+    r->Release();
+}
+
+TEST_F(AssetBundleManagerLoadTest, BuiltInTextLoadsAsRawAsset) {
+    WriteText(resources() / "lua" / "m.bytes", "return 1");
+    EXPECT_NE(AssetBundleManager::Load<engine::TextAsset>("lua/m"), nullptr) << "the plain load gives the text asset";
+    engine::Object* obj = AssetBundleManager::Load("lua/n", quillon::RawAsset::StaticType());
+    EXPECT_EQ(obj, nullptr);
+    WriteText(resources() / "lua" / "t.bytes", "text");
+    obj = AssetBundleManager::Load("lua/t", quillon::RawAsset::StaticType());
+    ASSERT_NE(dynamic_cast<quillon::RawAsset_Text*>(obj), nullptr);
+    EXPECT_EQ(*static_cast<quillon::RawAsset*>(obj)->source(), "text");
+}
+
+TEST_F(AssetBundleManagerLoadTest, LinesSplitOnEveryLineEnd) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}}, {"a\nb", {"a", "b"}},  {"a\rb", {"a", "b"}},
+        {"a\r\n\r\nb\n", {"a", "b"}}, {"", {}},      {"\rnext", {"next"}},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = Bytes(c.text);
+        EXPECT_EQ(AssetBundleManager::ABLoadLines(bytes), c.lines) << c.text;
+    }
+}
+
+TEST_F(AssetBundleManagerLoadTest, OverrideFilesWinAndTheirMarksAreHandled) {
+    struct Case {
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {{0xEF, 0xBB, 0xBF}, {}},
+        {{0xEF, 0xBB}, {0xEF, 0xBB}},
+        {{0x41}, {0x41}},
+        {{0xEF, 0xBB, 0xBF, 'h', 'i'}, {'h', 'i'}},
+        {{0xFF, 0xFE, 'h', 0, 0xE9, 0}, {'h', 0xC3, 0xA9}},  // UTF-16 to UTF-8, without the mark
+    };
+    for (const Case& c : cases) {
+        WriteFile(res() / "cfg" / "o.txt", c.file);
+        auto bytes = AssetBundleManager::ABLoadBytes("cfg/o", ".txt");
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, c.bytes);
+    }
+    WriteText(resources() / "cfg" / "p.txt", "packaged");
+    WriteText(res() / "cfg" / "p.txt", "loose");
+    EXPECT_EQ(AssetBundleManager::ABLoadText("cfg/p", ".txt"), "loose");
+    quillon::RawData rd = AssetBundleManager::ABLoadRaw("cfg/p", ".txt");
+    EXPECT_EQ(rd.byteCount, 5);
+    EXPECT_EQ(AssetBundleManager::ABLoadText("cfg/q", ".txt"), std::nullopt);
+    EXPECT_FALSE(AssetBundleManager::ABLoadRaw("cfg/q", ".txt").valid());
+    // Names that would leave res/ never become paths.
+    WriteText(persistent() / "secret.txt", "secret");
+    for (const char* bad : {"../secret", "/etc/passwd", "cfg\\p"}) {
+        EXPECT_EQ(AssetBundleManager::LoadReplacementBytes(quillon::AssetBundleUri::m_dir_res(), bad, ".txt"),
+                  std::nullopt)
+            << bad;
+    }
+    EXPECT_EQ(AssetBundleManager::LoadReplacementBytes(quillon::AssetBundleUri::m_dir_res(),
+                                                       std::string("cfg/p\0x", 7), ".txt"),
+              std::nullopt);
+}
+
+TEST_F(AssetBundleManagerLoadTest, TextureShortDataAndConcatCache) {
+    const uint8_t seven[7] = {1, 0, 1, 0, 4, 1, 1};
+    EXPECT_EQ(AssetBundleManager::LoadTexture("t", seven, 7), nullptr);
+    uint8_t tex[12] = {1, 0, 1, 0, 4, 1, 2, 1, 9, 9, 9, 9};
+    engine::Texture2D* t = AssetBundleManager::LoadTexture("tex/one", tex, 12);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), "tex/one");
+    EXPECT_EQ(t->filterMode(), engine::FilterMode::Trilinear);
+    EXPECT_EQ(t->wrapMode(), engine::TextureWrapMode::Clamp);
+    const std::string& a = AssetBundleManager::CacheConcat("Sounds/", "hit");
+    const std::string& b = AssetBundleManager::CacheConcat("Sounds/", "hit");
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a, "Sounds/hit");
+}
+
+TEST_F(AssetBundleManagerLoadTest, PumpBudgetPriorityAndPostedUnload) {
+    std::vector<Request*> reqs;
+    for (int i = 0; i < 12; ++i) {
+        WriteText(resources() / "r" / (std::to_string(i) + ".txt"), "x");
+        reqs.push_back(AssetBundleManager::LoadAsync("r/" + std::to_string(i)));
+    }
+    AssetBundleManager::DoUpdateRequests();  // starting: all 12 engine loads begin
+    EXPECT_EQ(engine::Application::backgroundLoadingPriority(), engine::ThreadPriority::High);
+    engine::AsyncOperation::TickAll();
+    quillon::GameGlobal::IsAppStarted = true;
+    auto doneCount = [&] {
+        int n = 0;
+        for (Request* r : reqs) n += r->IsDone() ? 1 : 0;
+        return n;
+    };
+    AssetBundleManager::UnloadUnusedAssets();
+    testsupport::LogCapture log;
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(doneCount(), 10);
+    EXPECT_FALSE(log.Has("Resources.UnloadUnusedAssets, wait")) << "waits while requests are active";
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(doneCount(), 12);
+    EXPECT_FALSE(log.Has("Resources.UnloadUnusedAssets, wait")) << "the frame began with active requests";
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(log.Count("Resources.UnloadUnusedAssets, wait"), 1) << log.Dump();
+    EXPECT_TRUE(AssetBundleManager::UnloadUnusedAssetsPosted());
+    engine::AsyncOperation::TickAll();
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(log.Count("Resources.UnloadUnusedAssets, done"), 1) << log.Dump();
+    EXPECT_FALSE(AssetBundleManager::UnloadUnusedAssetsPosted());
+    for (Request* r : reqs) r->Release();
+
+    // Backlog thresholds once started.
+    struct Case {
+        int waiting;
+        engine::ThreadPriority priority;
+    } cases[] = {{19, engine::ThreadPriority::BelowNormal},
+                 {29, engine::ThreadPriority::Normal},
+                 {30, engine::ThreadPriority::High}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        std::vector<Request*> list;
+        for (int i = 0; i < c.waiting; ++i) list.push_back(AssetBundleManager::LoadAsync("w/" + std::to_string(serial++)));
+        AssetBundleManager::DoUpdateRequests();
+        EXPECT_EQ(engine::Application::backgroundLoadingPriority(), c.priority) << c.waiting;
+        for (int f = 0; f < 20; ++f) Frame();
+        for (Request* r : list) r->Release();
+    }
+}
+
+}  // namespace
