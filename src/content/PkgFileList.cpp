@@ -1,7 +1,6 @@
 #include "content/PkgFileList.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "app/UTF8.h"
@@ -27,7 +26,9 @@ size_t CountZeroBytes(const char* p, size_t size) {
     for (; at + 8 <= size; at += 8) {
         uint64_t w;
         std::memcpy(&w, p + at, 8);
-        count += static_cast<size_t>(std::popcount(~(((w & kLow7) + kLow7) | w | kLow7)));
+        // One bit per zero byte, at the bottom of each byte; the multiply sums the bytes.
+        const uint64_t zeros = ~(((w & kLow7) + kLow7) | w | kLow7) >> 7;
+        count += static_cast<size_t>((zeros * 0x0101010101010101ull) >> 56);
     }
     for (; at < size; ++at) count += p[at] == 0;
     return count;

@@ -20,6 +20,17 @@ struct Lumo3Entry {
     uint32_t size = 0;
 };
 
+// One record of a file table as the library keeps it: the name stays in the table's
+// bytes, at `at + kInfoFixedSize`, so opening a package copies no names.
+struct Lumo3Record {
+    int32_t id = 0;
+    uint8_t kind = 0;
+    uint8_t nameLength = 0;
+    uint32_t at = 0;  // of the record within the table
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
 struct Lumo3Header {
     uint32_t count = 0;
     uint32_t tableSize = 0;
@@ -60,6 +71,14 @@ public:
     // `table` holds exactly `header.tableSize` bytes that follow the header.
     static bool ParseTable(std::span<const uint8_t> table, const Lumo3Header& header, uint64_t fileSize,
                            std::vector<Lumo3Entry>& entries, std::string& error);
+    // The same checks, keeping the records in table order without copying names;
+    // `idOrder` gets the record indexes by ascending id, or stays empty when the table
+    // already lists its ids in ascending order.
+    static bool ParseTable(std::span<const uint8_t> table, const Lumo3Header& header, uint64_t fileSize,
+                           std::vector<Lumo3Record>& records, std::vector<uint32_t>& idOrder, std::string& error);
+    static std::string_view Name(std::span<const uint8_t> table, const Lumo3Record& record) {
+        return {reinterpret_cast<const char*>(table.data()) + record.at + kInfoFixedSize, record.nameLength};
+    }
 
     static void EncodeHeader(const Lumo3Header& header, uint8_t* out);
     static void AppendRecord(const Lumo3Entry& entry, std::vector<uint8_t>& out);
@@ -82,7 +101,7 @@ public:
 
 private:
     static bool ParseRecords(std::span<const uint8_t> table, const Lumo3Header& header, uint64_t fileSize,
-                             std::vector<Lumo3Entry>& entries, std::string& error);
+                             std::vector<Lumo3Record>& records, std::vector<uint32_t>& idOrder, std::string& error);
 };
 
 }  // namespace host

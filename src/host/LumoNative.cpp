@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,24 +32,49 @@ void LogError(std::string_view op, std::string_view text) {
 }
 
 // One open package file. Immutable after opening, so readers on any thread share it
-// without a lock; the descriptor is read with pread only.
+// without a lock; the descriptor is read with pread only. The file table stays as read,
+// and records point into it, so opening copies no names.
 struct Package {
     int fd = -1;
     std::string path;
     uint64_t fileSize = 0;
-    std::vector<Lumo3Entry> entries;  // file-table order
-    std::vector<uint32_t> byId;       // indexes into `entries`, sorted by id
+    std::unique_ptr<uint8_t[]> table;
+    uint32_t tableSize = 0;
+    std::vector<Lumo3Record> records;  // file-table order
+    std::vector<uint32_t> idOrder;     // indexes into `records` by id; empty when they are in id order
 
     Package() = default;
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
     ~Package() { FileIo::Close(fd); }
 
-    const Lumo3Entry* Find(int32_t id) const {
-        const auto it = std::lower_bound(byId.begin(), byId.end(), id,
-                                         [this](uint32_t index, int32_t key) { return entries[index].id < key; });
-        if (it == byId.end() || entries[*it].id != id) return nullptr;
-        return &entries[*it];
+    std::span<const uint8_t> Table() const { return {table.get(), tableSize}; }
+    std::string_view Name(const Lumo3Record& r) const { return Lumo3Layout::Name(Table(), r); }
+    std::string NameText(const Lumo3Record& r) const { return std::string(Name(r)); }
+
+    const Lumo3Record* Find(int32_t id) const {
+        if (idOrder.empty()) {
+            const auto it = std::lower_bound(records.begin(), records.end(), id,
+                                             [](const Lumo3Record& r, int32_t key) { return r.id < key; });
+            return it == records.end() || it->id != id ? nullptr : &*it;
+        }
+        const auto it = std::lower_bound(idOrder.begin(), idOrder.end(), id,
+                                         [this](uint32_t index, int32_t key) { return records[index].id < key; });
+        if (it == idOrder.end() || records[*it].id != id) return nullptr;
+        return &records[*it];
+    }
+
+    // The records as whole entries, names copied, for the patcher.
+    std::vector<Lumo3Entry> Entries() const {
+        std::vector<Lumo3Entry> entries(records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            entries[i].id = records[i].id;
+            entries[i].kind = records[i].kind;
+            entries[i].name = Name(records[i]);
+            entries[i].offset = records[i].offset;
+            entries[i].size = records[i].size;
+        }
+        return entries;
     }
 };
 
@@ -83,8 +109,8 @@ std::shared_ptr<const Package> FindPackage(void* pkg, std::string_view op) {
     return nullptr;
 }
 
-const Lumo3Entry* FindEntry(const Package& p, int32_t id, std::string_view op) {
-    const Lumo3Entry* e = p.Find(id);
+const Lumo3Record* FindEntry(const Package& p, int32_t id, std::string_view op) {
+    const Lumo3Record* e = p.Find(id);
     if (!e) LogError(op, "no file id " + std::to_string(id) + " in " + p.path);
     return e;
 }
@@ -106,10 +132,12 @@ std::unique_ptr<Package> Load(const std::string& path, std::string_view op) {
     if (!FileIo::ReadAt(p->fd, head, headSize, 0)) {
         error = "cannot read the header";
     } else if (Lumo3Layout::ParseHeader(std::span<const uint8_t>(head, headSize), p->fileSize, header, error)) {
-        std::vector<uint8_t> table(header.tableSize);
-        if (!FileIo::ReadAt(p->fd, table.data(), table.size(), Lumo3Layout::kHeaderSize)) {
+        // Every byte is read over: no need to clear the buffer first.
+        p->table = std::make_unique_for_overwrite<uint8_t[]>(header.tableSize);
+        p->tableSize = header.tableSize;
+        if (!FileIo::ReadAt(p->fd, p->table.get(), header.tableSize, Lumo3Layout::kHeaderSize)) {
             error = "cannot read the file table";
-        } else if (Lumo3Layout::ParseTable(table, header, p->fileSize, p->entries, error)) {
+        } else if (Lumo3Layout::ParseTable(p->Table(), header, p->fileSize, p->records, p->idOrder, error)) {
             error.clear();
         }
     }
@@ -117,10 +145,6 @@ std::unique_ptr<Package> Load(const std::string& path, std::string_view op) {
         LogError(op, "bad package " + path + ": " + error);
         return nullptr;
     }
-    p->byId.resize(p->entries.size());
-    for (uint32_t i = 0; i < p->byId.size(); ++i) p->byId[i] = i;
-    std::sort(p->byId.begin(), p->byId.end(),
-              [&](uint32_t a, uint32_t b) { return p->entries[a].id < p->entries[b].id; });
     return p;
 }
 
@@ -303,21 +327,27 @@ int32_t LumoNative::listPkgFile(void* pkg, const char* path, char** text) {
         if (!p) return kErrorHandle;
         std::string_view folder = path ? path : "";
         while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
-        std::string out;
-        for (const Lumo3Entry& e : p->entries) {
-            if (!NameUnder(e.name, folder)) continue;
-            out += e.name;
-            out += '\0';
+        // Sized first, so the listing is written once into the buffer handed out.
+        size_t size = 0;
+        for (const Lumo3Record& r : p->records) {
+            if (NameUnder(p->Name(r), folder)) size += r.nameLength + 1u;
         }
-        if (out.size() > static_cast<size_t>(INT32_MAX)) return kErrorArgument;
-        uint8_t* buffer = AllocBuffer(out.size());
+        if (size > static_cast<size_t>(INT32_MAX)) return kErrorArgument;
+        uint8_t* buffer = AllocBuffer(size);
         if (!buffer) {
             LogError("listPkgFile", "out of memory");
             return kErrorRead;
         }
-        std::memcpy(buffer, out.data(), out.size());
+        uint8_t* w = buffer;
+        for (const Lumo3Record& r : p->records) {
+            const std::string_view name = p->Name(r);
+            if (!NameUnder(name, folder)) continue;
+            std::memcpy(w, name.data(), name.size());
+            w[name.size()] = 0;
+            w += name.size() + 1;
+        }
         *text = reinterpret_cast<char*>(buffer);
-        return static_cast<int32_t>(out.size());
+        return static_cast<int32_t>(size);
     });
 }
 
@@ -326,20 +356,21 @@ uint8_t* LumoNative::getAllFileInfo(void* pkg) {
         const auto p = FindPackage(pkg, "getAllFileInfo");
         if (!p) return nullptr;
         size_t size = 4;
-        for (const Lumo3Entry& e : p->entries) size += Lumo3Layout::kInfoFixedSize + e.name.size();
+        for (const Lumo3Record& r : p->records) size += Lumo3Layout::kInfoFixedSize + r.nameLength;
         uint8_t* buffer = AllocBuffer(size);
         if (!buffer) {
             LogError("getAllFileInfo", "out of memory");
             return nullptr;
         }
-        Lumo3Layout::PutU32(buffer, static_cast<uint32_t>(p->entries.size()));
+        Lumo3Layout::PutU32(buffer, static_cast<uint32_t>(p->records.size()));
+        // A table record starts with the id, kind, name length and name, just as the
+        // list hands them out.
         uint8_t* w = buffer + 4;
-        for (const Lumo3Entry& e : p->entries) {
-            Lumo3Layout::PutU32(w, static_cast<uint32_t>(e.id));
-            w[4] = e.kind;
-            w[5] = static_cast<uint8_t>(e.name.size());
-            std::memcpy(w + Lumo3Layout::kInfoFixedSize, e.name.data(), e.name.size());
-            w += Lumo3Layout::kInfoFixedSize + e.name.size();
+        const uint8_t* table = p->table.get();
+        for (const Lumo3Record& r : p->records) {
+            const size_t n = Lumo3Layout::kInfoFixedSize + r.nameLength;
+            std::memcpy(w, table + r.at, n);
+            w += n;
         }
         return buffer;
     });
@@ -354,16 +385,16 @@ int32_t LumoNative::getFileContent(void* pkg, int32_t starIdx, uint8_t** fileCon
         }
         const auto p = FindPackage(pkg, "getFileContent");
         if (!p) return kErrorHandle;
-        const Lumo3Entry* e = FindEntry(*p, starIdx, "getFileContent");
+        const Lumo3Record* e = FindEntry(*p, starIdx, "getFileContent");
         if (!e) return kErrorFileId;
         uint8_t* buffer = AllocBuffer(e->size);
         if (!buffer) {
-            LogError("getFileContent", "out of memory for " + e->name);
+            LogError("getFileContent", "out of memory for " + p->NameText(*e));
             return kErrorRead;
         }
         if (!FileIo::ReadAt(p->fd, buffer, e->size, e->offset)) {
             std::free(buffer);
-            LogError("getFileContent", "short read of " + e->name + " in " + p->path);
+            LogError("getFileContent", "short read of " + p->NameText(*e) + " in " + p->path);
             return kErrorRead;
         }
         *fileContent = buffer;
@@ -375,7 +406,7 @@ int32_t LumoNative::getFileSize(void* pkg, int32_t starIdx) {
     return Guard("getFileSize", kErrorRead, [&]() -> int32_t {
         const auto p = FindPackage(pkg, "getFileSize");
         if (!p) return kErrorHandle;
-        const Lumo3Entry* e = FindEntry(*p, starIdx, "getFileSize");
+        const Lumo3Record* e = FindEntry(*p, starIdx, "getFileSize");
         return e ? static_cast<int32_t>(e->size) : kErrorFileId;
     });
 }
@@ -384,16 +415,16 @@ int32_t LumoNative::readBuffer(void* pkg, int32_t starIdx, int32_t offset, uint8
     return Guard("readBuffer", kErrorRead, [&]() -> int32_t {
         const auto p = FindPackage(pkg, "readBuffer");
         if (!p) return kErrorHandle;
-        const Lumo3Entry* e = FindEntry(*p, starIdx, "readBuffer");
+        const Lumo3Record* e = FindEntry(*p, starIdx, "readBuffer");
         if (!e) return kErrorFileId;
         if (offset < 0 || static_cast<uint32_t>(offset) > e->size || bufferSize < 0 || (!buffer && bufferSize > 0)) {
             LogError("readBuffer", "offset " + std::to_string(offset) + " or buffer size " +
-                                       std::to_string(bufferSize) + " out of range for " + e->name);
+                                       std::to_string(bufferSize) + " out of range for " + p->NameText(*e));
             return kErrorArgument;
         }
         const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(bufferSize), e->size - static_cast<uint32_t>(offset));
         if (!FileIo::ReadAt(p->fd, buffer, n, static_cast<uint64_t>(e->offset) + static_cast<uint32_t>(offset))) {
-            LogError("readBuffer", "short read of " + e->name + " in " + p->path);
+            LogError("readBuffer", "short read of " + p->NameText(*e) + " in " + p->path);
             return kErrorRead;
         }
         return static_cast<int32_t>(n);
@@ -404,15 +435,15 @@ int32_t LumoNative::getFileIntoBuffer(void* pkg, int32_t starIdx, uint8_t* buffe
     return Guard("getFileIntoBuffer", kErrorRead, [&]() -> int32_t {
         const auto p = FindPackage(pkg, "getFileIntoBuffer");
         if (!p) return kErrorHandle;
-        const Lumo3Entry* e = FindEntry(*p, starIdx, "getFileIntoBuffer");
+        const Lumo3Record* e = FindEntry(*p, starIdx, "getFileIntoBuffer");
         if (!e) return kErrorFileId;
         if (bufferSize < 0 || static_cast<uint32_t>(bufferSize) < e->size || (!buffer && e->size > 0)) {
             LogError("getFileIntoBuffer", "buffer of " + std::to_string(bufferSize) + " bytes cannot hold " +
-                                              e->name + " (" + std::to_string(e->size) + " bytes)");
+                                              p->NameText(*e) + " (" + std::to_string(e->size) + " bytes)");
             return kErrorArgument;
         }
         if (!FileIo::ReadAt(p->fd, buffer, e->size, e->offset)) {
-            LogError("getFileIntoBuffer", "short read of " + e->name + " in " + p->path);
+            LogError("getFileIntoBuffer", "short read of " + p->NameText(*e) + " in " + p->path);
             return kErrorRead;
         }
         return static_cast<int32_t>(e->size);
@@ -423,7 +454,7 @@ int32_t LumoNative::getRawFileInfo(void* pkg, int32_t starIdx) {
     return Guard("getRawFileInfo", kErrorRead, [&]() -> int32_t {
         const auto p = FindPackage(pkg, "getRawFileInfo");
         if (!p) return kErrorHandle;
-        const Lumo3Entry* e = FindEntry(*p, starIdx, "getRawFileInfo");
+        const Lumo3Record* e = FindEntry(*p, starIdx, "getRawFileInfo");
         return e ? static_cast<int32_t>(e->offset) : kErrorFileId;
     });
 }
@@ -488,10 +519,11 @@ bool LumoNative::applyPatch(void* pkg, const char* patchPath) {
         std::vector<uint8_t> bytes;
         std::vector<Lumo3PatchOp> ops;
         std::vector<Lumo3Writer::Entry> entries;
+        const std::vector<Lumo3Entry> currentEntries = current->Entries();
         std::string error;
         if (!FileIo::ReadFile(patchPath, Lumo3Layout::kMaxPackageSize, bytes, error) ||
             !Lumo3Patch::Parse(bytes, ops, error) ||
-            !Lumo3Patch::Apply(current->entries, current->fd, ops, entries, error) ||
+            !Lumo3Patch::Apply(currentEntries, current->fd, ops, entries, error) ||
             !Lumo3Writer::Write(target->path, entries, error)) {
             LogError("applyPatch", "patch " + std::string(patchPath) + " not applied to " + target->path + ": " + error);
             return false;
