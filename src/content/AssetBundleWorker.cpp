@@ -188,6 +188,7 @@ void AssetBundleWorker::ThreadProc1() {
 void AssetBundleWorker::ThreadProc2() {
     if (mIsStop.load()) return;
     do {
+        mWork2Passes.fetch_add(1, std::memory_order_relaxed);
         if (!work2enabled.load()) work2Event.Wait();
         // Thread 2 also resets the signal when it finds nothing, so it parks instead
         // of spinning while thread 1 is busy with a long read.

@@ -87,6 +87,8 @@ public:
     bool GateSignalSet() { return work2Event.IsSet(); }
     size_t QueuedCount();
     size_t FinishedCount();
+    // Passes of the second thread's loop, to show it parks rather than spins.
+    uint64_t Work2Passes() const { return mWork2Passes.load(); }
 
     AssetBundleWorker();
     ~AssetBundleWorker() override;
@@ -103,6 +105,7 @@ private:
     void DoUpdateMainImpl();
 
     std::atomic<bool> mIsStop{true};
+    std::atomic<uint64_t> mWork2Passes{0};
     std::thread thread;
     std::thread thread2;
     ManualResetEvent workEvent;

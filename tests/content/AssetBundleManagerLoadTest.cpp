@@ -8,7 +8,11 @@
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
 #include "engine/Player.h"
+#include "engine/GameObject.h"
 #include "engine/TextAsset.h"
+#include "engine/Time.h"
+#include "content/MaterialRef.h"
+#include "content/PrefabRef.h"
 
 namespace {
 
@@ -192,6 +196,7 @@ TEST_F(AssetBundleManagerLoadTest, PumpBudgetPriorityAndPostedUnload) {
         int waiting;
         engine::ThreadPriority priority;
     } cases[] = {{19, engine::ThreadPriority::BelowNormal},
+                 {20, engine::ThreadPriority::Normal},
                  {29, engine::ThreadPriority::Normal},
                  {30, engine::ThreadPriority::High}};
     int serial = 0;
@@ -203,6 +208,122 @@ TEST_F(AssetBundleManagerLoadTest, PumpBudgetPriorityAndPostedUnload) {
         for (int f = 0; f < 20; ++f) Frame();
         for (Request* r : list) r->Release();
     }
+}
+
+void SetFrame(int frame) { engine::Time::BeginFrame(0, 0, 0, 0, frame); }
+
+TEST_F(AssetBundleManagerLoadTest, ValueCacheIsSweptEveryFrameEvenAfterALongGap) {
+    quillon::GameGlobal::IsAppStarted = true;
+    auto* idle = engine::Object::Create<engine::TextAsset>("idle", Bytes("x"));
+    auto* used = engine::Object::Create<engine::TextAsset>("used", Bytes("y"));
+    SetFrame(10);
+    EXPECT_EQ(AssetBundleManager::GetValueCache(idle)->name, "idle");
+    AssetBundleManager::DoUpdateRequests();
+    // A gap of more than 300 frames without a pump (a long unload wait, say).
+    SetFrame(4000);
+    AssetBundleManager::GetValueCache(used);
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(AssetBundleManager::objectValueCache.size(), 2u) << "both still young";
+    SetFrame(5010);
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_EQ(AssetBundleManager::objectValueCache.count(idle), 0u) << "idle 5000 frames: let go";
+    EXPECT_EQ(AssetBundleManager::objectValueCache.count(used), 1u);
+    SetFrame(9000);
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_TRUE(AssetBundleManager::objectValueCache.empty());
+    AssetBundleManager::ClearCacheValue();
+}
+
+// A finished engine-side load of `name` holding `obj`, posted so the pump completes it.
+quillon::BundleRequest* PostFinished(const std::string& name, engine::Object* obj, quillon::LoadType type) {
+    auto info = AssetBundleManager::GetAssetInfo(name);
+    info->mLoadType = type;
+    auto* req = AssetBundleManager::GetBundleRequest(info, quillon::BundleRequest::State::None);
+    req->mAssetObj = obj;
+    req->mAssetIsDone = true;
+    AssetBundleWorker::PostBundleRequest(req);
+    return req;
+}
+
+TEST_F(AssetBundleManagerLoadTest, MaterialRefNamedWithoutAssetDoesNotWaitOnItself) {
+    quillon::GameGlobal::IsAppStarted = true;
+    auto* self = engine::Object::Create<quillon::MaterialRef>("self");
+    quillon::BundleRequest* a = PostFinished("mat/self", self, quillon::LoadType::MaterialRef);
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_TRUE(a->IsDone()) << "its own load is no dependency";
+    EXPECT_EQ(a->RefCount, 1);
+    EXPECT_TRUE(AssetBundleManager::mAssetRefRequests.empty());
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    a->Release();
+
+    // A reference named ".asset" without its material waits on the ".mat" load.
+    auto* ref = engine::Object::Create<quillon::MaterialRef>("ref");
+    quillon::BundleRequest* b = PostFinished("mat/m.asset", ref, quillon::LoadType::MaterialRef);
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_FALSE(b->IsDone());
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    EXPECT_EQ(AssetBundleManager::mAssetRefRequests[0]->mRequests[0]->mAssetInfo->name, "mat/m.mat");
+    for (int i = 0; i < 10 && !b->IsDone(); ++i) Frame();
+    EXPECT_TRUE(b->IsDone());
+    b->Release();
+}
+
+TEST_F(AssetBundleManagerLoadTest, DependencyWaitsCompleteWithinTheirBudgets) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(AssetBundleManager::Load("dep/none"), nullptr);  // failed: later loads answer at once
+    struct Case {
+        bool started;
+        int waiting;
+        std::vector<int> perFrame;
+    } cases[] = {
+        {false, 30, {30}},
+        {true, 25, {5, 2, 2}},
+        {true, 3, {2, 1}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        quillon::GameGlobal::IsAppStarted = c.started;
+        std::vector<quillon::BundleRequest*> reqs;
+        for (int i = 0; i < c.waiting; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("tpl");
+            go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/none"}};
+            auto info = AssetBundleManager::GetAssetInfo("tpl/" + std::to_string(serial++));
+            info->mLoadType = quillon::LoadType::PrefabRef;
+            auto* req = AssetBundleManager::GetBundleRequest(info, quillon::BundleRequest::State::None);
+            req->mAssetObj = go;
+            // As the pump's completion does: the finished load now waits.
+            ASSERT_TRUE(AssetBundleManager::AddAssetRefRequest(req));
+            reqs.push_back(req);
+        }
+        ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), static_cast<size_t>(c.waiting));
+        int doneBefore = 0;
+        for (int expected : c.perFrame) {
+            AssetBundleManager::DoUpdateRequests();
+            int done = 0;
+            for (auto* r : reqs) done += r->IsDone() ? 1 : 0;
+            EXPECT_EQ(done - doneBefore, expected) << c.waiting << (c.started ? " started" : " starting");
+            doneBefore = done;
+        }
+        while (!AssetBundleManager::mAssetRefRequests.empty()) AssetBundleManager::DoUpdateRequests();
+        for (auto* r : reqs) {
+            EXPECT_TRUE(r->IsDone());
+            r->Release();
+        }
+    }
+}
+
+TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
+    quillon::GameGlobal::IsAppStarted = true;
+    WriteText(resources() / "b" / "t.txt", "boosted");
+    Request* r = AssetBundleManager::LoadAsyncBoost("b/t");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsDone());
+    EXPECT_TRUE(AssetBundleWorker::mInstance->bundleRequests.empty()) << "the pump does not see it again";
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    auto* text = dynamic_cast<quillon::RawAsset_Text*>(r->data());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text->source(), "boosted");
+    r->Release();
 }
 
 }  // namespace

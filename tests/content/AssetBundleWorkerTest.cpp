@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "content/AssetBundleWorker.h"
 #include "content/RawAsset.h"
 #include "engine/Player.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -172,6 +174,89 @@ TEST_F(AssetBundleWorkerTest, FinishThatThrowsEndsTheRequestWithNothing) {
     EXPECT_TRUE(req.mAssetInfo->failed());
     EXPECT_TRUE(log.Has("finish failed")) << log.Dump();
     EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+}
+
+// A read that holds its loader thread until the test lets it go (bounded).
+struct BlockingRequest : quillon::DataRequest {
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    void OnWork() override {
+        started = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+};
+
+template <class Pred>
+bool WaitUntil(Pred pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST_F(AssetBundleWorkerTest, SecondThreadParksWhileTheQueueIsEmptyAndTheFirstIsBusy) {
+    // The gate is closed: only thread 1 can take the blocking read.
+    BlockingRequest busy;
+    busy.mAssetInfo = AssetBundleManager::GetAssetInfo("n/9");
+    busy.RefCount = 1;
+    AssetBundleWorker::PostDataRequest(&busy);
+    ASSERT_TRUE(WaitUntil([&] { return busy.started.load(); }));
+    EXPECT_TRUE(worker->WorkSignalSet()) << "thread 1 found work, so it left the signal set";
+    AssetBundleWorker::EnableWork2(true);
+    // Thread 2 finds the queue empty and resets the shared signal itself.
+    EXPECT_TRUE(WaitUntil([&] { return !worker->WorkSignalSet(); })) << "thread 2 spins on a set signal";
+    const uint64_t passes = worker->Work2Passes();
+    for (int i = 0; i < 20000; ++i) std::this_thread::yield();
+    EXPECT_EQ(worker->Work2Passes(), passes) << "thread 2 loops while nothing is queued";
+    EXPECT_LE(passes, 2u);
+    // It still wakes for the next read.
+    Request* next = AssetBundleManager::LoadAsync("n/10");
+    ASSERT_TRUE(WaitFinished(1));
+    busy.release = true;
+    ASSERT_TRUE(WaitFinished(2));
+    AssetBundleWorker::DoUpdateMain();
+    EXPECT_TRUE(next->IsDone());
+    EXPECT_TRUE(busy.IsDone());
+    next->Release();
+}
+
+TEST_F(AssetBundleWorkerTest, PostingToANonEmptyQueueLeavesTheSignalAlone) {
+    // Stop the threads with reads still queued: the signal ends reset, the queue not empty.
+    BlockingRequest busy;
+    busy.mAssetInfo = AssetBundleManager::GetAssetInfo("n/11");
+    busy.RefCount = 1;
+    AssetBundleWorker::PostDataRequest(&busy);
+    ASSERT_TRUE(WaitUntil([&] { return busy.started.load(); }));
+    Request* y = AssetBundleManager::LoadAsync("n/12");
+    Request* z = AssetBundleManager::LoadAsync("n/13");
+    std::thread stopper([this] { worker->StopThread(); });
+    const bool stopping = WaitUntil([&] { return !worker->ThreadsRunning(); });
+    busy.release = true;
+    stopper.join();
+    ASSERT_TRUE(stopping);
+    ASSERT_GE(worker->QueuedCount(), 1u) << "thread 2 takes at most one read on its way out";
+    ASSERT_FALSE(worker->WorkSignalSet());
+    Request* w = AssetBundleManager::LoadAsync("n/14");
+    EXPECT_FALSE(worker->WorkSignalSet()) << "a post to a non-empty queue must not raise the signal";
+    AssetBundleWorker::Flush(10);
+    AssetBundleWorker::DoUpdateMain();
+    for (Request* r : {y, z, w}) {
+        EXPECT_TRUE(r->IsDone());
+        r->Release();
+    }
+    EXPECT_TRUE(busy.IsDone());
+    worker->StartThread();
+}
+
+TEST_F(AssetBundleWorkerTest, IdleFrameAllocatesNothingOnceWarm) {
+    quillon::GameGlobal::IsAppStarted = true;
+    player->StepFrames(5);
+    testsupport::AllocationCounter counter;
+    player->StepFrames(10);
+    EXPECT_EQ(counter.count(), 0u);
 }
 
 }  // namespace
