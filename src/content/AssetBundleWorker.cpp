@@ -66,6 +66,7 @@ AssetBundleWorker::~AssetBundleWorker() {
 
 void AssetBundleWorker::OnDestroy() {
     StopThread();
+    DropRequests();
     if (mInstance == this) mInstance = nullptr;
 }
 
@@ -231,6 +232,11 @@ void AssetBundleWorker::Reset() {
 
 void AssetBundleWorker::ResetResource() {
     StopThread();
+    DropRequests();
+    StartThread();
+}
+
+void AssetBundleWorker::DropRequests() {
     {
         std::lock_guard<std::mutex> lock(workLock);
         workRequests.clear();
@@ -249,8 +255,13 @@ void AssetBundleWorker::ResetResource() {
         }
     }
     bundleRequests.clear();
+    // Dropped requests never become done and never return to a pool: free the unheld
+    // ones now, and let the last holder of each other one free it on release.
+    for (auto& [info, req] : activeRequests) {
+        req->mDropped = true;
+        if (req->RefCount <= 0) delete req;
+    }
     activeRequests.clear();
-    StartThread();
 }
 
 void AssetBundleWorker::DoUpdateMain() {

@@ -73,6 +73,8 @@ public:
     static void DoUpdateMain();
     static void Reset();
     void ResetResource();
+    // Drops every queued, finished and active request (threads stopped).
+    void DropRequests();
     void StartThread();
     void StopThread();
     void WorkProcessRequest(DataRequest* req);

@@ -12,6 +12,10 @@ engine::Object* Request::EngineObject(engine::Object* obj) { return RawAsset::Is
 
 void Request::Release() {
     if (--RefCount > 0) return;
+    if (mDropped) {
+        delete this;
+        return;
+    }
     if (IsDone()) OnDispose();
 }
 

@@ -27,6 +27,9 @@ public:
 
     std::shared_ptr<Lumo3AssetInfo> mAssetInfo;
     int32_t RefCount = 0;
+    // Dropped by the worker's reset: it will never become done, so the last holder's
+    // release deletes it instead of waiting for a finish that cannot come.
+    bool mDropped = false;
 
     virtual bool IsDone() const { return false; }
     virtual int32_t Priority() const { return 0; }

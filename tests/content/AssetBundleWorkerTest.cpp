@@ -113,7 +113,9 @@ TEST_F(AssetBundleWorkerTest, ResetResourceLeavesThreadsRunningAndQueuesEmpty) {
     EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
     EXPECT_FALSE(AssetBundleWorker::work2enabled);
     EXPECT_FALSE(a->IsDone());
-    (void)b;
+    // Dropped requests never become done; their holders' releases free them.
+    a->Release();
+    b->Release();
     // The threads still serve new reads.
     Request* c = AssetBundleManager::LoadAsync("n/3");
     ASSERT_TRUE(WaitFinished(1));
