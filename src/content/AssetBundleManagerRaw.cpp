@@ -215,6 +215,8 @@ engine::Texture2D* AssetBundleManager::LoadTexture(std::string_view file, const 
             FWDebugUtil::LogError("LoadTexture error : {0}", std::string("texture data rejected"));
             return nullptr;
         }
+        // The pixels go to the renderer; the readable copy is dropped.
+        tex->Apply(header.mipCount > 1, true);
         const int32_t pixels = static_cast<int32_t>(header.width) * static_cast<int32_t>(header.height);
         if (pixels >= cBigTexturePixels) {
             FWDebugUtil::LogNote("Big Texture {0}x{1}, rawSize={2}, {3}", static_cast<int32_t>(header.width),

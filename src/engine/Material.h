@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -17,10 +19,34 @@ class Material final : public Object {
     ENGINE_TYPE(Material, Object, "Engine")
 public:
     static constexpr int kDefaultRenderQueue = 2000;
+    // The property name under which the main texture is also found.
+    static constexpr std::string_view kMainTexture = "_MainTex";
 
     const std::string& shaderName() const { return mShader; }
     Texture2D* mainTexture() const { return mMainTexture.get(); }
     void set_mainTexture(Texture2D* texture) { mMainTexture = texture; }
+    // Textures by property name; the main texture is "_MainTex".
+    Texture2D* GetTexture(std::string_view property) const {
+        if (property == kMainTexture) return mainTexture();
+        for (const auto& [name, tex] : mTextures) {
+            if (name == property) return tex.get();
+        }
+        return nullptr;
+    }
+    void SetTexture(std::string_view property, Texture2D* texture) {
+        if (property == kMainTexture) {
+            set_mainTexture(texture);
+            return;
+        }
+        for (auto& [name, tex] : mTextures) {
+            if (name == property) {
+                tex = texture;
+                return;
+            }
+        }
+        mTextures.emplace_back(std::string(property), texture);
+    }
+    const std::vector<std::pair<std::string, Ref<Texture2D>>>& textures() const { return mTextures; }
     const Color& color() const { return mColor; }
     void set_color(const Color& c) { mColor = c; }
     int renderQueue() const { return mRenderQueue; }
@@ -32,6 +58,7 @@ private:
 
     std::string mShader;
     Ref<Texture2D> mMainTexture;
+    std::vector<std::pair<std::string, Ref<Texture2D>>> mTextures;  // a handful at most
     Color mColor;
     int mRenderQueue = kDefaultRenderQueue;
 };

@@ -121,7 +121,25 @@ Texture2D* Texture2D::CreateFromRaw(std::string_view name, std::span<const uint8
     return t;
 }
 
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    if (!mReadable) {
+        Debug::LogError("Texture2D: " + name() + " is not readable; Apply ignored");
+        return;
+    }
+    ++mApplyCount;
+    mMipsUpdated = updateMipmaps && mMipCount > 1;
+    mUploadedSize = mData.size();
+    if (makeNoLongerReadable) {
+        mReadable = false;
+        std::vector<uint8_t>().swap(mData);
+    }
+}
+
 bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data) {
+    if (!mReadable) {
+        Debug::LogError("Texture2D: " + name() + " is not readable; LoadRawTextureData ignored");
+        return false;
+    }
     const int64_t level0 = LevelSize(mFormat, mWidth, mHeight);
     if (level0 < 0 || static_cast<int64_t>(data.size()) < level0) {
         Debug::LogError("Texture2D: " + name() + ": LoadRawTextureData with " + std::to_string(data.size()) +

@@ -72,6 +72,14 @@ public:
     std::span<const uint8_t> GetRawTextureData() const { return mData; }
     // Replaces the pixels; false (nothing changed) when `data` is shorter than mip level 0.
     bool LoadRawTextureData(std::span<const uint8_t> data);
+    // Hands the pixels to the (headless) renderer. With `makeNoLongerReadable` the
+    // readable copy is dropped: GetRawTextureData is empty from then on.
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+    bool isReadable() const { return mReadable; }
+    int applyCount() const { return mApplyCount; }
+    bool mipmapsUpdated() const { return mMipsUpdated; }
+    // Bytes held for the renderer once applied.
+    size_t uploadedSize() const { return mUploadedSize; }
 
 private:
     Texture2D(std::string_view name, int width, int height, TextureFormat format, int mipCount)
@@ -85,6 +93,10 @@ private:
     FilterMode mFilterMode = FilterMode::Bilinear;
     TextureWrapMode mWrapMode = TextureWrapMode::Repeat;
     std::vector<uint8_t> mData;
+    bool mReadable = true;
+    bool mMipsUpdated = false;
+    int mApplyCount = 0;
+    size_t mUploadedSize = 0;
 };
 
 }  // namespace engine

@@ -153,6 +153,9 @@ TEST_F(AssetBundleManagerLoadTest, TextureShortDataAndConcatCache) {
     EXPECT_EQ(t->name(), "tex/one");
     EXPECT_EQ(t->filterMode(), engine::FilterMode::Trilinear);
     EXPECT_EQ(t->wrapMode(), engine::TextureWrapMode::Clamp);
+    EXPECT_EQ(t->applyCount(), 1);
+    EXPECT_EQ(t->uploadedSize(), 4u);
+    EXPECT_FALSE(t->isReadable()) << "the readable copy is dropped once applied";
     const std::string& a = AssetBundleManager::CacheConcat("Sounds/", "hit");
     const std::string& b = AssetBundleManager::CacheConcat("Sounds/", "hit");
     EXPECT_EQ(&a, &b);

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
+#include "engine/Player.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 
@@ -279,3 +280,18 @@ TEST_F(AssetBundleTest, RawTextureHeaderIsChecked) {
 }
 
 }  // namespace
+
+TEST(MaterialTest, TexturesByPropertyName) {
+    engine::Player player;
+    const uint8_t raw[12] = {1, 0, 1, 0, 4, 1, 0, 0, 1, 2, 3, 4};
+    engine::Texture2D* a = engine::Texture2D::CreateFromRaw("a", raw);
+    engine::Texture2D* b = engine::Texture2D::CreateFromRaw("b", raw);
+    engine::Material* m = engine::Object::Create<engine::Material>("m", "Unlit");
+    m->SetTexture("_MainTex", a);
+    m->SetTexture("_Mask", b);
+    EXPECT_EQ(m->mainTexture(), a);
+    EXPECT_EQ(m->GetTexture("_Mask"), b);
+    EXPECT_EQ(m->GetTexture("_Other"), nullptr);
+    engine::Object::DestroyImmediate(b);
+    EXPECT_EQ(m->GetTexture("_Mask"), nullptr) << "a destroyed texture reads null";
+}
