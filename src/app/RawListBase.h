@@ -62,4 +62,18 @@ protected:
     uint8_t* At(int i) const { return info.data + static_cast<size_t>(i) * sizeof(T); }
 };
 
+// Raw list of float vectors whose first component is x.
+template <class T, int ValueSize>
+class RawListVectorOf : public RawListOf<T, ValueSize> {
+public:
+    // Adds `x` to the x component of element `i`; nothing outside 0 .. size-1.
+    void AddX(int i, float x) {
+        if (i < 0 || i >= this->info.size) return;
+        float value;
+        std::memcpy(&value, this->At(i), sizeof value);
+        value += x;
+        std::memcpy(this->At(i), &value, sizeof value);
+    }
+};
+
 }  // namespace quillon

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LuaRun.h"
+
 #include <lua.hpp>
 #include <map>
 #include <memory>
@@ -61,16 +63,7 @@ protected:
     }
 
     // Runs `code`; returns "" on success, else the error text. Leaves the stack as it was.
-    std::string Run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            const char* msg = lua_tostring(L, -1);
-            error = msg ? msg : "(no message)";
-        }
-        lua_settop(L, top);
-        return error;
-    }
+    std::string Run(const std::string& code) { return testsupport::RunLua(L, code); }
 
     // The text form of the global `name`.
     std::string Global(const char* name) {

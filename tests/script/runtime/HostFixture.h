@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "support/LuaRun.h"
 #include <unistd.h>
 
 #include <atomic>
@@ -75,16 +77,7 @@ protected:
     }
 
     // Runs `code` on the main state; "" on success, else the error text. Stack unchanged.
-    std::string Run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            const char* msg = lua_tostring(L, -1);
-            error = msg ? msg : "(no message)";
-        }
-        lua_settop(L, top);
-        return error;
-    }
+    std::string Run(const std::string& code) { return testsupport::RunLua(L, code); }
 
     // The value of `expr` as text (tostring), or "error: <message>".
     std::string Eval(const std::string& expr) {
