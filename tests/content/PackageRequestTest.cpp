@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ContentFixture.h"
+#include "app/GameGlobal.h"
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleWorker.h"
+#include "engine/AssetBundle.h"
+#include "engine/AsyncOperation.h"
+#include "engine/Player.h"
+#include "engine/Texture2D.h"
+
+namespace {
+
+using namespace contenttest;
+using quillon::AssetBundleManager;
+using quillon::AssetBundleWorker;
+using quillon::Request;
+
+// A 3x2 RGB24 raw texture, point-filtered and mirrored.
+std::string RawTexture(uint8_t width) {
+    std::string bytes = {static_cast<char>(width), 0, 2, 0, 3, 1, 0, 2};
+    bytes.append(static_cast<size_t>(width) * 2 * 3, '\x7f');
+    return bytes;
+}
+
+// A package of embedded bundles (kind 1) and raw textures (kind 2) shipped in the
+// application package, the catalogue and the worker; frames are stepped by hand.
+class PackageRequestTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        const std::string bundle(
+            [] {
+                const auto b = BundleBytes({{"Assets/Data/b/first.tex", RawTexture(3), engine::AssetKind::Texture2D},
+                                            {"Assets/Data/b/second.tex", RawTexture(1), engine::AssetKind::Texture2D}});
+                return std::string(b.begin(), b.end());
+            }());
+        WritePackage(assets() / "base.lumo3", {{"b/sync", bundle, 1},
+                                               {"b/async", bundle, 1},
+                                               {"t/sync", RawTexture(3), 2},
+                                               {"t/async", RawTexture(3), 2}});
+        WriteText(resources() / "lumo3_idx.txt", "base.lumo3");
+        player = std::make_unique<engine::Player>();
+        AssetBundleManager::Init();
+        AssetBundleWorker::Init();
+        quillon::GameGlobal::IsAppStarted = true;
+    }
+    void TearDown() override {
+        player.reset();
+        engine::AsyncOperation::ClearAll();
+        quillon::GameGlobal::IsAppStarted = false;
+        ContentFixture::TearDown();
+    }
+
+    // Loads `name` one way or the other; an asynchronous load is stepped, bounded, until done.
+    engine::Object* LoadEither(const std::string& name, bool async) {
+        if (!async) return AssetBundleManager::Load(name);
+        Request* r = AssetBundleManager::LoadAsync(name);
+        EXPECT_NE(r, nullptr);
+        if (!r) return nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!r->IsDone() && std::chrono::steady_clock::now() < deadline) {
+            AssetBundleWorker::DoUpdateMain();
+            AssetBundleManager::DoUpdateRequests();
+            engine::AsyncOperation::TickAll();
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(r->IsDone()) << name;
+        engine::Object* obj = r->data();
+        EXPECT_EQ(r->asset(), obj) << "an engine object is also the request's asset";
+        r->Release();
+        return obj;
+    }
+
+    std::unique_ptr<engine::Player> player;
+};
+
+TEST_F(PackageRequestTest, EmbeddedBundleGivesItsFirstObjectAndIsClosedAgain) {
+    for (bool async : {false, true}) {
+        const std::string name = async ? "b/async" : "b/sync";
+        SCOPED_TRACE(name);
+        ASSERT_EQ(AssetBundleManager::GetAssetInfo(name)->mFileType, 1);
+        auto* tex = dynamic_cast<engine::Texture2D*>(LoadEither(name, async));
+        ASSERT_NE(tex, nullptr);
+        EXPECT_FALSE(tex->destroyed()) << "the objects outlive their bundle";
+        EXPECT_EQ(tex->width(), 3) << "the first asset, not the second";
+        EXPECT_EQ(AssetBundleManager::GetAsset(name), tex);
+        EXPECT_TRUE(AssetBundleManager::mAssetBundlesLoaded.empty());
+        EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+        EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    }
+}
+
+TEST_F(PackageRequestTest, RawTextureIsAppliedWithItsHeaderModes) {
+    for (bool async : {false, true}) {
+        const std::string name = async ? "t/async" : "t/sync";
+        SCOPED_TRACE(name);
+        auto* tex = dynamic_cast<engine::Texture2D*>(LoadEither(name, async));
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(tex->name(), name);
+        EXPECT_EQ(tex->width(), 3);
+        EXPECT_EQ(tex->height(), 2);
+        EXPECT_EQ(tex->format(), engine::TextureFormat::RGB24);
+        EXPECT_EQ(tex->filterMode(), engine::FilterMode::Point);
+        EXPECT_EQ(tex->wrapMode(), engine::TextureWrapMode::Mirror);
+        EXPECT_EQ(tex->applyCount(), 1);
+        EXPECT_FALSE(tex->isReadable());
+        EXPECT_EQ(AssetBundleManager::GetAsset(name), tex);
+        EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    }
+}
+
+}  // namespace
