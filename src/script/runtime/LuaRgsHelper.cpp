@@ -102,6 +102,13 @@ std::string ReadText(lua_State* L, int i) {
     return p ? std::string(p, len) : std::string();
 }
 
+// The string at `i` in place, valid while it stays on the stack.
+std::string_view TextView(lua_State* L, int i) {
+    size_t len = 0;
+    const char* p = lua_tolstring(L, i, &len);
+    return p ? std::string_view(p, len) : std::string_view();
+}
+
 ScriptFunctionPtr NewFunctionHandle(lua_State* L, int i) {
     lua_pushvalue(L, i);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -400,12 +407,16 @@ bool ParseDecimal(std::string_view s, int64_t& out) {
         s.remove_prefix(1);
     }
     if (s.empty()) return false;
+    // A numeral outside the 64-bit range is no number, as the platform's parser says.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
     uint64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
+        const uint64_t d = static_cast<uint64_t>(c - '0');
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
     }
-    out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    out = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
     return true;
 }
 
@@ -903,7 +914,7 @@ bool LuaRgsHelper::IsEnum(int idx, const engine::Type& t) {
                 return key && key->ObjectType() == &t;
             }
             case LUA_TSTRING:
-                ParseEnum(t, ReadText(L, idx));
+                ParseEnum(t, TextView(L, idx));
                 return true;
             default:
                 return false;
@@ -923,7 +934,7 @@ VarObject LuaRgsHelper::GetEnum(int idx, const engine::Type& t) {
             return key && key->ObjectType() == &t ? key->Value() : VarObject();
         }
         case LUA_TSTRING:
-            return VarObject::Enum(t, ParseEnum(t, ReadText(L, idx)));
+            return VarObject::Enum(t, ParseEnum(t, TextView(L, idx)));
         default:
             return {};
     }

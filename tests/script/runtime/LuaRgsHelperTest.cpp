@@ -374,6 +374,8 @@ TEST_F(LuaRgsHelperTest, ConvertersMadeOnDemandServeEnumsAndComponents) {
     EXPECT_EQ(Eval("T.Shade(' Dark , Glow ')"), "5");
     EXPECT_EQ(Eval("T.Shade(99.5)"), "99");
     EXPECT_THAT(Eval("select(2, pcall(T.Shade, 'Dakr'))"), StartsWith("[SafeCall] : exception \n"));
+    EXPECT_THAT(Eval("select(2, pcall(T.Shade, '99999999999999999999'))"), StartsWith("[SafeCall] : exception \n"))
+        << "a numeral past 64 bits is refused, not wrapped";
     lua_pushliteral(L, "Dakr");
     EXPECT_EQ(LuaRgsHelper::SafeGet<Shade>(1), Shade::Light);
     EXPECT_EQ(log.Count("ConverterE : "), 1);
