@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/AssetBundleLayout.h"
+#include "engine/AssetPath.h"
 #include "engine/AssetDecoder.h"
 #include "engine/Debug.h"
 #include "host/Ed25519.h"
@@ -393,11 +394,13 @@ int Lumo3Tool::Extract(const std::vector<std::string>& args) {
         for (const PackageEntry& e : entries) chosen.push_back(&e);
     } else {
         for (size_t i = 2; i < args.size(); ++i) {
-            const auto exact = std::find_if(entries.begin(), entries.end(),
-                                            [&](const PackageEntry& e) { return e.name == args[i]; });
-            const auto folded = std::find_if(entries.begin(), entries.end(),
-                                             [&](const PackageEntry& e) { return FoldCase(e.name) == FoldCase(args[i]); });
-            const auto found = exact != entries.end() ? exact : folded;
+            auto found = std::find_if(entries.begin(), entries.end(),
+                                      [&](const PackageEntry& e) { return e.name == args[i]; });
+            if (found == entries.end()) {
+                found = std::find_if(entries.begin(), entries.end(), [&](const PackageEntry& e) {
+                    return engine::AssetPath::EqualsIgnoreCase(e.name, args[i]);
+                });
+            }
             if (found == entries.end()) return Fail("no entry " + args[i] + " in " + args[0]);
             chosen.push_back(&*found);
         }

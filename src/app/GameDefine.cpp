@@ -17,20 +17,14 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-int ParseInt(std::string_view text) {
+// A blank-padded number with an optional '+'; anything else reads as 0.
+template <class T>
+T Parse(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int v = 0;
+    T v{};
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) ? 0 : v;
-}
-
-float ParseFloat(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    float v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) ? 0.0f : v;
+    return (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) ? T{} : v;
 }
 
 template <class F>
@@ -60,12 +54,12 @@ void GameDefine::OnGameStart() {
 
 int GameDefine::GetInt(int nId) {
     const mb_data_define* row = Row(nId);
-    return row ? ParseInt(row->value) : 0;
+    return row ? Parse<int>(row->value) : 0;
 }
 
 float GameDefine::GetFloat(int nId) {
     const mb_data_define* row = Row(nId);
-    return row ? ParseFloat(row->value) : 0.0f;
+    return row ? Parse<float>(row->value) : 0.0f;
 }
 
 std::string GameDefine::GetString(int nId) {
@@ -75,13 +69,15 @@ std::string GameDefine::GetString(int nId) {
 
 std::vector<int> GameDefine::GetIntArray(int nId) {
     std::vector<int> out;
-    if (const mb_data_define* row = Row(nId)) Split(row->value, [&](std::string_view p) { out.push_back(ParseInt(p)); });
+    if (const mb_data_define* row = Row(nId))
+        Split(row->value, [&](std::string_view p) { out.push_back(Parse<int>(p)); });
     return out;
 }
 
 std::vector<float> GameDefine::GetFloatArray(int nId) {
     std::vector<float> out;
-    if (const mb_data_define* row = Row(nId)) Split(row->value, [&](std::string_view p) { out.push_back(ParseFloat(p)); });
+    if (const mb_data_define* row = Row(nId))
+        Split(row->value, [&](std::string_view p) { out.push_back(Parse<float>(p)); });
     return out;
 }
 
@@ -95,6 +91,8 @@ bool GameDefine::StringCompare(std::string_view a, std::string_view b) {
     return GCOptimize::StringCompare(a, b, static_cast<int>(b.size()), "", 0);
 }
 
-void GameDefine::Reset() { sCoinsInit = sCoinsDaily = sCoinsAds = sDragForce = sLuckySpin = sRadishSpin = sAttackSpin = 0; }
+void GameDefine::Reset() {
+    sCoinsInit = sCoinsDaily = sCoinsAds = sDragForce = sLuckySpin = sRadishSpin = sAttackSpin = 0;
+}
 
 }  // namespace quillon

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 
 #include "app/AudioSourceMgr.h"
@@ -56,53 +55,45 @@ int Percent(float v) {
     if (p <= -2147483648.0f) return INT32_MIN;
     return static_cast<int>(p);
 }
+
+// Stores one sound setting, writes the prefs through and lets the players pick the new level up.
+template <typename T>
+void Store(T JsonGamePrefs::*field, T value, void (*apply)() = nullptr) {
+    JsonGamePrefs* cfg = GameGlobal::mJsonCfg;
+    if (!cfg) return;
+    cfg->*field = value;
+    cfg->Flush();
+    if (apply) apply();
+}
+
+bool Enabled(bool JsonGamePrefs::*field) { return GameGlobal::mJsonCfg ? GameGlobal::mJsonCfg->*field : true; }
+
+float Volume(int JsonGamePrefs::*field) {
+    return GameGlobal::mJsonCfg ? static_cast<float>(GameGlobal::mJsonCfg->*field) / 100.0f : 1.0f;
+}
 }  // namespace
 
-void GameGlobal::SetMusicEnable(bool b) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mEnableMusic = b;
-    mJsonCfg->Flush();
-    AudioSourceMgr::UpdateMusicVolume();
-}
-bool GameGlobal::GetMusicEnable() { return mJsonCfg ? mJsonCfg->mEnableMusic : true; }
+void GameGlobal::SetMusicEnable(bool b) { Store(&JsonGamePrefs::mEnableMusic, b, AudioSourceMgr::UpdateMusicVolume); }
+bool GameGlobal::GetMusicEnable() { return Enabled(&JsonGamePrefs::mEnableMusic); }
 
-void GameGlobal::SetSoundEnable(bool b) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mEnableSound = b;
-    mJsonCfg->Flush();
-    AudioSourceMgr::UpdateSoundVolume();
-}
-bool GameGlobal::GetSoundEnable() { return mJsonCfg ? mJsonCfg->mEnableSound : true; }
+void GameGlobal::SetSoundEnable(bool b) { Store(&JsonGamePrefs::mEnableSound, b, AudioSourceMgr::UpdateSoundVolume); }
+bool GameGlobal::GetSoundEnable() { return Enabled(&JsonGamePrefs::mEnableSound); }
 
-void GameGlobal::SetVoiceEnable(bool b) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mEnableVoice = b;
-    mJsonCfg->Flush();
-}
-bool GameGlobal::GetVoiceEnable() { return mJsonCfg ? mJsonCfg->mEnableVoice : true; }
+void GameGlobal::SetVoiceEnable(bool b) { Store(&JsonGamePrefs::mEnableVoice, b); }
+bool GameGlobal::GetVoiceEnable() { return Enabled(&JsonGamePrefs::mEnableVoice); }
 
 void GameGlobal::SetMusicVolume(float v) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mMusicVolume = Percent(v);
-    mJsonCfg->Flush();
-    AudioSourceMgr::UpdateMusicVolume();
+    Store(&JsonGamePrefs::mMusicVolume, Percent(v), AudioSourceMgr::UpdateMusicVolume);
 }
-float GameGlobal::GetMusicVolume() { return mJsonCfg ? static_cast<float>(mJsonCfg->mMusicVolume) / 100.0f : 1.0f; }
+float GameGlobal::GetMusicVolume() { return Volume(&JsonGamePrefs::mMusicVolume); }
 
 void GameGlobal::SetSoundVolume(float v) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mSoundVolume = Percent(v);
-    mJsonCfg->Flush();
-    AudioSourceMgr::UpdateSoundVolume();
+    Store(&JsonGamePrefs::mSoundVolume, Percent(v), AudioSourceMgr::UpdateSoundVolume);
 }
-float GameGlobal::GetSoundVolume() { return mJsonCfg ? static_cast<float>(mJsonCfg->mSoundVolume) / 100.0f : 1.0f; }
+float GameGlobal::GetSoundVolume() { return Volume(&JsonGamePrefs::mSoundVolume); }
 
-void GameGlobal::SetVoiceVolume(float v) {
-    if (!mJsonCfg) return;
-    mJsonCfg->mVoiceVolume = Percent(v);
-    mJsonCfg->Flush();
-}
-float GameGlobal::GetVoiceVolume() { return mJsonCfg ? static_cast<float>(mJsonCfg->mVoiceVolume) / 100.0f : 1.0f; }
+void GameGlobal::SetVoiceVolume(float v) { Store(&JsonGamePrefs::mVoiceVolume, Percent(v)); }
+float GameGlobal::GetVoiceVolume() { return Volume(&JsonGamePrefs::mVoiceVolume); }
 
 std::string GameGlobal::GetGameObjectPath(const engine::GameObject* o) {
     std::string path;

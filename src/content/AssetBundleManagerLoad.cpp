@@ -180,11 +180,12 @@ engine::Object* AssetBundleManager::GetAsset(std::string_view name) {
 }
 
 bool AssetBundleManager::MarkCache(std::string_view name, bool v) {
-    if (!Exists(name)) {
+    const auto* found = name.empty() || !mPkgAssetInfosDic ? nullptr : mPkgAssetInfosDic->find(name);
+    if (!found) {
         FWDebugUtil::LogError("MarkCache failed : {0}", name);
         return false;
     }
-    const auto& entry = *mPkgAssetInfosDic->find(name);
+    const auto& entry = *found;
     if (entry->failed()) return false;
     entry->set_cacheState(v);
     return true;

@@ -41,6 +41,12 @@ engine::Object* ResultOf(const engine::AsyncOperation& op) {
     return nullptr;
 }
 
+// Takes `t` out of the recently-used list; its own links are left for the caller.
+void Unlink(ObjectValueCache* t, ObjectValueCache*& head, ObjectValueCache*& tail) {
+    if (t->prev) t->prev->next = t->next; else head = t->next;
+    if (t->next) t->next->prev = t->prev; else tail = t->prev;
+}
+
 std::string ReplaceAssetWithMat(const std::string& name) {
     static constexpr std::string_view kAsset = ".asset";
     std::string out = name;
@@ -334,8 +340,7 @@ ObjectValueCache* AssetBundleManager::GetValueCache(engine::Object* obj) {
     auto it = objectValueCache.find(obj);
     if (it != objectValueCache.end()) {
         t = it->second;
-        if (t->prev) t->prev->next = t->next; else objectValueCacheHead = t->next;
-        if (t->next) t->next->prev = t->prev; else objectValueCacheTail = t->prev;
+        Unlink(t, objectValueCacheHead, objectValueCacheTail);
     } else {
         if (objectValueCacheFree) {
             t = objectValueCacheFree;
@@ -358,8 +363,7 @@ ObjectValueCache* AssetBundleManager::GetValueCache(engine::Object* obj) {
 
 void AssetBundleManager::FreeValueCache(ObjectValueCache* t) {
     if (!t) return;
-    if (t->prev) t->prev->next = t->next; else objectValueCacheHead = t->next;
-    if (t->next) t->next->prev = t->prev; else objectValueCacheTail = t->prev;
+    Unlink(t, objectValueCacheHead, objectValueCacheTail);
     objectValueCache.erase(t->key);
     t->key = nullptr;
     t->asset.reset();

@@ -37,6 +37,17 @@ std::string Utf16ToUtf8(const char16_t* p, int32_t n) {
     return out;
 }
 
+// UTF-16 text after a two-byte order mark, as UTF-8.
+std::string Utf16BytesToUtf8(const std::vector<uint8_t>& bytes, bool bigEndian) {
+    const size_t units = (bytes.size() - 2) / 2;
+    std::u16string text(units, u'\0');
+    for (size_t i = 0; i < units; ++i) {
+        const uint8_t a = bytes[2 + 2 * i], b = bytes[3 + 2 * i];
+        text[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : a | (b << 8));
+    }
+    return Utf16ToUtf8(text.data(), static_cast<int32_t>(units));
+}
+
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -116,12 +127,7 @@ std::optional<std::vector<uint8_t>> AssetBundleManager::LoadReplacementBytes(std
     if (bytes.size() <= 1) return bytes;
     if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
         // UTF-16 little-endian text, given as UTF-8 without its byte-order mark.
-        const size_t units = (bytes.size() - 2) / 2;
-        std::u16string text(units, u'\0');
-        for (size_t i = 0; i < units; ++i) {
-            text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-        }
-        const std::string utf8 = Utf16ToUtf8(text.data(), static_cast<int32_t>(units));
+        const std::string utf8 = Utf16BytesToUtf8(bytes, false);
         return std::vector<uint8_t>(utf8.begin(), utf8.end());
     }
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
@@ -134,14 +140,7 @@ std::optional<std::string> AssetBundleManager::ABLoadText(std::string_view file,
     if (ReplacementPath(file, e)) {
         if (auto bytes = LoadReplacementBytes(AssetBundleUri::m_dir_res(), file, e)) {
             // FE FF: UTF-16 big-endian; FF FE and EF BB BF are handled by the byte form.
-            if (bytes->size() >= 2 && (*bytes)[0] == 0xFE && (*bytes)[1] == 0xFF) {
-                const size_t units = (bytes->size() - 2) / 2;
-                std::u16string text(units, u'\0');
-                for (size_t i = 0; i < units; ++i) {
-                    text[i] = static_cast<char16_t>(((*bytes)[2 + 2 * i] << 8) | (*bytes)[3 + 2 * i]);
-                }
-                return Utf16ToUtf8(text.data(), static_cast<int32_t>(units));
-            }
+            if (bytes->size() >= 2 && (*bytes)[0] == 0xFE && (*bytes)[1] == 0xFF) return Utf16BytesToUtf8(*bytes, true);
             return std::string(bytes->begin(), bytes->end());
         }
     }

@@ -41,6 +41,11 @@ void RawAsset::FreeNative(void*& p) {
     p = nullptr;
 }
 
+void RawAsset::FreeChars() {
+    FreeNative(mCharp);
+    mCharc = 0;
+}
+
 // --- RawAsset_Data
 
 std::string RawAsset_Data::name() const {
@@ -70,17 +75,11 @@ const char16_t* RawAsset_Data::charp() {
     return static_cast<const char16_t*>(mCharp);
 }
 
-int32_t RawAsset_Data::charCount() {
-    charp();
-    return mCharc;
-}
-
 void RawAsset_Data::OnDispose() {
     if (mData) PkgFunctions::destroyBuffer(mData);
     mData = nullptr;
     mSize = 0;
-    FreeNative(mCharp);
-    mCharc = 0;
+    FreeChars();
 }
 
 // --- RawAsset_Text
@@ -108,7 +107,6 @@ const uint8_t* RawAsset_Text::bytep() {
     if (!mBytep && asset) {
         const auto b = asset->bytes();
         mBytep = CopyNative(b.data(), static_cast<int32_t>(b.size()));
-        mBytec = static_cast<int32_t>(b.size());
     }
     return static_cast<const uint8_t*>(mBytep);
 }
@@ -123,16 +121,9 @@ const char16_t* RawAsset_Text::charp() {
     return static_cast<const char16_t*>(mCharp);
 }
 
-int32_t RawAsset_Text::charCount() {
-    charp();
-    return mCharc;
-}
-
 void RawAsset_Text::OnDispose() {
     FreeNative(mBytep);
-    mBytec = 0;
-    FreeNative(mCharp);
-    mCharc = 0;
+    FreeChars();
 }
 
 // --- RawAsset_File
@@ -148,7 +139,6 @@ const std::string* RawAsset_File::source() {
 const uint8_t* RawAsset_File::bytep() {
     if (!mBytep) {
         mBytep = CopyNative(mData.data(), static_cast<int32_t>(mData.size()));
-        mBytec = static_cast<int32_t>(mData.size());
     }
     return static_cast<const uint8_t*>(mBytep);
 }
@@ -158,16 +148,9 @@ const char16_t* RawAsset_File::charp() {
     return static_cast<const char16_t*>(mCharp);
 }
 
-int32_t RawAsset_File::charCount() {
-    charp();
-    return mCharc;
-}
-
 void RawAsset_File::OnDispose() {
     FreeNative(mBytep);
-    mBytec = 0;
-    FreeNative(mCharp);
-    mCharc = 0;
+    FreeChars();
 }
 
 // --- RawData

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +30,10 @@ public:
     virtual int32_t byteCount() { return 0; }
     // The content as zero-terminated UTF-16 in native memory.
     virtual const char16_t* charp() { return nullptr; }
-    virtual int32_t charCount() { return 0; }
+    virtual int32_t charCount() {
+        charp();
+        return mCharc;
+    }
 
     static bool Is(const engine::Object* obj) { return obj && obj->GetType().IsAssignableTo(StaticType()); }
 
@@ -42,6 +44,14 @@ protected:
     // Decodes `c` UTF-8 bytes into a new native UTF-16 buffer; the unit count in `units`.
     static char16_t* DecodeChars(const uint8_t* p, int32_t c, int32_t& units);
     static void FreeNative(void*& p);
+    // Frees the decoded UTF-16 copy.
+    void FreeChars();
+
+    // Copies made on first use, shared by every kind.
+    std::string mText;
+    bool mHasText = false;
+    void* mCharp = nullptr;
+    int32_t mCharc = 0;
 };
 
 // The content of a package entry; owns the package-library buffer it was given.
@@ -56,7 +66,6 @@ public:
     const uint8_t* bytep() override { return mData; }
     int32_t byteCount() override { return mSize; }
     const char16_t* charp() override;
-    int32_t charCount() override;
 
     const std::string& file() const { return mFile; }
 
@@ -72,10 +81,6 @@ private:
     std::string mFile;
     std::vector<uint8_t> mBytes;
     bool mHasBytes = false;
-    std::string mText;
-    bool mHasText = false;
-    void* mCharp = nullptr;
-    int32_t mCharc = 0;
 };
 
 // An engine text asset.
@@ -88,7 +93,6 @@ public:
     const uint8_t* bytep() override;
     int32_t byteCount() override;
     const char16_t* charp() override;
-    int32_t charCount() override;
 
     engine::TextAsset* textAsset() const { return asset.get(); }
 
@@ -102,12 +106,7 @@ private:
     engine::Ref<engine::TextAsset> asset;
     std::vector<uint8_t> mBytes;
     bool mHasBytes = false;
-    std::string mText;
-    bool mHasText = false;
     void* mBytep = nullptr;
-    int32_t mBytec = 0;
-    void* mCharp = nullptr;
-    int32_t mCharc = 0;
 };
 
 // A byte array.
@@ -120,7 +119,6 @@ public:
     const uint8_t* bytep() override;
     int32_t byteCount() override { return static_cast<int32_t>(mData.size()); }
     const char16_t* charp() override;
-    int32_t charCount() override;
 
 protected:
     void OnDispose() override;
@@ -132,12 +130,7 @@ private:
 
     std::vector<uint8_t> mData;
     std::string mName;
-    std::string mText;
-    bool mHasText = false;
     void* mBytep = nullptr;
-    int32_t mBytec = 0;
-    void* mCharp = nullptr;
-    int32_t mCharc = 0;
 };
 
 // Bytes of a raw load: a byte array, or a package-library buffer handed through

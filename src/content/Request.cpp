@@ -102,7 +102,7 @@ void RawAsset_Request::OnDispose() {
 
 void Texture2D_Request::OnMain() {
     if (mSize < 0) return;
-    const std::string name = mAssetInfo ? mAssetInfo->name : std::string();
+    const std::string_view name = mAssetInfo ? std::string_view(mAssetInfo->name) : std::string_view();
     if (mTex2DData) {
         mObjResult = AssetBundleManager::LoadTexture(name, mTex2DData, mTex2DSize);
     } else {

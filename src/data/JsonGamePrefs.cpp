@@ -28,12 +28,7 @@ void JsonGamePrefs::FromJson(const nlohmann::json& in) {
     ReadField(in, "mMusicVolume", read.mMusicVolume);
     ReadField(in, "mSoundVolume", read.mSoundVolume);
     ReadField(in, "mVoiceVolume", read.mVoiceVolume);
-    mEnableMusic = read.mEnableMusic;
-    mEnableSound = read.mEnableSound;
-    mEnableVoice = read.mEnableVoice;
-    mMusicVolume = read.mMusicVolume;
-    mSoundVolume = read.mSoundVolume;
-    mVoiceVolume = read.mVoiceVolume;
+    *this = read;
 }
 
 }  // namespace quillon

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,14 +17,6 @@ namespace {
 std::vector<AssetBundle*>& Open() {
     static std::vector<AssetBundle*> open;
     return open;
-}
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 void Fail(std::string_view path, std::string_view text) {
@@ -102,7 +93,7 @@ AssetBundle* AssetBundle::LoadFromFile(std::string_view path, uint64_t offset) {
     b->mIndex.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         b->mNames.push_back(entries[i].name);
-        b->mIndex.emplace(Folded(entries[i].name), static_cast<int>(i));
+        b->mIndex.emplace(AssetPath::Folded(entries[i].name), static_cast<int>(i));
     }
     b->mEntries = std::move(entries);
     b->mLoaded.resize(b->mEntries.size());
@@ -120,7 +111,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(std::st
 std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return Open(); }
 
 int AssetBundle::Find(std::string_view name) const {
-    const auto it = mIndex.find(Folded(name));
+    const auto it = mIndex.find(AssetPath::Folded(name));
     return it == mIndex.end() ? -1 : it->second;
 }
 

@@ -1,19 +1,12 @@
 #include "engine/AssetBundleLayout.h"
 
-#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/AssetPath.h"
+
 namespace engine {
 namespace {
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
@@ -151,7 +144,7 @@ bool AssetBundleLayout::ParseTable(std::span<const uint8_t> table, const AssetBu
             error = "asset " + e.name + " lies outside the bundle's data";
             return false;
         }
-        if (!seen.insert(Folded(e.name)).second) {
+        if (!seen.insert(AssetPath::Folded(e.name)).second) {
             error = "asset " + e.name + " is listed twice";
             return false;
         }
@@ -184,7 +177,7 @@ bool AssetBundleLayout::Encode(const std::vector<Source>& assets, std::vector<ui
             error = "asset name \"" + a.name + "\" is not 1 to 1024 bytes of UTF-8 without NUL";
             return false;
         }
-        if (!seen.insert(Folded(a.name)).second) {
+        if (!seen.insert(AssetPath::Folded(a.name)).second) {
             error = "asset " + a.name + " is named twice (names compare ignoring case)";
             return false;
         }

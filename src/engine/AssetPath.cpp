@@ -48,4 +48,10 @@ bool AssetPath::StartsWithIgnoreCase(std::string_view text, std::string_view pre
     return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::string AssetPath::Folded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = Fold(c);
+    return out;
+}
+
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     // ASCII case-insensitive equality and prefix test, as content names compare.
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
     static bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+    // `text` with ASCII letters lowered: the key under which names compare.
+    static std::string Folded(std::string_view text);
 };
 
 }  // namespace engine

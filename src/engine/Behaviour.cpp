@@ -22,7 +22,7 @@ void Behaviour::Refresh() {
         mAwoken = true;
         Awake();
     }
-    const bool shouldRun = live && mEnabled && gameObject();
+    const bool shouldRun = live && mEnabled;
     if (shouldRun && !mEnableCalled) {
         mEnableCalled = true;
         OnEnable();

@@ -16,7 +16,7 @@ namespace engine {
 
 Player::Player() : Player(Options{}) {}
 
-Player::Player(const Options& options) : mOptions(options) {
+Player::Player(const Options& options) {
     sCurrent = this;
     Time::Reset();
     Time::UseSteppedClock(options.steppedClock);
@@ -126,7 +126,6 @@ int Player::Run(int maxFrames, double maxSeconds, const std::function<void(int)>
 }
 
 void Player::RunFrame(double unscaledDelta) {
-    mInFrame = true;
     ++mFrame;
     const double scale = Time::timeScale();
     const double scaledDelta = unscaledDelta * scale;
@@ -144,39 +143,31 @@ void Player::RunFrame(double unscaledDelta) {
     while (fixedDt > 0 && mFixedTime + fixedDt <= mScaledTime + 1e-9) {
         mFixedTime += fixedDt;
         Time::SetFixedTime(static_cast<float>(mFixedTime));
-        const size_t count = mBehaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = mBehaviours[i];
-            if (b && b->mStarted && b->isActiveAndEnabled()) b->FixedUpdate();
-        }
+        CallStarted(&Behaviour::FixedUpdate);
         ResumePhase(true, false);
     }
     Time::BeginFrame(mUnscaledTime, mScaledTime, static_cast<float>(unscaledDelta), static_cast<float>(scaledDelta), mFrame);
     RunStarts();
 
-    {
-        const size_t count = mBehaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = mBehaviours[i];
-            if (b && b->mStarted && b->isActiveAndEnabled()) b->Update();
-        }
-    }
+    CallStarted(&Behaviour::Update);
     AsyncOperation::TickAll();
     ResumePhase(false, false);
     for (size_t i = 0; i < mServices.size(); ++i) {
         if (mServices[i].second) mServices[i].second();
     }
-    {
-        const size_t count = mBehaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = mBehaviours[i];
-            if (b && b->mStarted && b->isActiveAndEnabled()) b->LateUpdate();
-        }
-    }
+    CallStarted(&Behaviour::LateUpdate);
     ResumePhase(false, true);
     Object::ProcessDestroyQueue();
     CompactLists();
-    mInFrame = false;
+}
+
+void Player::CallStarted(void (Behaviour::*callback)()) {
+    // Behaviours added during the pass wait for the next frame.
+    const size_t count = mBehaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = mBehaviours[i];
+        if (b && b->mStarted && b->isActiveAndEnabled()) (b->*callback)();
+    }
 }
 
 void Player::RunStarts() {
@@ -221,27 +212,23 @@ void Player::StopRoutine(Behaviour* host, Coroutine handle) {
     if (!handle) return;
     for (size_t i = 0; i < mSlots.size(); ++i) {
         Slot& s = mSlots[i];
-        if (s.id == handle.id && s.host == host && s.wait != Wait::Finished) {
-            s.wait = Wait::Finished;
-            s.routine.Reset();
-            s.parents.clear();
-            s.host = nullptr;
-            mListsDirty = true;
-        }
+        if (s.id == handle.id && s.host == host && s.wait != Wait::Finished) EndSlot(s);
     }
 }
 
 void Player::StopRoutines(Behaviour* host) {
     for (size_t i = 0; i < mSlots.size(); ++i) {
         Slot& s = mSlots[i];
-        if (s.host == host && s.wait != Wait::Finished) {
-            s.wait = Wait::Finished;
-            s.routine.Reset();
-            s.parents.clear();
-            s.host = nullptr;
-            mListsDirty = true;
-        }
+        if (s.host == host && s.wait != Wait::Finished) EndSlot(s);
     }
+}
+
+void Player::EndSlot(Slot& slot) {
+    slot.wait = Wait::Finished;
+    slot.routine.Reset();
+    slot.parents.clear();
+    slot.host = nullptr;
+    mListsDirty = true;
 }
 
 size_t Player::ActiveRoutineCount() const {
@@ -319,9 +306,7 @@ void Player::Advance(size_t index) {
         slot.frameYielded = mFrame;
         return;
     }
-    slot.wait = Wait::Finished;
-    slot.host = nullptr;
-    mListsDirty = true;
+    EndSlot(slot);
 }
 
 void Player::ResumePhase(bool fixedPhase, bool endOfFrame) {

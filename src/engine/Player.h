@@ -86,18 +86,20 @@ private:
     // Steps the slot's routine once and records its new wait.
     void Advance(size_t index);
     void SetWait(Slot& slot, YieldValue& value);
+    // Ends the slot's routine and frees the slot after the frame.
+    void EndSlot(Slot& slot);
+    // Calls `callback` on every started behaviour that is active and enabled.
+    void CallStarted(void (Behaviour::*callback)());
     void CompactLists();
 
     static inline Player* sCurrent = nullptr;
 
-    Options mOptions;
     double mUnscaledTime = 0;
     double mScaledTime = 0;
     double mFixedTime = 0;
     int mFrame = 0;
     bool mQuitRequested = false;
     bool mQuit = false;
-    bool mInFrame = false;
 
     std::vector<Behaviour*> mBehaviours;  // registration order; null slots compacted after the frame
     std::vector<Behaviour*> mStartQueue;

@@ -1,6 +1,5 @@
 #include "engine/Time.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 

@@ -11,17 +11,17 @@ Transform* Transform::GetChild(int index) const {
     return mChildren[static_cast<size_t>(index)];
 }
 
+namespace {
+template <typename T>
+int IndexIn(const std::vector<T*>& list, const T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+}  // namespace
+
 int Transform::GetSiblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
-    std::vector<Transform*> roots;
-    if (mParent) {
-        list = &mParent->mChildren;
-    } else {
-        for (GameObject* go : GameObject::SceneRoots()) roots.push_back(go->transform());
-        list = &roots;
-    }
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+    if (mParent) return IndexIn(mParent->mChildren, this);
+    return IndexIn(GameObject::SceneRoots(), static_cast<const GameObject*>(gameObject()));
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -175,15 +175,7 @@ bool Lumo3Layout::ParseTable(std::span<const uint8_t> table, const Lumo3Header& 
     std::vector<uint32_t> idOrder;
     if (!ParseTable(table, header, fileSize, records, idOrder, error)) return false;
     entries.reserve(records.size());
-    for (const Lumo3Record& r : records) {
-        Lumo3Entry e;
-        e.id = r.id;
-        e.kind = r.kind;
-        e.name = Name(table, r);
-        e.offset = r.offset;
-        e.size = r.size;
-        entries.push_back(std::move(e));
-    }
+    for (const Lumo3Record& r : records) entries.push_back(ToEntry(table, r));
     return true;
 }
 
@@ -277,6 +269,16 @@ bool Lumo3Layout::ParseRecords(std::span<const uint8_t> table, const Lumo3Header
         return false;
     }
     return true;
+}
+
+Lumo3Entry Lumo3Layout::ToEntry(std::span<const uint8_t> table, const Lumo3Record& record) {
+    Lumo3Entry e;
+    e.id = record.id;
+    e.kind = record.kind;
+    e.name = Name(table, record);
+    e.offset = record.offset;
+    e.size = record.size;
+    return e;
 }
 
 void Lumo3Layout::EncodeHeader(const Lumo3Header& header, uint8_t* out) {

@@ -79,6 +79,8 @@ public:
     static std::string_view Name(std::span<const uint8_t> table, const Lumo3Record& record) {
         return {reinterpret_cast<const char*>(table.data()) + record.at + kInfoFixedSize, record.nameLength};
     }
+    // The record as a whole entry, its name copied.
+    static Lumo3Entry ToEntry(std::span<const uint8_t> table, const Lumo3Record& record);
 
     static void EncodeHeader(const Lumo3Header& header, uint8_t* out);
     static void AppendRecord(const Lumo3Entry& entry, std::vector<uint8_t>& out);

@@ -19,15 +19,14 @@ std::string FoldCase(std::string_view name) {
 
 bool HasData(Lumo3PatchOp::Type type) { return type == Lumo3PatchOp::Type::Add || type == Lumo3PatchOp::Type::Replace; }
 
-}  // namespace
-
-bool Lumo3Patch::Parse(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>& ops, std::string& error) {
-    ops.clear();
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+// Parse's walk; a failure may leave operations parsed before it in `ops`.
+bool ParseOps(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>& ops, std::string& error) {
+    using P = Lumo3Patch;
+    if (bytes.size() < P::kHeaderSize || std::memcmp(bytes.data(), P::kMagic, sizeof P::kMagic) != 0) {
         error = "not a patch file";
         return false;
     }
-    if (Lumo3Layout::GetU16(bytes.data() + 4) != kVersion) {
+    if (Lumo3Layout::GetU16(bytes.data() + 4) != P::kVersion) {
         error = "unsupported patch version";
         return false;
     }
@@ -37,17 +36,16 @@ bool Lumo3Patch::Parse(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>
     }
     const uint32_t count = Lumo3Layout::GetU32(bytes.data() + 8);
     // Each operation takes at least three bytes.
-    if (count > kMaxOperations || static_cast<uint64_t>(count) * 3 > bytes.size() - kHeaderSize) {
+    if (count > P::kMaxOperations || static_cast<uint64_t>(count) * 3 > bytes.size() - P::kHeaderSize) {
         error = "operation count " + std::to_string(count) + " does not fit the patch";
         return false;
     }
     ops.reserve(count);
-    size_t pos = kHeaderSize;
+    size_t pos = P::kHeaderSize;
     for (uint32_t i = 0; i < count; ++i) {
         const std::string where = "operation " + std::to_string(i);
         if (bytes.size() - pos < 2) {
             error = where + " runs past the end of the patch";
-            ops.clear();
             return false;
         }
         Lumo3PatchOp op;
@@ -56,40 +54,34 @@ bool Lumo3Patch::Parse(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>
         pos += 2;
         if (type < 1 || type > 3) {
             error = where + ": unknown type " + std::to_string(type);
-            ops.clear();
             return false;
         }
         op.type = static_cast<Lumo3PatchOp::Type>(type);
         if (bytes.size() - pos < n) {
             error = where + ": name runs past the end of the patch";
-            ops.clear();
             return false;
         }
         op.name.assign(reinterpret_cast<const char*>(bytes.data() + pos), n);
         pos += n;
         if (!Lumo3Layout::IsValidName(op.name) || !PathCheck::IsSafeRelative(op.name)) {
             error = where + ": bad name";
-            ops.clear();
             return false;
         }
         if (HasData(op.type)) {
             if (bytes.size() - pos < 5) {
                 error = where + " (" + op.name + ") runs past the end of the patch";
-                ops.clear();
-                return false;
+                    return false;
             }
             op.kind = bytes[pos];
             const uint32_t size = Lumo3Layout::GetU32(bytes.data() + pos + 1);
             pos += 5;
             if (Lumo3Layout::FileType(op.kind) > Lumo3Layout::kFileTexture2D) {
                 error = where + " (" + op.name + "): unknown file type";
-                ops.clear();
-                return false;
+                    return false;
             }
             if (bytes.size() - pos < size) {
                 error = where + " (" + op.name + "): data runs past the end of the patch";
-                ops.clear();
-                return false;
+                    return false;
             }
             op.data = bytes.subspan(pos, size);
             pos += size;
@@ -98,10 +90,18 @@ bool Lumo3Patch::Parse(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>
     }
     if (pos != bytes.size()) {
         error = "patch has trailing bytes";
-        ops.clear();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Lumo3Patch::Parse(std::span<const uint8_t> bytes, std::vector<Lumo3PatchOp>& ops, std::string& error) {
+    ops.clear();
+    if (ParseOps(bytes, ops, error)) return true;
+    ops.clear();
+    return false;
 }
 
 std::vector<uint8_t> Lumo3Patch::Encode(std::span<const Lumo3PatchOp> ops) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/AssetPath.h"
 #include "engine/Debug.h"
 #include "host/FileIo.h"
 #include "host/Lumo3Layout.h"
@@ -66,14 +67,9 @@ struct Package {
 
     // The records as whole entries, names copied, for the patcher.
     std::vector<Lumo3Entry> Entries() const {
-        std::vector<Lumo3Entry> entries(records.size());
-        for (size_t i = 0; i < records.size(); ++i) {
-            entries[i].id = records[i].id;
-            entries[i].kind = records[i].kind;
-            entries[i].name = Name(records[i]);
-            entries[i].offset = records[i].offset;
-            entries[i].size = records[i].size;
-        }
+        std::vector<Lumo3Entry> entries;
+        entries.reserve(records.size());
+        for (const Lumo3Record& r : records) entries.push_back(Lumo3Layout::ToEntry(Table(), r));
         return entries;
     }
 };
@@ -210,13 +206,7 @@ uint8_t* AllocBuffer(size_t size) { return static_cast<uint8_t*>(std::malloc(siz
 bool NameUnder(std::string_view name, std::string_view folder) {
     if (folder.empty()) return true;
     if (name.size() <= folder.size() || name[folder.size()] != '/') return false;
-    for (size_t i = 0; i < folder.size(); ++i) {
-        char a = name[i], b = folder[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+    return engine::AssetPath::StartsWithIgnoreCase(name, folder);
 }
 
 }  // namespace

@@ -114,6 +114,16 @@ lua_State* MainState() {
     return L ? L : LuaToAddonMgr::m_L;
 }
 
+// A weak handle of a live `obj` on top of m_L, with the metatable held at registry `meta`.
+void PushWeakHandle(engine::Object* obj, int meta) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int index = LuaToAddonMgr::mTranslator->Add(
+        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
+    LuaToAddonMgr::mTranslator->PushUserdata(L, index);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+    lua_setmetatable(L, -2);
+}
+
 }  // namespace
 
 // ---- Start-up -------------------------------------------------------------------------
@@ -547,11 +557,7 @@ void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(engine::Object* obj) {
 void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(const VarObject& v) { Put(v.EngineObject()); }
 
 void LuaToAddonMgr::Weak::TypeInfo_Weak::PutWeak(engine::Object* obj) {
-    const int index =
-        mTranslator->Add(std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
-    mTranslator->PushUserdata(m_L, index);
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, meta);
-    lua_setmetatable(m_L, -2);
+    PushWeakHandle(obj, meta);
     ++weakPush;
 }
 
@@ -669,11 +675,7 @@ void LuaToAddonMgr::Weak::RefObject_Push(engine::Object* obj, int& luaRef, int m
         lua_pushnil(m_L);
         return;
     }
-    const int index =
-        mTranslator->Add(std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
-    mTranslator->PushUserdata(m_L, index);
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, meta);
-    lua_setmetatable(m_L, -2);
+    PushWeakHandle(obj, meta);
     lua_pushvalue(m_L, -1);
     luaRef = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }
