@@ -14,8 +14,11 @@ struct Client {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
     }
+    // Requests that outlive the client (statics torn down after it) find it gone.
     ~Client() {
         if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
+        inFlight = 0;
         curl_global_cleanup();
     }
 };
@@ -132,9 +135,9 @@ void HTTPRequest::Dispose() {
     mDisposed = true;
     if (mInMulti) {
         Client& client = TheClient();
-        curl_multi_remove_handle(client.multi, static_cast<CURL*>(mEasy));
+        if (client.multi) curl_multi_remove_handle(client.multi, static_cast<CURL*>(mEasy));
         mInMulti = false;
-        --client.inFlight;
+        if (client.inFlight > 0) --client.inFlight;
     }
     if (mState == HTTPRequestStates::Processing) mState = HTTPRequestStates::Aborted;
     mCallback = nullptr;
@@ -142,7 +145,7 @@ void HTTPRequest::Dispose() {
 
 void HTTPRequest::Update() {
     Client& client = TheClient();
-    if (client.inFlight == 0) return;
+    if (client.inFlight == 0 || !client.multi) return;
     int running = 0;
     curl_multi_perform(client.multi, &running);
     // One message at a time: a completion may send again or dispose other requests,
@@ -164,7 +167,7 @@ void HTTPRequest::Update() {
 
 void HTTPRequest::Wait(int milliseconds) {
     Client& client = TheClient();
-    if (client.inFlight == 0 || milliseconds <= 0) return;
+    if (client.inFlight == 0 || !client.multi || milliseconds <= 0) return;
     curl_multi_poll(client.multi, nullptr, 0, milliseconds, nullptr);
 }
 
