@@ -1,9 +1,10 @@
 // The HTTP client the game's request queue talks to, on libcurl: a request for one URI,
 // GET or POST with a raw body, connect and total time-outs, a state, a tag slot for one
 // value, the response's status and data, and a completion callback. Server certificates
-// and host names are always verified; only http and https are spoken and redirects are
-// not followed. Everything runs on the main thread: `Update`, called once a frame by the
-// client's user, moves the transfers on and runs the callbacks of those that ended.
+// and host names are always verified; only http and https are spoken, no proxy is used,
+// and redirects are not followed. Everything runs on the main thread: `Update`, called
+// once a frame by the client's user, moves the transfers on and runs the callbacks of
+// those that ended.
 #pragma once
 
 #include <any>
