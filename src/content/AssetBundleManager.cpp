@@ -6,6 +6,7 @@
 
 #include "app/FWDebugUtil.h"
 #include "content/AssetBundleUri.h"
+#include "content/AssetBundleWorker.h"
 #include "content/AssetNameComparer.h"
 #include "content/PkgFileList.h"
 #include "content/PkgFunctions.h"
@@ -91,6 +92,18 @@ void AssetBundleManager::Free() {
         mAssetBundleInfos.clear();
         PkgFunctions::releaseAllPkg();
         mResAssetInfos.reset();
+        // Loads that waited on their dependencies end with nothing, so no holder waits for ever.
+        std::vector<BundleRequest*> waited;
+        for (PrefabRefRequest* record : mAssetRefRequests) {
+            BundleRequest* source = record->mSource;
+            if (!source) continue;
+            if (AssetBundleWorker* w = AssetBundleWorker::mInstance) w->activeRequests.erase(source->mAssetInfo.get());
+            source->mAssetObj = nullptr;
+            source->mAssetIsDone = true;
+            waited.push_back(source);
+        }
+        ClearAssetRefRequests();
+        for (BundleRequest* source : waited) source->DisposeIfUnheld();
         ClearCacheValue();
         mForceSync = false;
         mForceSyncCount = 0;

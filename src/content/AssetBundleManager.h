@@ -152,6 +152,9 @@ public:
     static std::shared_ptr<engine::AssetBundleCreateRequest> LoadAssetBundleInPkgAsync(const Lumo3AssetInfo& assetInfo);
     static void OnAssetBundleLoad(const Lumo3AssetInfo& info);
     static void OnAssetBundleUnload(const Lumo3AssetInfo& info);
+    // Lets go of every dependency record: its loads are released and it goes back to its
+    // pool. The loads that waited are left to their owner.
+    static void ClearAssetRefRequests();
     static ObjectValueCache* GetValueCache(engine::Object* obj);
     static void FreeValueCache(ObjectValueCache* t);
     static void ClearCacheValue();

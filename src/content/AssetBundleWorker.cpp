@@ -237,6 +237,8 @@ void AssetBundleWorker::ResetResource() {
 }
 
 void AssetBundleWorker::DropRequests() {
+    // Dependency records point at loads this drops: they go first.
+    AssetBundleManager::ClearAssetRefRequests();
     {
         std::lock_guard<std::mutex> lock(workLock);
         workRequests.clear();

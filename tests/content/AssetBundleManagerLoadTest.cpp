@@ -315,6 +315,47 @@ TEST_F(AssetBundleManagerLoadTest, DependencyWaitsCompleteWithinTheirBudgets) {
     }
 }
 
+TEST_F(AssetBundleManagerLoadTest, WorkerResetDuringADependencyWaitLeavesNoRecordBehind) {
+    quillon::GameGlobal::IsAppStarted = true;  // two dependency completions a frame
+    EXPECT_EQ(AssetBundleManager::Load("dep/none"), nullptr);
+    std::vector<quillon::BundleRequest*> reqs;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("tpl");
+        go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/none"}};
+        reqs.push_back(PostFinished("wait/" + std::to_string(i), go, quillon::LoadType::PrefabRef));
+    }
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_TRUE(reqs[0]->IsDone());
+    EXPECT_TRUE(reqs[1]->IsDone());
+    ASSERT_FALSE(reqs[2]->IsDone());
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    const size_t pooled = AssetBundleManager::mCacheAssetRefRequests().size();
+    reqs[2]->Release();  // let go while it waits: the reset frees it
+    AssetBundleWorker::Reset();
+    EXPECT_TRUE(AssetBundleManager::mAssetRefRequests.empty());
+    EXPECT_EQ(AssetBundleManager::mCacheAssetRefRequests().size(), pooled + 1) << "the record is back in its pool";
+    AssetBundleManager::DoUpdateRequests();  // touches nothing the reset freed
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    reqs[0]->Release();
+    reqs[1]->Release();
+}
+
+TEST_F(AssetBundleManagerLoadTest, FreeEndsDependencyWaitsWithNothing) {
+    quillon::GameGlobal::IsAppStarted = true;
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/slow"}};
+    quillon::BundleRequest* req = PostFinished("wait/free", go, quillon::LoadType::PrefabRef);
+    AssetBundleManager::DoUpdateRequests();
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    ASSERT_FALSE(req->IsDone());
+    AssetBundleManager::Free();
+    EXPECT_TRUE(AssetBundleManager::mAssetRefRequests.empty());
+    EXPECT_TRUE(req->IsDone()) << "its holder does not wait for ever";
+    EXPECT_EQ(req->data(), nullptr);
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 1) << "only the dependency's own load is left";
+    req->Release();
+}
+
 TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
     quillon::GameGlobal::IsAppStarted = true;
     WriteText(resources() / "b" / "t.txt", "boosted");
