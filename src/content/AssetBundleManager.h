@@ -188,6 +188,7 @@ public:
     static std::vector<std::string> LoadLines(const CharData& d);
     static engine::Texture2D* LoadTexture(std::string_view file, const uint8_t* data, int32_t size);
     static std::filesystem::file_time_type GetFileTime(std::string_view file, std::string_view ext);
+    // `prefix` + `file`, joined once per pair; the string is the cache's for the life of the process.
     static const std::string& CacheConcat(const std::string& prefix, const std::string& file);
 
     // Builds the content catalogue once; later calls return at once until `Free`.

@@ -160,6 +160,48 @@ TEST_F(AssetBundleManagerLoadTest, TextureShortDataAndConcatCache) {
     const std::string& b = AssetBundleManager::CacheConcat("Sounds/", "hit");
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, "Sounds/hit");
+    // An empty piece still gives the cache's own string, never a reference to an argument.
+    const std::string empty, file = "hit";
+    const std::string& noPrefix = AssetBundleManager::CacheConcat(empty, file);
+    EXPECT_NE(&noPrefix, &file);
+    EXPECT_EQ(&noPrefix, &AssetBundleManager::CacheConcat(std::string(), std::string("hit")));
+    const std::string& noFile = AssetBundleManager::CacheConcat(std::string("Sounds/"), std::string());
+    EXPECT_EQ(noFile, "Sounds/") << "read after its temporary arguments are gone";
+}
+
+TEST_F(AssetBundleManagerLoadTest, TextureSizesAreCheckedInSixtyFourBits) {
+    // A header, then `data` bytes of pixels.
+    auto raw = [](uint16_t w, uint16_t h, engine::TextureFormat f, size_t data) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+                                   static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(f), 1, 0, 0};
+        bytes.resize(8 + data, 0x11);
+        return bytes;
+    };
+    struct Case {
+        uint16_t width, height;
+        engine::TextureFormat format;
+        size_t data;
+        const char* log;  // the line expected, or null for a texture without note
+    } cases[] = {
+        {46341, 46341, engine::TextureFormat::RGBA32, 64, "raw texture data of 64 bytes, 8589953124 needed"},
+        {65535, 65535, engine::TextureFormat::ETC2_RGBA8, 16, "raw texture data of 16 bytes, 4294967296 needed"},
+        {1024, 1024, engine::TextureFormat::Alpha8, 1048576, "Big Texture 1024x1024, rawSize=1048584, tex/big"},
+        {1023, 1025, engine::TextureFormat::Alpha8, 1048575, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto bytes = raw(c.width, c.height, c.format, c.data);
+        testsupport::LogCapture log;
+        engine::Texture2D* t =
+            AssetBundleManager::LoadTexture("tex/big", bytes.data(), static_cast<int32_t>(bytes.size()));
+        const bool refused = c.log && std::string_view(c.log).starts_with("raw texture");
+        EXPECT_EQ(t == nullptr, refused);
+        if (c.log) {
+            EXPECT_TRUE(log.Has(c.log)) << log.Dump();
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << log.Dump();
+        }
+    }
 }
 
 TEST_F(AssetBundleManagerLoadTest, PumpBudgetPriorityAndPostedUnload) {
