@@ -412,4 +412,24 @@ TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
     r->Release();
 }
 
+TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostLeavesADependencyWaitToItself) {
+    quillon::GameGlobal::IsAppStarted = true;
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/slow"}};
+    quillon::BundleRequest* req = PostFinished("wait/boost", go, quillon::LoadType::PrefabRef);
+    AssetBundleManager::DoUpdateRequests();
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    testsupport::LogCapture log;
+    Request* boosted = AssetBundleManager::LoadAsyncBoost("wait/boost");
+    EXPECT_EQ(boosted, req) << "joined";
+    EXPECT_FALSE(boosted->IsDone());
+    EXPECT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u) << "no second record";
+    for (int i = 0; i < 10 && !req->IsDone(); ++i) Frame();
+    ASSERT_TRUE(req->IsDone());
+    EXPECT_EQ(req->asset(), go);
+    EXPECT_FALSE(log.Has("Commit null wait/boost")) << log.Dump();
+    boosted->Release();
+    req->Release();
+}
+
 }  // namespace

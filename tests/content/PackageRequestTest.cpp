@@ -11,6 +11,7 @@
 #include "engine/AsyncOperation.h"
 #include "engine/Player.h"
 #include "engine/Texture2D.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -111,6 +112,25 @@ TEST_F(PackageRequestTest, RawTextureIsAppliedWithItsHeaderModes) {
         EXPECT_EQ(AssetBundleManager::GetAsset(name), tex);
         EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
     }
+}
+
+TEST_F(PackageRequestTest, LoadAsyncBoostOfAnEmbeddedBundleWithoutOffsetLoadsAndCommits) {
+    // An entry whose package has no such file: its asynchronous load is done at once with nothing.
+    auto info = AssetBundleManager::GetAssetInfo("b/ghost");
+    info->mSourceType = quillon::SourceType::Package;
+    info->mSourceData = 0;
+    info->mFileType = 1;
+    info->mFileData = 999;
+    testsupport::LogCapture log;
+    Request* r = AssetBundleManager::LoadAsyncBoost("b/ghost");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsDone());
+    EXPECT_EQ(r->data(), nullptr);
+    EXPECT_TRUE(log.Has("PkgBundleMgr error : LoadPackage, getRawFileInfo failed, name=b/ghost")) << log.Dump();
+    EXPECT_EQ(log.Count("Asset Error : Commit null b/ghost"), 1) << "loaded synchronously and committed";
+    EXPECT_TRUE(info->failed());
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    r->Release();
 }
 
 }  // namespace
