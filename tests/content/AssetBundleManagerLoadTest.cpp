@@ -290,6 +290,13 @@ quillon::BundleRequest* PostFinished(const std::string& name, engine::Object* ob
     return req;
 }
 
+// A finished load of a template `name` whose dependency list names `dependency`.
+quillon::BundleRequest* PostTemplate(const std::string& name, const std::string& dependency) {
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{dependency}};
+    return PostFinished(name, go, quillon::LoadType::PrefabRef);
+}
+
 TEST_F(AssetBundleManagerLoadTest, MaterialRefNamedWithoutAssetDoesNotWaitOnItself) {
     quillon::GameGlobal::IsAppStarted = true;
     auto* self = engine::Object::Create<quillon::MaterialRef>("self");
@@ -361,11 +368,7 @@ TEST_F(AssetBundleManagerLoadTest, WorkerResetDuringADependencyWaitLeavesNoRecor
     quillon::GameGlobal::IsAppStarted = true;  // two dependency completions a frame
     EXPECT_EQ(AssetBundleManager::Load("dep/none"), nullptr);
     std::vector<quillon::BundleRequest*> reqs;
-    for (int i = 0; i < 3; ++i) {
-        engine::GameObject* go = engine::GameObject::Create("tpl");
-        go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/none"}};
-        reqs.push_back(PostFinished("wait/" + std::to_string(i), go, quillon::LoadType::PrefabRef));
-    }
+    for (int i = 0; i < 3; ++i) reqs.push_back(PostTemplate("wait/" + std::to_string(i), "dep/none"));
     AssetBundleManager::DoUpdateRequests();
     EXPECT_TRUE(reqs[0]->IsDone());
     EXPECT_TRUE(reqs[1]->IsDone());
@@ -384,9 +387,7 @@ TEST_F(AssetBundleManagerLoadTest, WorkerResetDuringADependencyWaitLeavesNoRecor
 
 TEST_F(AssetBundleManagerLoadTest, FreeEndsDependencyWaitsWithNothing) {
     quillon::GameGlobal::IsAppStarted = true;
-    engine::GameObject* go = engine::GameObject::Create("tpl");
-    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/slow"}};
-    quillon::BundleRequest* req = PostFinished("wait/free", go, quillon::LoadType::PrefabRef);
+    quillon::BundleRequest* req = PostTemplate("wait/free", "dep/slow");
     AssetBundleManager::DoUpdateRequests();
     ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
     ASSERT_FALSE(req->IsDone());
@@ -414,9 +415,8 @@ TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
 
 TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostLeavesADependencyWaitToItself) {
     quillon::GameGlobal::IsAppStarted = true;
-    engine::GameObject* go = engine::GameObject::Create("tpl");
-    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/slow"}};
-    quillon::BundleRequest* req = PostFinished("wait/boost", go, quillon::LoadType::PrefabRef);
+    quillon::BundleRequest* req = PostTemplate("wait/boost", "dep/slow");
+    engine::Object* go = req->asset();
     AssetBundleManager::DoUpdateRequests();
     ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
     testsupport::LogCapture log;
