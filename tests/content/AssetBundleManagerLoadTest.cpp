@@ -12,6 +12,8 @@
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
 #include "content/MaterialRef.h"
+#include "content/MeshRef.h"
+#include "engine/Mesh.h"
 #include "content/PrefabRef.h"
 
 namespace {
@@ -430,6 +432,52 @@ TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostLeavesADependencyWaitToItself) 
     EXPECT_FALSE(log.Has("Commit null wait/boost")) << log.Dump();
     boosted->Release();
     req->Release();
+}
+
+// A 1x1 RGBA32 raw texture.
+std::string TinyTexture() { return std::string("\x01\0\x01\0\x04\x01\0\0\xff\xff\xff\xff", 12); }
+
+TEST_F(AssetBundleManagerLoadTest, CommitHandsOutWhatReferenceAssetsHold) {
+    WriteText(resources() / "tex" / "a.tex", TinyTexture());
+    testsupport::LogCapture log;
+    auto commit = [](const std::string& name, engine::Object* obj, quillon::LoadType type = quillon::LoadType::None) {
+        auto info = AssetBundleManager::GetAssetInfo(name);
+        info->mLoadType = type;
+        return info->Commit(obj);
+    };
+
+    // A mesh reference gives its mesh; one without a mesh fails the entry.
+    auto* meshRef = engine::Object::Create<quillon::MeshRef>("m");
+    auto* mesh = engine::Object::Create<engine::Mesh>("rock");
+    meshRef->mMesh = mesh;
+    EXPECT_EQ(commit("mesh/ref", meshRef), mesh);
+    EXPECT_EQ(commit("mesh/empty", engine::Object::Create<quillon::MeshRef>("e")), nullptr);
+    EXPECT_TRUE(log.Has("Asset error : Commit Verify null mesh/empty"));
+
+    // A material reference gives its material with every texture that loads.
+    auto* matRef = engine::Object::Create<quillon::MaterialRef>("r");
+    auto* material = engine::Object::Create<engine::Material>("m", "Unlit");
+    matRef->m_Material = material;
+    matRef->m_Textures = {{"_MainTex", "tex/a"}, {"_Mask", "tex/none"}};
+    EXPECT_EQ(commit("mat/ref", matRef), material);
+    ASSERT_NE(material->mainTexture(), nullptr);
+    EXPECT_EQ(material->mainTexture(), AssetBundleManager::GetAsset("tex/a"));
+    EXPECT_EQ(material->GetTexture("_Mask"), nullptr);
+    EXPECT_EQ(log.Count("MaterialRef texture _Mask is bad : mat/ref"), 1) << log.Dump();
+    EXPECT_EQ(commit("mat/bare", engine::Object::Create<quillon::MaterialRef>("b")), nullptr);
+    EXPECT_EQ(log.Count("bad MaterialRef.mMaterial : mat/bare "), 1) << log.Dump();
+
+    // A template loads its dependencies first and lets go of its list.
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    auto* ref = go->AddComponent<quillon::PrefabRef>();
+    ref->m_ObjData = {{"dep/none"}, {"tex/b"}};
+    WriteText(resources() / "tex" / "b.tex", TinyTexture());
+    EXPECT_EQ(commit("tpl/x", go, quillon::LoadType::PrefabRef), go);
+    EXPECT_NE(AssetBundleManager::GetAsset("tex/b"), nullptr);
+    EXPECT_EQ(log.Count("PrefabRef tpl: bad asset dep/none"), 1) << log.Dump();
+    EXPECT_TRUE(ref->m_ObjData.empty());
+    player->Step(0.02f);
+    EXPECT_EQ(go->GetComponent<quillon::PrefabRef>(), nullptr);
 }
 
 }  // namespace
