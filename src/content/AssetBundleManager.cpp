@@ -122,10 +122,11 @@ std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::GetAssetInfo(std::string_vie
 }
 
 std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::AssetToAddResources(std::string_view name) {
-    if (!mPkgAssetInfosDic) mPkgAssetInfosDic = std::make_unique<Lumo3AssetInfoMap>();
     auto entry = std::make_shared<Lumo3AssetInfo>(name);
     entry->mSourceType = SourceType::Resources;
-    mPkgAssetInfosDic->insert_or_assign(entry);
+    // Before the catalogue is built the entry serves its one load only: making the
+    // catalogue here would let loads pass for a built one.
+    if (mPkgAssetInfosDic) mPkgAssetInfosDic->insert_or_assign(entry);
     return entry;
 }
 

@@ -202,7 +202,8 @@ public:
     // The entry of a logical name, adding a built-in-resource entry for a name not yet
     // catalogued; null for an empty name.
     static std::shared_ptr<Lumo3AssetInfo> GetAssetInfo(std::string_view file);
-    // A new built-in-resource entry, replacing any entry of that name.
+    // A new built-in-resource entry, replacing any entry of that name; entered nowhere
+    // while no catalogue is built.
     static std::shared_ptr<Lumo3AssetInfo> AssetToAddResources(std::string_view name);
     static bool Exists(std::string_view file);
     // Logical names under a folder, in sorted order.

@@ -480,4 +480,21 @@ TEST_F(AssetBundleManagerLoadTest, CommitHandsOutWhatReferenceAssetsHold) {
     EXPECT_EQ(go->GetComponent<quillon::PrefabRef>(), nullptr);
 }
 
+TEST_F(AssetBundleManagerLoadTest, WithoutACatalogueLoadsGiveNullAndAnEarlyRequestBuildsNone) {
+    AssetBundleManager::Free();
+    WriteText(resources() / "cfg" / "early.txt", "early");
+    Request* r = AssetBundleManager::LoadAsync("cfg/early");
+    ASSERT_NE(r, nullptr) << "a built-in resource still loads";
+    EXPECT_EQ(AssetBundleManager::mPkgAssetInfosDic, nullptr);
+    for (int i = 0; i < 5 && !r->IsDone(); ++i) Frame();
+    ASSERT_TRUE(r->IsDone());
+    EXPECT_NE(r->data(), nullptr);
+    r->Release();
+    EXPECT_EQ(AssetBundleManager::Load("cfg/early"), nullptr);
+    EXPECT_EQ(AssetBundleManager::mPkgAssetInfosDic, nullptr);
+
+    AssetBundleManager::Init();
+    EXPECT_NE(AssetBundleManager::Load("cfg/early"), nullptr);
+}
+
 }  // namespace

@@ -226,6 +226,7 @@ TEST_F(AssetBundleManagerTest, GetFilesWithoutACatalogueListsTheDataFolderAndRef
 }
 
 TEST_F(AssetBundleManagerTest, LookupsAddBuiltInResourceEntries) {
+    AssetBundleManager::Init();
     EXPECT_FALSE(AssetBundleManager::Exists("png/logo"));
     auto first = AssetBundleManager::GetAssetInfo("png/logo");
     ASSERT_TRUE(first);
