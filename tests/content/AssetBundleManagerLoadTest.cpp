@@ -13,8 +13,8 @@
 #include "engine/Time.h"
 #include "content/MaterialRef.h"
 #include "content/MeshRef.h"
-#include "engine/Mesh.h"
 #include "content/PrefabRef.h"
+#include "engine/Mesh.h"
 
 namespace {
 
