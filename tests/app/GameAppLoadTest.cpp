@@ -97,6 +97,12 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
+    // Built-in materials "png/a" and "png/c".
+    void WriteMaterialsAC() {
+        Write("png/a.mat", R"({"shader": "a"})");
+        Write("png/c.mat", R"({"shader": "c"})");
+    }
+
     // The first frame has run the root object's start in Browse mode; from here on the
     // script host starts when the sequence reaches it.
     void StepFirstFrameThenEnableScripts() {
@@ -268,8 +274,7 @@ TEST_F(GameAppLoadTest, TickerClearedWhileTickingEndsTheWait) {
 
 TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
     testsupport::LogCapture log;
-    Write("png/a.mat", R"({"shader": "a"})");
-    Write("png/c.mat", R"({"shader": "c"})");
+    WriteMaterialsAC();
     AssetBundleWorker::Init();
     GameAppLoad::StartLoad();
     const std::vector<std::string> names{"png/a", "png/b", "png/c"};
@@ -303,8 +308,7 @@ TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
 
 TEST_F(GameAppLoadTest, LaterRequestsWaitForAnEarlierOneThatFinishesLast) {
     testsupport::LogCapture log;
-    Write("png/a.mat", R"({"shader": "a"})");
-    Write("png/c.mat", R"({"shader": "c"})");
+    WriteMaterialsAC();
     AssetBundleManager::Init();
     AssetBundleWorker::Init();
     AssetBundleWorker::mInstance->StopThread();  // the package read waits until flushed
