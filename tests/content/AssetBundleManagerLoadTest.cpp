@@ -497,4 +497,23 @@ TEST_F(AssetBundleManagerLoadTest, WithoutACatalogueLoadsGiveNullAndAnEarlyReque
     EXPECT_NE(AssetBundleManager::Load("cfg/early"), nullptr);
 }
 
+TEST_F(AssetBundleManagerLoadTest, CachingAnUncataloguedNameFailsLoudlyAndAddsNothing) {
+    WriteText(resources() / "cfg" / "kept.txt", "kept");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(AssetBundleManager::MarkCache("cfg/kept", true));
+    EXPECT_EQ(AssetBundleManager::Cache("cfg/kept"), nullptr);
+    EXPECT_FALSE(AssetBundleManager::CacheAsync("cfg/kept"));
+    EXPECT_EQ(log.Count("MarkCache failed : cfg/kept"), 3) << log.Dump();
+    EXPECT_FALSE(AssetBundleManager::Exists("cfg/kept")) << "not catalogued by the attempt";
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+
+    // Once catalogued by a load, the same name is held strongly.
+    ASSERT_NE(AssetBundleManager::Load("cfg/kept"), nullptr);
+    engine::Object* kept = AssetBundleManager::Cache("cfg/kept");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->retainCount(), 1);
+    EXPECT_TRUE(AssetBundleManager::MarkCache("cfg/kept", false));
+    EXPECT_EQ(kept->retainCount(), 0);
+}
+
 }  // namespace
