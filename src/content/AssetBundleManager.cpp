@@ -6,6 +6,7 @@
 
 #include "app/FWDebugUtil.h"
 #include "content/AssetBundleUri.h"
+#include "content/AssetBundleWorker.h"
 #include "content/AssetNameComparer.h"
 #include "content/PkgFileList.h"
 #include "content/PkgFunctions.h"
@@ -91,6 +92,18 @@ void AssetBundleManager::Free() {
         mAssetBundleInfos.clear();
         PkgFunctions::releaseAllPkg();
         mResAssetInfos.reset();
+        // Loads that waited on their dependencies end with nothing, so no holder waits for ever.
+        std::vector<BundleRequest*> waited;
+        for (PrefabRefRequest* record : mAssetRefRequests) {
+            BundleRequest* source = record->mSource;
+            if (!source) continue;
+            if (AssetBundleWorker* w = AssetBundleWorker::mInstance) w->activeRequests.erase(source->mAssetInfo.get());
+            source->mAssetObj = nullptr;
+            source->mAssetIsDone = true;
+            waited.push_back(source);
+        }
+        ClearAssetRefRequests();
+        for (BundleRequest* source : waited) source->DisposeIfUnheld();
         ClearCacheValue();
         mForceSync = false;
         mForceSyncCount = 0;
@@ -109,10 +122,11 @@ std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::GetAssetInfo(std::string_vie
 }
 
 std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::AssetToAddResources(std::string_view name) {
-    if (!mPkgAssetInfosDic) mPkgAssetInfosDic = std::make_unique<Lumo3AssetInfoMap>();
     auto entry = std::make_shared<Lumo3AssetInfo>(name);
     entry->mSourceType = SourceType::Resources;
-    mPkgAssetInfosDic->insert_or_assign(entry);
+    // Before the catalogue is built the entry serves its one load only: making the
+    // catalogue here would let loads pass for a built one.
+    if (mPkgAssetInfosDic) mPkgAssetInfosDic->insert_or_assign(entry);
     return entry;
 }
 
