@@ -1,14 +1,15 @@
-#include "app/GameApp.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/GameAppLoad.h"
+#include "app/GameAppVers.h"
 #include "app/GameGlobal.h"
 #include "app/LowMemoryManager.h"
 #include "app/TcpClient.h"
+#include "content/ContentFixture.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::KeyCode;
 using engine::RuntimePlatform;
 using quillon::GameApp;
@@ -270,24 +272,54 @@ TEST_F(GameAppTest, CreationSetsUpEverythingBeforeItsLogLineAndTheHttpQueueAfter
     EXPECT_EQ(player.ActiveRoutineCount(), 1u);
 }
 
-TEST_F(GameAppTest, FirstFrameStartsTheLoadSequenceInDevelopAndUpdaterModes) {
+// The first frame reads the version configuration before it starts the load sequence.
+class GameAppFirstFrameTest : public contenttest::ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+        tween::Tweens::Reset();
+        quillon::GameAppVers::Reset();
+    }
+    void TearDown() override {
+        quillon::GameAppVers::Reset();
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+        ContentFixture::TearDown();
+    }
+};
+
+TEST_F(GameAppFirstFrameTest, StartsTheLoadSequenceInDevelopAndUpdaterModes) {
     struct Case {
         GameChoose mode;
+        bool config;
         bool starts;
     };
-    const Case cases[] = {{GameChoose::Develop, true}, {GameChoose::Updater, true}, {GameChoose::Browse, false}};
+    const Case cases[] = {{GameChoose::Develop, true, true},
+                          {GameChoose::Develop, false, false},
+                          {GameChoose::Updater, true, true},
+                          {GameChoose::Browse, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.config);
+        fs::remove(assets() / "vers-config.lumo3");
+        if (c.config)
+            contenttest::WritePackage(assets() / "vers-config.lumo3", {{"update/clicfg", R"({"Pro": {"k": "pro"}})"}});
+        quillon::GameAppVers::Reset();
+        testsupport::LogCapture log;
         engine::Player player;
         MakeRoot(c.mode);
         EXPECT_EQ(quillon::GameAppLoad::mInstance, nullptr) << "nothing starts on creation";
         player.Step(0.02f);
         if (c.starts) {
-            ASSERT_NE(quillon::GameAppLoad::mInstance, nullptr);
+            ASSERT_NE(quillon::GameAppLoad::mInstance, nullptr) << log.Dump();
             EXPECT_EQ(quillon::GameAppLoad::mInstance->mInitTick, GameApp::GetTickCount())
                 << "step 0 in the same frame";
         } else {
             EXPECT_EQ(quillon::GameAppLoad::mInstance, nullptr);
+        }
+        if (c.mode == GameChoose::Develop && !c.config) {
+            EXPECT_EQ(log.Count("load update config failed."), 1);
         }
         quillon::GameAppLoad::Reset();
     }
