@@ -13,6 +13,7 @@
 #include "content/Request.h"
 #include "engine/Application.h"
 #include "engine/AssetPath.h"
+#include "engine/ObjectTemplate.h"
 #include "host/PathCheck.h"
 
 namespace quillon {
@@ -70,6 +71,9 @@ void AssetBundleManager::Lumo3ContextStructInit() {
     }
     if (!context.sbLog.empty()) FWDebugUtil::Log("init assets message : {0}", context.sbLog);
     if (!context.sbError.empty()) FWDebugUtil::LogError("init assets error : {0}", context.sbError);
+    // Templates find the assets they refer to in the catalogue, by logical name.
+    engine::ObjectTemplate::SetAssetResolver(
+        [](std::string_view name, const engine::Type& type) { return Load(name, type); });
 }
 
 void AssetBundleManager::Free() {
@@ -107,6 +111,7 @@ void AssetBundleManager::Free() {
         ClearCacheValue();
         mForceSync = false;
         mForceSyncCount = 0;
+        engine::ObjectTemplate::SetAssetResolver(nullptr);
         FWDebugUtil::Log("[PkgBundleMgr]free done");
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("[PkgBundleMgr]free error, {0}", FWDebugUtil::ExceptionText(e));
