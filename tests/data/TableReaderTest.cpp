@@ -1,12 +1,10 @@
 // The tab-separated readers: one grammar, the same rows through RawTable and Table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/UTF8.h"
 #include "content/RawAsset.h"
 #include "data/FieldSet.h"
 #include "data/Parser.h"
@@ -20,7 +18,7 @@
 namespace {
 
 using namespace std::string_literals;
-using quillon::Zuzud::UTF8;
+using datatest::LoadRawText;
 using quillon::Zuzud::Sheet::FieldSet;
 using quillon::Zuzud::Sheet::Parser;
 using quillon::Zuzud::Sheet::RawConfig;
@@ -59,15 +57,6 @@ Rows RowsOf(const Table& t, int width) {
     return rows;
 }
 
-// The decoded text goes into the table's heap, with the spare unit after the last cell,
-// as the table's own loads do: the rows are spans into it.
-void LoadRaw(RawTable& t, const std::string& utf8) {
-    const std::u16string text = UTF8::Utf8ToString(std::span(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()));
-    auto* chars = static_cast<char16_t*>(t.mHeap.AllocateChunk(static_cast<int>(text.size() + 1) * 2));
-    std::copy(text.begin(), text.end(), chars);
-    t.LoadChars(chars, static_cast<int>(text.size()));
-}
-
 TEST(TableReaderTest, GrammarGivesTheSameRowsThroughBothReaders) {
     const struct {
         std::string text;  // after the title row "h1 TAB h2 TAB h3 LF"
@@ -103,7 +92,7 @@ TEST(TableReaderTest, GrammarGivesTheSameRowsThroughBothReaders) {
     for (const auto& c : cases) {
         const std::string text = "h1\th2\th3\n" + c.text;
         RawTable raw;
-        LoadRaw(raw, text);
+        LoadRawText(raw, text);
         EXPECT_EQ(RowsOf(raw, 3), c.rows) << "RawTable: " << c.text;
         Table table;
         table.LoadBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
@@ -116,11 +105,11 @@ TEST(TableReaderTest, GrammarGivesTheSameRowsThroughBothReaders) {
 TEST(TableReaderTest, FirstRowOfEveryTextIsDropped) {
     testsupport::LogCapture log;
     RawTable raw;
-    LoadRaw(raw, "\nA\tB\n");  // an empty title row has one piece: one field
+    LoadRawText(raw, "\nA\tB\n");  // an empty title row has one piece: one field
     EXPECT_EQ(raw.Fields.Count(), 1);
-    LoadRaw(raw, "title\nC\n");
-    LoadRaw(raw, "only a title\n");
-    LoadRaw(raw, "\xFF\tbad\nD\n");  // malformed UTF-8 reads as no text
+    LoadRawText(raw, "title\nC\n");
+    LoadRawText(raw, "only a title\n");
+    LoadRawText(raw, "\xFF\tbad\nD\n");  // malformed UTF-8 reads as no text
     EXPECT_EQ(RowsOf(raw, 1), (Rows{{"A"}, {"C"}}));
 
     Table table;
