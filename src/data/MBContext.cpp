@@ -249,6 +249,7 @@ void MBContext::LogBadMultiArray() { FWDebugUtil::LogError("bad field config of 
 // --- Cell parsing
 
 bool MBContext::IsLetter(char16_t c) {
+    if (c < 0x80) return static_cast<char16_t>((c | 0x20) - u'a') < 26;
     const auto it = std::upper_bound(std::begin(kLetters), std::end(kLetters), c,
                                      [](char16_t v, const LetterRange& r) { return v < r.first; });
     return it != std::begin(kLetters) && c <= (it - 1)->last;

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon::Zuzud::Sheet {
 
 class Parser {
@@ -37,6 +41,28 @@ protected:
 
 private:
     static bool IsSeparator(char16_t c) { return c <= u'\r' && ((0x2600u >> c) & 1u) != 0; }  // TAB, LF, CR
+    // The position of the first TAB, LF or CR from `i` on, or `end`.
+    static int ScanCell(const char16_t* chars, int i, int end) {
+#if defined(__SSE2__)
+        // Eight units at a time: any unit up to CR stops the block, the few that are not
+        // separators are stepped over one by one.
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i zero = _mm_setzero_si128();
+        while (end - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+            const int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, cr), zero));
+            if (low == 0) {
+                i += 8;
+                continue;
+            }
+            i += __builtin_ctz(static_cast<unsigned>(low)) / 2;
+            if (IsSeparator(chars[i])) return i;
+            ++i;
+        }
+#endif
+        while (i < end && !IsSeparator(chars[i])) ++i;
+        return i;
+    }
 };
 
 template <class R>
@@ -51,7 +77,7 @@ void Parser::Run(R& r, char16_t* chars, int end) {
         int count;
         if (chars[i] != u'"') {
             const int s = i;
-            while (i < end && !IsSeparator(chars[i])) ++i;
+            i = ScanCell(chars, i, end);
             cell = chars + s;
             count = i - s;
         } else {

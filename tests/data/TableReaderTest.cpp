@@ -87,6 +87,11 @@ TEST(TableReaderTest, GrammarGivesTheSameRowsThroughBothReaders) {
         {"a\0b\tc\n"s, {{"a\0b"s, "c", none}}},  // NUL elsewhere is content
         {"", {}},
         {"\n\n", {}},
+        // Cells longer than one scanned block, separators at every offset within one.
+        {"abcdefghijklmnop\tqrstuvwxyz0123456789\rnext line here\n",
+         {{"abcdefghijklmnop", "qrstuvwxyz0123456789", none}, {"next line here", none, none}}},
+        {"long\vcell\fwith\0controls\tb\n"s, {{"long\vcell\fwith\0controls"s, "b", none}}},
+        {"1234567\t12345678\t123456789", {{"1234567", "12345678", "123456789"}}},
         {"caf\xC3\xA9\t\xF0\x9F\x8E\x88\n", {{"caf\xC3\xA9", "\xF0\x9F\x8E\x88", none}}},
     };
     for (const auto& c : cases) {
