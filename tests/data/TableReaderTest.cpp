@@ -115,7 +115,8 @@ TEST(TableReaderTest, FirstRowOfEveryTextIsDropped) {
     LoadRawText(raw, "title\nC\n");
     LoadRawText(raw, "only a title\n");
     LoadRawText(raw, "\xFF\tbad\nD\n");  // malformed UTF-8 reads as no text
-    EXPECT_EQ(RowsOf(raw, 1), (Rows{{"A"}, {"C"}}));
+    LoadRawText(raw, "\xEF\xBB\xBFtitle\nE\n");  // a byte-order mark goes with the title row
+    EXPECT_EQ(RowsOf(raw, 1), (Rows{{"A"}, {"C"}, {"E"}}));
 
     Table table;
     const std::string texts[] = {"x\ty\nA\tB\n", "title\nC\n", "", "\xC3\nD\n"};
