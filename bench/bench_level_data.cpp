@@ -51,8 +51,8 @@ public:
         }
         std::ofstream(persistent / "res" / "bubble-package" / "bench_package.json", std::ios::binary)
             << quillon::JsonHelper::Serialize(levels, true);
-        readLoop = Compile("local f = LocalSave.GetVelkinSave for i = 1, " + std::to_string(kCallsPerRun) +
-                           " do f() end");
+        readLoop =
+            Compile("local f = LocalSave.GetVelkinSave for i = 1, " + std::to_string(kCallsPerRun) + " do f() end");
     }
 
     int readLoop = LUA_NOREF;

@@ -40,7 +40,8 @@ TEST(JsonHelperTest, FormatJsonBreaksAndIndentsOutsideStrings) {
 
 TEST(JsonHelperTest, ListsAndDictionariesTravelInTheirHolders) {
     EXPECT_EQ(JsonHelper::Serialize(std::vector<int>{3, 1}, false), R"({"target":[3,1]})");
-    EXPECT_EQ(JsonHelper::Serialize(std::vector<std::string>{"a"}, true), "{\n    \"target\": [\n        \"a\"\n    ]\n}");
+    EXPECT_EQ(JsonHelper::Serialize(std::vector<std::string>{"a"}, true),
+              "{\n    \"target\": [\n        \"a\"\n    ]\n}");
     EXPECT_EQ(JsonHelper::GetJsonArray<int>(R"({"other":1,"target":[3,1]})"), (std::vector<int>{3, 1}));
     EXPECT_EQ(JsonHelper::GetJsonArray<int>(R"({"other":1})"), std::nullopt);
 

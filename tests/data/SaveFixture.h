@@ -37,7 +37,8 @@ class SaveFolder {
 public:
     void Open() {
         static std::atomic<int> serial{0};
-        dir = fs::temp_directory_path() / ("quillon-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        dir =
+            fs::temp_directory_path() / ("quillon-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         fs::remove_all(dir);
         fs::create_directories(dir);
         previous = engine::Application::persistentDataPath();

@@ -182,7 +182,9 @@ TEST_F(BubbleGlobalTest, TheScriptLibrary) {
     ASSERT_EQ(Count(), 5);
     const std::pair<const char*, const char*> levels[] = {{"0", "false"}, {"1", "true"}, {"5", "true"},
                                                           {"6", "false"}, {"-1", "false"}};
-    for (const auto& [n, valid] : levels) EXPECT_EQ(Eval(std::string("BubbleGlobal.IsValidLevel(") + n + ")"), valid) << n;
+    for (const auto& [n, valid] : levels) {
+        EXPECT_EQ(Eval(std::string("BubbleGlobal.IsValidLevel(") + n + ")"), valid) << n;
+    }
 
     ASSERT_EQ(Run("BubbleGlobal.SetBombItemCount(-3) BubbleGlobal.SetRocketItemCount(4) "
                   "BubbleGlobal.SetRainbowItemCount(5) BubbleGlobal.SetSilverKeyNum(6) "
