@@ -39,8 +39,8 @@ const host::SocialSdk::InitDelegate& OnSocialInitComplete() {
 }
 
 // The SDK covers the game with its own screens; the game stands still meanwhile.
-const host::SocialSdk::HideUnityDelegate& OnSocialHideUnity() {
-    static const host::SocialSdk::HideUnityDelegate fn = [](bool isGameShown) {
+const host::SocialSdk::VisibilityDelegate& OnSocialVisibilityChanged() {
+    static const host::SocialSdk::VisibilityDelegate fn = [](bool isGameShown) {
         engine::Time::setTimeScale(isGameShown ? 1.0f : 0.0f);
     };
     return fn;
@@ -184,7 +184,7 @@ void GameAppLoad::SetupSocialSdk() {
     if (host::SocialSdk::IsInitialized()) {
         host::SocialSdk::ActivateApp();
     } else {
-        host::SocialSdk::Init(OnSocialInitComplete(), OnSocialHideUnity());
+        host::SocialSdk::Init(OnSocialInitComplete(), OnSocialVisibilityChanged());
     }
 }
 
