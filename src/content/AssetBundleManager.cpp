@@ -47,9 +47,16 @@ void AssetBundleManager::Init() {
 bool AssetBundleManager::DoInit() {
     FWDebugUtil::Log("[AssetBundleUri] m_dir_update = {0}", AssetBundleUri::m_dir_update());
     if (engine::Application::isEditor()) return false;
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_update());
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_vers());
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_cache());
+    // A folder that cannot be made (a read-only data folder) is left out, so that the
+    // shipped content still loads.
+    for (const std::string* dir : {&AssetBundleUri::m_dir_update(), &AssetBundleUri::m_dir_vers(),
+                                   &AssetBundleUri::m_dir_cache()}) {
+        try {
+            AssetBundleUri::VerifyDir(*dir);
+        } catch (const std::exception& e) {
+            FWDebugUtil::LogError("[AssetBundleManager] cannot make folder {0} : {1}", *dir, e.what());
+        }
+    }
     Lumo3ContextStructInit();
     return true;
 }

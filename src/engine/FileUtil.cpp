@@ -1,11 +1,14 @@
 #include "engine/FileUtil.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace engine {
 
@@ -57,11 +60,48 @@ bool FileUtil::WriteAtomic(const std::string& path, std::string_view text) {
 }
 
 std::optional<std::string> FileUtil::ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string error;
+    return ReadRegular(path, std::numeric_limits<size_t>::max(), error);
+}
+
+std::optional<std::string> FileUtil::ReadRegular(const std::string& path, size_t maxSize, std::string& error) {
+    error.clear();
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) error = "cannot open " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string tooLarge = path + " is larger than " + std::to_string(maxSize) + " bytes";
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        error = tooLarge;
+    } else {
+        text.emplace();
+        text->reserve(static_cast<size_t>(st.st_size));
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = "cannot read " + path + ": " + std::strerror(errno);
+            } else if (static_cast<size_t>(n) > maxSize - text->size()) {
+                error = tooLarge;  // grown since fstat
+            } else if (n > 0) {
+                text->append(chunk, static_cast<size_t>(n));
+                continue;
+            }
+            break;
+        }
+        if (!error.empty()) text.reset();
+    }
+    ::close(fd);
+    return text;
 }
 
 }  // namespace engine
