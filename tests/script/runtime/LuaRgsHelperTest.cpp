@@ -334,7 +334,7 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
          "error: bad type name : Nope.Type"},
         {"'Engine.GameObject'", [&] { return LuaRgsHelper::Get<const engine::Type*>(1)->FullName(); },
          "Engine.GameObject"},
-        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->buffer.size()); }, "3"},
+        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->size()); }, "3"},
     };
     const quillon::LuaRgsHelper::NativeFunction* current = nullptr;
     Define("Read", [&current](lua_State* s) { return (*current)(s); });
