@@ -12,6 +12,7 @@
 #include "script/runtime/LuaRgsTableX.h"
 #include "script/runtime/LuaTimerQueue.h"
 #include "script/runtime/LuaToAddonMgr.h"
+#include "support/AllocationCounter.h"
 #include "support/LogCapture.h"
 
 namespace hosttest {
@@ -148,6 +149,16 @@ TEST_F(GlobalTimerTest, CollectionStepsStartPastTheTriggerAndRunUntilACycleEnds)
     player->StepFrames(2, kFrame);
     EXPECT_EQ(log.Count("Weak force GC diff : "), frames) << "no step once the cycle finished";
     EXPECT_EQ(log.Count("Perf [Weak force GC]"), frames);
+}
+
+TEST_F(GlobalTimerTest, WarmFrameOfTimersAllocatesNothing) {
+    ASSERT_EQ(Run("function keep() return true end T.Timer(keep, 'f', 0) T.Timer(keep, 'l', 1) T.Timer(keep, 'x', 2)"),
+              "");
+    player->StepFrames(3, kFrame);
+    testsupport::AllocationCounter counter;
+    player->StepFrames(10, kFrame);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(timer->timerUpdaters.size(), 3u);
 }
 
 TEST_F(GlobalTimerTest, PostedActionsRunInTheFrameStepIncludingThoseTheyPost) {
