@@ -89,9 +89,8 @@ void BM_FrameWithTimers(benchmark::State& state) {
     TimerHost& host = Host();
     for (auto _ : state) host.Callbacks().Update();
     state.SetItemsProcessed(state.iterations() * kTimers);
-    state.counters["ns_per_timer"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTimers, benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["ns_per_timer"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTimers,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithTimers)->Unit(benchmark::kMicrosecond);
 

@@ -536,7 +536,9 @@ bool LuaToAddonMgr::CallFunction(int arg, int ret) {
     return true;
 }
 
-bool LuaToAddonMgr::CallFunction(std::span<const VarObject> args, int ret) { return CallFunction(ReadyCall(args), ret); }
+bool LuaToAddonMgr::CallFunction(std::span<const VarObject> args, int ret) {
+    return CallFunction(ReadyCall(args), ret);
+}
 
 void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn, std::span<const VarObject> args) {
     if (CallCheck(mod, fn)) CallFunction(args, 0);

@@ -24,8 +24,8 @@ class LuaToVariables : public engine::Behaviour {
 public:
     LuaToVariables() = default;
 
-    std::string m_addon;              // module name, from the scene data
-    std::vector<LuaVariable> m_vars;  // widget variables, from the scene data
+    std::string m_addon;                                     // module name, from the scene data
+    std::vector<LuaVariable> m_vars;                         // widget variables, from the scene data
     std::shared_ptr<LuaToAddonMgr::AddonStruct> mLuaModule;  // null until Init found it
     int m_ref_self = -2;                                     // the self table; -2 for none
     bool m_ref_IsInit = false;                               // Init ran, found or not

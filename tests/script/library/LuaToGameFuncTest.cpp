@@ -52,16 +52,14 @@ TEST_F(LuaToGameFuncTest, FileRunsGiveTheirResultsOrNothing) {
     EXPECT_EQ(Eval("select('#', Quillon.PCallLuaFile('lua/src/missing'))"), "0");
     EXPECT_EQ(log.Count("AssetBundleManager.ABLoadRaw : failed open file lua/src/missing"), 1) << log.Dump();
     EXPECT_EQ(Eval("select('#', 'x', Quillon.PCallLuaFile('lua/src/raise'))"), "1");
-    EXPECT_EQ(log.Count("[CallLuaFile] failed call file lua/src/raise, err [string \"raise.bytes\"]:1: file broke"),
-              1)
+    EXPECT_EQ(log.Count("[CallLuaFile] failed call file lua/src/raise, err [string \"raise.bytes\"]:1: file broke"), 1)
         << log.Dump();
     EXPECT_EQ(log.Count("stack traceback"), 1);
 }
 
 TEST_F(LuaToGameFuncTest, TimersTickCountsAndCollectionSettings) {
     EXPECT_THAT(Run("Quillon._Internal_CreateTimer(nil, 'x', 0)"), HasSubstr("bad timer update function"));
-    ASSERT_EQ(Run("late = 0 Quillon._Internal_CreateTimer(function() late = late + 1 return true end, 'late', 1)"),
-              "");
+    ASSERT_EQ(Run("late = 0 Quillon._Internal_CreateTimer(function() late = late + 1 return true end, 'late', 1)"), "");
     player->StepFrames(3);
     EXPECT_EQ(Eval("late .. ' ' .. Quillon.GetUpdateTickCount()"), "3 3");
     EXPECT_EQ(Eval("type(Quillon.GetTickCount())"), "number");
@@ -71,9 +69,10 @@ TEST_F(LuaToGameFuncTest, TimersTickCountsAndCollectionSettings) {
         const char* answer;
     };
     const Case cases[] = {
-        {"'trigger', 50", "100"},   {"'trigger', 20000", "10000"}, {"'trigger', 2500", "2500"},
-        {"'step', 9999", "4096"},   {"'step', 1", "2"},           {"'log', 1", "1"},
-        {"'other', 7", "7"},        {"nil, 7", "nil"},
+        {"'trigger', 50", "100"},    {"'trigger', 20000", "10000"},
+        {"'trigger', 2500", "2500"}, {"'step', 9999", "4096"},
+        {"'step', 1", "2"},          {"'log', 1", "1"},
+        {"'other', 7", "7"},         {"nil, 7", "nil"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(std::string("Quillon.LuaGcSet(") + c.call + ")"), c.answer) << c.call;
     const GlobalTimer* timer = GlobalTimer::instance.get();

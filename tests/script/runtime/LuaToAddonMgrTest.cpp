@@ -406,7 +406,8 @@ TEST_F(LuaToAddonMgrModuleTest, FilesCompileWithoutAByteOrderMarkAndFailuresSkip
     EXPECT_EQ(log.Count("LuaToAddonMgr.LoadBuffer : failed load file half.bytes"), 1) << log.Dump();
     EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed load file lua/src/half in module m"), 1);
     EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed load file lua/src/onlybom"), 0) << "an empty chunk compiles";
-    EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed call file lua/src/raise in module m, err :\n[string \"raise.bytes\"]:1: raised"),
+    EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed call file lua/src/raise in module m, err :\n"
+                        "[string \"raise.bytes\"]:1: raised"),
               1);
     EXPECT_EQ(log.Count("stack traceback"), 1) << "the traceback function was the handler";
     EXPECT_EQ(log.Count("AssetBundleManager.ABLoadRaw : failed open file lua/src/missing"), 1);
@@ -484,9 +485,8 @@ TEST_F(LuaToAddonMgrModuleTest, TracebackWritesAtMostNineLinesOfTheScriptStack) 
     EXPECT_TRUE(sb.empty());
     {
         quillon::LuaRgsHelper::RgsModule lib = quillon::LuaRgsHelper::RgsM("T");
-        quillon::LuaRgsHelper::FunctionX("Trace", [](lua_State*) {
-            return quillon::LuaRgsHelper::Put(LuaToAddonMgr::GetTraceback());
-        });
+        quillon::LuaRgsHelper::FunctionX(
+            "Trace", [](lua_State*) { return quillon::LuaRgsHelper::Put(LuaToAddonMgr::GetTraceback()); });
     }
     ASSERT_EQ(Run("local function deep(n) if n == 0 then trace = T.Trace() return end deep(n - 1) end deep(11)"), "");
     const std::string trace = Eval("trace");
