@@ -119,7 +119,7 @@ int LuaToGameFunc::PCallLuaFile(lua_State* L) {
         lua_pushvalue(L, 3);
         lua_setfenv(L, -2);
     }
-    LuaToAddonMgr::mBaseState->PushTraceback(L);
+    LuaToAddonMgr::PushTraceback(L);
     lua_insert(L, top + 1);
     if (lua_pcall(L, 0, LUA_MULTRET, top + 1) != 0) {
         const char* msg = lua_tostring(L, -1);

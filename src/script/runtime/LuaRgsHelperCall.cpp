@@ -21,11 +21,7 @@ int LuaRgsHelper::luaL_argcheck(lua_State* L, int count, std::string_view usage)
 
 int LuaRgsHelper::PCallCreate(lua_State* L, const ScriptFunctionPtr& fn) {
     const int top = lua_gettop(L);
-    if (LuaToAddonMgr::mBaseState) {
-        LuaToAddonMgr::mBaseState->PushTraceback(L);
-    } else {
-        lua_getglobal(L, "traceback");
-    }
+    LuaToAddonMgr::PushTraceback(L);
     if (fn) {
         fn->Push(L);
     } else {

@@ -18,9 +18,9 @@ void LuaTimerQueue::DestroyData(LuaRgsTableXPtr& table) {
     const LuaRgsTableXPtr held = std::move(table);
     table = nullptr;
     lua_State* L = LuaToAddonMgr::m_L;
-    if (GameGlobal::IsAppExit || LuaToAddonMgr::IsUnload() || !L || !LuaToAddonMgr::mBaseState) return;
+    if (GameGlobal::IsAppExit || LuaToAddonMgr::IsUnload() || !L) return;
     LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
-    LuaToAddonMgr::mBaseState->PushTraceback(L);
+    LuaToAddonMgr::PushTraceback(L);
     held->Push();
     // The table stays on the stack for the call; its reference goes now.
     held->Dispose();

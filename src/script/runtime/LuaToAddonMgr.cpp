@@ -309,6 +309,14 @@ void LuaToAddonMgr::DestroyRefIndex() {
     mBaseState.reset();
 }
 
+void LuaToAddonMgr::PushTraceback(lua_State* L) {
+    if (mBaseState) {
+        mBaseState->PushTraceback(L);
+    } else {
+        lua_getglobal(L, "traceback");
+    }
+}
+
 int32_t LuaToAddonMgr::GetTickCount() {
     return static_cast<int32_t>(engine::Time::TickCount() - GameApp::mStartTickCount());
 }
@@ -391,7 +399,7 @@ void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
     m.m_Time = std::chrono::system_clock::now();
     lua_State* L = m_L;
     const int top = lua_gettop(L);
-    mBaseState->PushTraceback(L);
+    PushTraceback(L);
     const int handler = lua_gettop(L);
     for (const std::string& file : m.m_Files) {
         if (!LoadRawFile(file, ".bytes")) {
@@ -469,7 +477,7 @@ bool LuaToAddonMgr::CallCheck() {
         lua_pop(L, 2);
         return false;
     }
-    mBaseState->PushTraceback(L);
+    PushTraceback(L);
     lua_replace(L, -3);
     return true;
 }

@@ -120,6 +120,9 @@ public:
     static void DestroyRefIndex();
     static int32_t GetTickCount();
     static bool IsUnload() { return _isUnload; }
+    // Pushes the error handler of protected calls: the bridge's, or without its main-state
+    // object the global `traceback`.
+    static void PushTraceback(lua_State* L);
 
     // The bytes of the content `name` (a logical name without extension), or nothing.
     static std::optional<std::vector<uint8_t>> ReadContent(std::string_view name);
