@@ -2,20 +2,13 @@
 // same loop calling a plain native function, and of pushing and reading an engine-object
 // handle. The host runs a real main state started from a temporary resources folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <lua.hpp>
-#include <memory>
 #include <string>
 
-#include "app/GameApp.h"
-#include "engine/Application.h"
+#include "BenchHost.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 
@@ -32,21 +25,9 @@ int Echo(lua_State* L) {
     return 1;
 }
 
-class Host {
+class Host : public benchhost::BenchHost {
 public:
     Host() {
-        player = std::make_unique<engine::Player>();
-        dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
-        Write("lua/base/System/Global.bytes", "function traceback(msg) return debug.traceback(msg, 2) end");
-        Write("lua/base/System/Main.bytes", "function Main() end");
-        Write("lua/src/module.bytes", R"({"lua_core": {"files": []}})");
-        engine::Application::set_resourcesPath(dir.string());
-        root = engine::GameObject::Create("GameApp");
-        auto* app = root->AddComponent<quillon::GameApp>();
-        app->gamePlay = quillon::GameChoose::Develop;
-        LuaToAddonMgr::Init();
-        app->gamePlay = quillon::GameChoose::Browse;
-        L = LuaToAddonMgr::m_L;
         {
             LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("Bench");
             LuaRgsHelper::FunctionX("Echo", Echo);
@@ -58,42 +39,9 @@ public:
         target = engine::GameObject::Create("target");
     }
 
-    ~Host() {
-        player.reset();
-        LuaToAddonMgr::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    // Runs a compiled loop once.
-    void RunLoop(int ref) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        if (lua_pcall(L, 0, 0, 0) != 0) {
-            std::fprintf(stderr, "bench loop failed: %s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-    }
-
-    lua_State* L = nullptr;
     int entryLoop = LUA_NOREF;
     int plainLoop = LUA_NOREF;
     engine::GameObject* target = nullptr;
-
-private:
-    void Write(const std::string& name, const std::string& text) {
-        const std::filesystem::path file = dir / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-    int Compile(const std::string& code) {
-        luaL_loadbuffer(L, code.data(), code.size(), "=bench");
-        return luaL_ref(L, LUA_REGISTRYINDEX);
-    }
-
-    std::unique_ptr<engine::Player> player;
-    std::filesystem::path dir;
-    engine::GameObject* root = nullptr;
 };
 
 Host& TheHost() {

@@ -42,7 +42,8 @@ function(quillon_system_target)
   endforeach()
   # A lower subsystem may call a service class of a higher one: let every system
   # library see the ones above it, so the linker resolves those calls (one cycle
-  # of static libraries, which CMake repeats on the link line).
+  # of static libraries, which CMake repeats on the link line; four times, since a
+  # program that starts from the data tables reaches the core through three others).
   set(above ${static_libs})
   foreach(lib ${static_libs})
     list(REMOVE_ITEM above ${lib})
@@ -59,7 +60,7 @@ function(quillon_system_target)
         target_link_libraries(${lib} PUBLIC ${system_above})
       endif()
     endif()
-    set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+    set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   endforeach()
 endfunction()
 

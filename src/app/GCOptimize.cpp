@@ -22,6 +22,13 @@ const std::array<std::string, 101>& GCOptimize::numberCache() {
     return cache;
 }
 
+const std::string& GCOptimize::CachedNumber(int value) {
+    if (value >= 0 && value <= 100) return numberCache()[static_cast<size_t>(value)];
+    thread_local std::string text;
+    text = X_IntToString(value);
+    return text;
+}
+
 engine::Component* GCOptimize::X_GetComponent(const engine::GameObject* t, const engine::Type& type) {
     auto& list = cacheComponents();
     list.clear();

@@ -43,7 +43,9 @@ public:
     static std::string X_ByteToString(uint8_t value) { return X_IntToString(value); }
     static std::string X_ShortToString(int16_t value) { return X_IntToString(value); }
     static std::string X_UShortToString(uint16_t value) { return X_IntToString(value); }
-    static const std::string& CachedNumber(int value) { return numberCache()[static_cast<size_t>(value)]; }
+    // The cached text of 0..100; any other value gives its text in a per-thread slot that
+    // the next such call overwrites.
+    static const std::string& CachedNumber(int value);
 
     // Whether `source` equals the first `count` units of `target` followed by the first
     // `extraCount` units of `extra`. Counts are in the texts' own code units.

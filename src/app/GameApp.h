@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/GameGlobal.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 
@@ -21,7 +22,8 @@ public:
 
     // The root component; reads null once it is destroyed.
     static inline engine::Ref<GameApp> mInstance;
-    static inline int mSaveFPS = 60;
+    // The frame rate scene loading restores once it has uncapped the rate.
+    static inline int mSaveFPS = GameGlobal::FPS;
     static inline uint32_t gFixedTickCnt = 0;
 
     // The root component's scene object, or null.

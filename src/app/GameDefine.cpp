@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/GCOptimize.h"
-#include "data/MBDefineInt.h"
+#include "data/MBInfoMgr.h"
 
 namespace quillon {
 namespace {
@@ -37,7 +37,7 @@ void Split(std::string_view value, F&& each) {
     }
 }
 
-const mb_data_define* Row(int id) { return MBDefineInt<mb_data_define>::Find(id); }
+const mb_data_define* Row(int id) { return mb_data_define::Find(id); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ float GameDefine::GetFloat(int nId) {
 
 std::string GameDefine::GetString(int nId) {
     const mb_data_define* row = Row(nId);
-    return row ? row->value : std::string();
+    return row ? row->value.str() : std::string();
 }
 
 std::vector<int> GameDefine::GetIntArray(int nId) {

@@ -9,9 +9,22 @@ ILPerfMgr* ILPerfMgr::Create() {
     return instance;
 }
 
+std::vector<std::unique_ptr<ILPerf>>& ILPerfMgr::released() {
+    static std::vector<std::unique_ptr<ILPerf>> counters;
+    return counters;
+}
+
 void ILPerfMgr::OnRelease() {
-    delete instance;
+    ILPerfMgr* mgr = instance;
+    if (mgr == nullptr) return;
     instance = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mgr->mLock);
+        for (auto& slot : mgr->m_noneSymbolILPerf) {
+            if (slot) released().push_back(std::move(slot));
+        }
+    }
+    delete mgr;
 }
 
 ILPerf* ILPerfMgr::GetILPerfNoneSymbol(int idx) {

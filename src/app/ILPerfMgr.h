@@ -1,7 +1,7 @@
 // Manager of the per-frame call counters: hands out counters by slot index, keeps the
 // list of counters entered in the current frame and dumps them as tab-separated lines.
 // Its list, slots and frame step are guarded by the manager's lock. The counters it
-// hands out live as long as the manager.
+// hands out live for the rest of the process: callers keep them across a release.
 #pragma once
 
 #include <atomic>
@@ -24,7 +24,7 @@ public:
 
     // Makes the manager when there is none and returns it.
     static ILPerfMgr* Create();
-    // Forgets (and destroys) the manager with its counters.
+    // Forgets (and destroys) the manager; the counters it made stay valid.
     static void OnRelease();
 
     // Enters the counter of slot `idx` and returns it; null without a manager or for a
@@ -51,6 +51,9 @@ private:
     ILPerf* m_head = nullptr;  // newest first
     std::vector<std::unique_ptr<ILPerf>> m_noneSymbolILPerf;
     int32_t m_ilPerfCount = 0;
+
+    // Counters of released managers, still held by their callers.
+    static std::vector<std::unique_ptr<ILPerf>>& released();
 };
 
 }  // namespace quillon::Zuzud

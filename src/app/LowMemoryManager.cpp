@@ -9,7 +9,13 @@ namespace quillon {
 
 void LowMemoryManager::Load(engine::GameObject* go) {
     if (instance || !go) return;
-    instance = go->AddComponent<LowMemoryManager>();
+    go->AddComponent<LowMemoryManager>();
+}
+
+void LowMemoryManager::OnAttached() {
+    // Made, whether or not through Load and whether or not its object is active yet.
+    instance = this;
+    engine::Behaviour::OnAttached();
 }
 
 void LowMemoryManager::Awake() {

@@ -11,13 +11,14 @@ namespace quillon {
 class LowMemoryManager : public engine::Behaviour {
     ENGINE_TYPE(LowMemoryManager, engine::Behaviour, "")
 public:
-    // The one watcher; reads null once its object is gone.
+    // The one watcher, set when the component is made; reads null once its object is gone.
     static inline engine::Ref<LowMemoryManager> instance;
     // Adds the watcher to `go` unless one exists already.
     static void Load(engine::GameObject* go);
     void ReceivedMemoryWarning(const std::string& message);
 
 protected:
+    void OnAttached() override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -16,6 +16,7 @@ TaskCoroutine::TaskCoroutine(engine::Routine c, bool autoStart, std::string name
 TaskCoroutine::TaskCoroutine(engine::Routine c, float delay) : TaskCoroutine(std::move(c), true, delay) {}
 
 TaskCoroutine::~TaskCoroutine() {
+    *mAlive = false;
     // The task may run on after its handle; it must not call back into it.
     mTask->RemoveFinished(mTaskHandler);
 }
@@ -35,9 +36,12 @@ void TaskCoroutine::OnComplete() { TaskFinished(true); }
 void TaskCoroutine::TaskFinished(bool manual) {
     if (mIsFinishCalled) return;
     mIsFinishCalled = true;
-    // A handler may add or remove handlers while the event is raised.
+    // A handler may add or remove handlers while the event is raised, or destroy the
+    // handle: the copies and the liveness flag are held across the calls.
+    const std::shared_ptr<bool> alive = mAlive;
     const auto handlers = mEventOnFinished;
     for (const auto& h : handlers) {
+        if (!*alive) return;
         if (h.second) h.second(manual, *this);
     }
 }

@@ -48,6 +48,9 @@ private:
     void TaskFinished(bool manual);
 
     int mTaskHandler = 0;
+    // Cleared when the handle goes, so an event being raised stops at a handler that
+    // destroyed the handle instead of passing it on to the next.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     std::vector<std::pair<int, FinishedHandler>> mEventOnFinished;
     int mNextHandlerId = 1;
 };

@@ -6,12 +6,14 @@
 
 #include "app/FWDebugUtil.h"
 #include "content/AssetBundleUri.h"
+#include "content/AssetBundleWorker.h"
 #include "content/AssetNameComparer.h"
 #include "content/PkgFileList.h"
 #include "content/PkgFunctions.h"
 #include "content/Request.h"
 #include "engine/Application.h"
 #include "engine/AssetPath.h"
+#include "engine/ObjectTemplate.h"
 #include "host/PathCheck.h"
 
 namespace quillon {
@@ -69,6 +71,9 @@ void AssetBundleManager::Lumo3ContextStructInit() {
     }
     if (!context.sbLog.empty()) FWDebugUtil::Log("init assets message : {0}", context.sbLog);
     if (!context.sbError.empty()) FWDebugUtil::LogError("init assets error : {0}", context.sbError);
+    // Templates find the assets they refer to in the catalogue, by logical name.
+    engine::ObjectTemplate::SetAssetResolver(
+        [](std::string_view name, const engine::Type& type) { return Load(name, type); });
 }
 
 void AssetBundleManager::Free() {
@@ -91,9 +96,22 @@ void AssetBundleManager::Free() {
         mAssetBundleInfos.clear();
         PkgFunctions::releaseAllPkg();
         mResAssetInfos.reset();
+        // Loads that waited on their dependencies end with nothing, so no holder waits for ever.
+        std::vector<BundleRequest*> waited;
+        for (PrefabRefRequest* record : mAssetRefRequests) {
+            BundleRequest* source = record->mSource;
+            if (!source) continue;
+            if (AssetBundleWorker* w = AssetBundleWorker::mInstance) w->activeRequests.erase(source->mAssetInfo.get());
+            source->mAssetObj = nullptr;
+            source->mAssetIsDone = true;
+            waited.push_back(source);
+        }
+        ClearAssetRefRequests();
+        for (BundleRequest* source : waited) source->DisposeIfUnheld();
         ClearCacheValue();
         mForceSync = false;
         mForceSyncCount = 0;
+        engine::ObjectTemplate::SetAssetResolver(nullptr);
         FWDebugUtil::Log("[PkgBundleMgr]free done");
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("[PkgBundleMgr]free error, {0}", FWDebugUtil::ExceptionText(e));
@@ -109,10 +127,11 @@ std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::GetAssetInfo(std::string_vie
 }
 
 std::shared_ptr<Lumo3AssetInfo> AssetBundleManager::AssetToAddResources(std::string_view name) {
-    if (!mPkgAssetInfosDic) mPkgAssetInfosDic = std::make_unique<Lumo3AssetInfoMap>();
     auto entry = std::make_shared<Lumo3AssetInfo>(name);
     entry->mSourceType = SourceType::Resources;
-    mPkgAssetInfosDic->insert_or_assign(entry);
+    // Before the catalogue is built the entry serves its one load only: making the
+    // catalogue here would let loads pass for a built one.
+    if (mPkgAssetInfosDic) mPkgAssetInfosDic->insert_or_assign(entry);
     return entry;
 }
 

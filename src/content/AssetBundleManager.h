@@ -152,6 +152,9 @@ public:
     static std::shared_ptr<engine::AssetBundleCreateRequest> LoadAssetBundleInPkgAsync(const Lumo3AssetInfo& assetInfo);
     static void OnAssetBundleLoad(const Lumo3AssetInfo& info);
     static void OnAssetBundleUnload(const Lumo3AssetInfo& info);
+    // Lets go of every dependency record: its loads are released and it goes back to its
+    // pool. The loads that waited are left to their owner.
+    static void ClearAssetRefRequests();
     static ObjectValueCache* GetValueCache(engine::Object* obj);
     static void FreeValueCache(ObjectValueCache* t);
     static void ClearCacheValue();
@@ -185,6 +188,7 @@ public:
     static std::vector<std::string> LoadLines(const CharData& d);
     static engine::Texture2D* LoadTexture(std::string_view file, const uint8_t* data, int32_t size);
     static std::filesystem::file_time_type GetFileTime(std::string_view file, std::string_view ext);
+    // `prefix` + `file`, joined once per pair; the string is the cache's for the life of the process.
     static const std::string& CacheConcat(const std::string& prefix, const std::string& file);
 
     // Builds the content catalogue once; later calls return at once until `Free`.
@@ -198,7 +202,8 @@ public:
     // The entry of a logical name, adding a built-in-resource entry for a name not yet
     // catalogued; null for an empty name.
     static std::shared_ptr<Lumo3AssetInfo> GetAssetInfo(std::string_view file);
-    // A new built-in-resource entry, replacing any entry of that name.
+    // A new built-in-resource entry, replacing any entry of that name; entered nowhere
+    // while no catalogue is built.
     static std::shared_ptr<Lumo3AssetInfo> AssetToAddResources(std::string_view name);
     static bool Exists(std::string_view file);
     // Logical names under a folder, in sorted order.

@@ -1,5 +1,6 @@
 // The content load API of AssetBundleManager: synchronous loads, reference-counted
 // requests and keeping loaded objects in memory.
+#include <algorithm>
 #include <exception>
 
 #include "app/FWDebugUtil.h"
@@ -316,11 +317,17 @@ Request* AssetBundleManager::LoadAsyncBoost(std::string_view file) {
     Request* r = LoadAsync(file, engine::Object::StaticType());
     if (!r) return nullptr;
     auto* req = dynamic_cast<BundleRequest*>(r);
-    if (!req || req->IsDone()) return r;
+    if (!req) return r;
     const auto& info = req->mAssetInfo;
     if (info->mSourceType == SourceType::Package &&
         (info->mFileType == static_cast<uint8_t>(Lumo3FileType::Raw) ||
          info->mFileType == static_cast<uint8_t>(Lumo3FileType::Texture2D))) {
+        return r;
+    }
+    // A joined load that waits on its dependencies is left to that wait: finishing it
+    // here would give it a second dependency record.
+    if (std::any_of(mAssetRefRequests.begin(), mAssetRefRequests.end(),
+                    [req](const PrefabRefRequest* record) { return record->mSource == req; })) {
         return r;
     }
     {

@@ -55,6 +55,14 @@ std::string ReplaceAssetWithMat(const std::string& name) {
     return out;
 }
 
+// Releases a dependency record's loads and returns it to its pool.
+void RecycleRecord(PrefabRefRequest* record) {
+    record->Clear();
+    for (Request* r : record->mRequests) r->Release();
+    record->mRequests.clear();
+    AssetBundleManager::mCacheAssetRefRequests().Put(record);
+}
+
 }  // namespace
 
 bool AssetBundleManager::IsAnyLoading() { return !GameGlobal::IsAppStarted; }
@@ -322,10 +330,7 @@ void AssetBundleManager::UpdateAssetRefRequest() {
         } catch (...) {
             FWDebugUtil::LogError("PrefabRef error : {0}", FWDebugUtil::ExceptionText(std::current_exception()));
         }
-        record->Clear();
-        for (Request* r : record->mRequests) r->Release();
-        record->mRequests.clear();
-        mCacheAssetRefRequests().Put(record);
+        RecycleRecord(record);
         source->DisposeIfUnheld();
         ++c;
         const int32_t budget = IsAnyLoading()                            ? cRefBudgetStarting
@@ -333,6 +338,11 @@ void AssetBundleManager::UpdateAssetRefRequest() {
                                                                          : cRefBudgetBacklog;
         if (c >= budget) break;
     }
+}
+
+void AssetBundleManager::ClearAssetRefRequests() {
+    for (PrefabRefRequest* record : mAssetRefRequests) RecycleRecord(record);
+    mAssetRefRequests.clear();
 }
 
 ObjectValueCache* AssetBundleManager::GetValueCache(engine::Object* obj) {

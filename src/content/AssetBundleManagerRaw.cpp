@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using Zuzud::UTF8;
 
-constexpr int32_t cBigTexturePixels = 1048576;
+constexpr int64_t cBigTexturePixels = 1048576;
 
 const std::shared_ptr<Lumo3AssetInfo>* Find(std::string_view file) {
     if (!AssetBundleManager::mPkgAssetInfosDic || file.empty()) return nullptr;
@@ -216,7 +216,8 @@ engine::Texture2D* AssetBundleManager::LoadTexture(std::string_view file, const 
         }
         // The pixels go to the renderer; the readable copy is dropped.
         tex->Apply(header.mipCount > 1, true);
-        const int32_t pixels = static_cast<int32_t>(header.width) * static_cast<int32_t>(header.height);
+        // Two 16-bit sides multiply past 32 bits.
+        const int64_t pixels = static_cast<int64_t>(header.width) * static_cast<int64_t>(header.height);
         if (pixels >= cBigTexturePixels) {
             FWDebugUtil::LogNote("Big Texture {0}x{1}, rawSize={2}, {3}", static_cast<int32_t>(header.width),
                                  static_cast<int32_t>(header.height), size, file);
@@ -238,8 +239,8 @@ std::filesystem::file_time_type AssetBundleManager::GetFileTime(std::string_view
 }
 
 const std::string& AssetBundleManager::CacheConcat(const std::string& prefix, const std::string& file) {
-    if (prefix.empty()) return file;
-    if (file.empty()) return prefix;
+    // An empty piece is joined like any other, so the answer is always the cache's own
+    // string and outlives arguments that are temporaries.
     static std::unordered_map<std::string, std::unordered_map<std::string, std::string>> cacheConcatTexts2(20);
     auto& inner = cacheConcatTexts2[prefix];
     if (inner.empty()) inner.reserve(100);

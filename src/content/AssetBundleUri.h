@@ -54,6 +54,8 @@ public:
     // Forgets the set-up so that the next use works it out again from the engine (tests).
     // `externalUpdateFolder` stands in for "/sdcard/korv".
     static void Reset(std::string_view externalUpdateFolder = kExternalUpdateFolder);
+    // Plays a build of another sign until the next `Reset` (tests).
+    static void set_app_sign(std::string_view sign) { Mutable().sign = sign; }
 
 private:
     friend class AssetBundleManager;

@@ -1,7 +1,10 @@
 #include "content/AssetBundleWorker.h"
 
+#include <pthread.h>
+
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "app/FWDebugUtil.h"
 #include "app/GameApp.h"
@@ -11,6 +14,16 @@
 #include "engine/GameObject.h"
 
 namespace quillon {
+namespace {
+
+// Linux keeps 15 bytes of a thread's name: the longest prefix that fits.
+void SetThreadName(std::thread& t, std::string_view name) {
+    constexpr size_t kMax = 15;
+    const std::string shortName(name.substr(0, kMax));
+    pthread_setname_np(t.native_handle(), shortName.c_str());
+}
+
+}  // namespace
 
 // --- ManualResetEvent
 
@@ -206,9 +219,11 @@ void AssetBundleWorker::StartThread() {
     mIsStop = false;
     workEvent.Reset();
     thread = std::thread(&AssetBundleWorker::ThreadProc1, this);
+    SetThreadName(thread, cThreadName);
     work2enabled = false;
     work2Event.Reset();
     thread2 = std::thread(&AssetBundleWorker::ThreadProc2, this);
+    SetThreadName(thread2, cThreadName2);
 }
 
 void AssetBundleWorker::StopThread() {
@@ -237,6 +252,8 @@ void AssetBundleWorker::ResetResource() {
 }
 
 void AssetBundleWorker::DropRequests() {
+    // Dependency records point at loads this drops: they go first.
+    AssetBundleManager::ClearAssetRefRequests();
     {
         std::lock_guard<std::mutex> lock(workLock);
         workRequests.clear();

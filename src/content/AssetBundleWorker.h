@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     static constexpr int32_t cBudgetStarting = 100;
     static constexpr int32_t cBudgetRunning = 2;
     static constexpr size_t cCapacity = 50;
+    // The loader threads' names; the system's thread list keeps what fits of each
+    // (15 bytes on Linux).
+    static constexpr std::string_view cThreadName = "Quillon Asset Async Load";
+    static constexpr std::string_view cThreadName2 = "Quillon Asset Async Load2";
 
     static inline AssetBundleWorker* mInstance = nullptr;
     // The gate of the second loader thread.

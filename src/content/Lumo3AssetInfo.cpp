@@ -1,6 +1,9 @@
 #include "content/Lumo3AssetInfo.h"
 
 #include "app/FWDebugUtil.h"
+#include "content/MaterialRef.h"
+#include "content/MeshRef.h"
+#include "content/PrefabRef.h"
 #include "engine/AssetPath.h"
 #include "engine/GameObject.h"
 #include "engine/Mesh.h"
@@ -9,14 +12,6 @@
 
 namespace quillon {
 namespace {
-
-// Game data assets are told apart by class name, wherever their classes live.
-bool IsNamed(const engine::Object* p, std::string_view typeName) {
-    for (const engine::Type* t = &p->GetType(); t; t = t->Base()) {
-        if (t->Name() == typeName) return true;
-    }
-    return false;
-}
 
 bool Is(const engine::Object* p, const engine::Type& type) { return p->GetType().IsAssignableTo(type); }
 
@@ -69,9 +64,9 @@ void Lumo3AssetInfo::VerifyLoadType(engine::Object* p) {
                            engine::AssetPath::StartsWithIgnoreCase(name, ModelRefPath);
         mLoadType = model ? LoadType::Model : LoadType::Common;
     } else if (Is(p, engine::ScriptableObject::StaticType())) {
-        if (IsNamed(p, "MaterialRef")) {
+        if (Is(p, MaterialRef::StaticType())) {
             mLoadType = LoadType::MaterialRef;
-        } else if (IsNamed(p, "MeshRef")) {
+        } else if (Is(p, MeshRef::StaticType())) {
             mLoadType = LoadType::ModelRef;
         } else {
             mLoadType = LoadType::Common;
@@ -97,11 +92,17 @@ engine::Object* Lumo3AssetInfo::VerifyLoadObject(engine::Object* p) {
             if (mesh) mesh->set_name(name);
             return mesh;
         }
-        // This build has no mesh or material reference assets and no template
-        // dependency lists to unwrap: objects of those load types are used as loaded.
         case LoadType::ModelRef:
+            if (auto* ref = dynamic_cast<MeshRef*>(p)) return ref->mMesh.get();
+            return p;
         case LoadType::MaterialRef:
+            if (auto* ref = dynamic_cast<MaterialRef*>(p)) return ref->Load(name);
+            return p;
         case LoadType::PrefabRef:
+            if (auto* go = dynamic_cast<engine::GameObject*>(p)) {
+                if (auto* ref = go->GetComponent<PrefabRef>()) ref->PreLoad();
+            }
+            return p;
         case LoadType::None:
         case LoadType::Common:
             return p;

@@ -254,6 +254,7 @@ void Lumo3ContextStruct::LoadPackages(Lumo3AssetInfoMap& assetInfos, std::vector
             sbLog += "\nload lumo3 : ";
             sbLog += path;
         } else {
+            // On a line of its own like every other item, so the one error line stays readable.
             sbError += "\nfail lumo3 : ";
             sbError += path;
         }

@@ -1,5 +1,5 @@
 // The dependency list of an object template: the logical names of the assets it
-// references, loaded before the template is handed out. Only the list is kept here.
+// references, loaded before the template is handed out.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ public:
         std::string FullName;  // logical name of a referenced asset
     };
     std::vector<ObjData> m_ObjData;
+
+    // Loads every dependency in order, logging the ones that give nothing, then lets go of
+    // the list and of this component.
+    void PreLoad();
 };
 
 }  // namespace quillon

@@ -52,6 +52,13 @@ AssetBundle* AssetBundle::LoadFromFile(std::string_view path, uint64_t offset) {
         Fail(path, "refused unsafe name in application package path");
         return nullptr;
     }
+    // As on the device, a bundle is open once at a time.
+    for (const AssetBundle* open : Open()) {
+        if (open->mFile == file && open->mOffset == offset) {
+            Fail(path, "another bundle of the same file is already loaded");
+            return nullptr;
+        }
+    }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         Fail(path, std::string("cannot open: ") + std::strerror(errno));

@@ -24,7 +24,8 @@ class AssetBundle final : public Object {
     ENGINE_TYPE(AssetBundle, Object, "Engine")
 public:
     // Opens the bundle that starts `offset` bytes into the file `path` ("<package>!assets/x"
-    // names a file of the application package). Null (engine log) when it does not check out.
+    // names a file of the application package). Null (engine log) when it does not check out
+    // or that bundle is open already.
     static AssetBundle* LoadFromFile(std::string_view path, uint64_t offset = 0);
     // The same, done over the next frame.
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(std::string_view path, uint64_t offset = 0);

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/SerializedField.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ public:
     bool enabled() const { return mEnabled; }
     void set_enabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Derived classes list these first in their own DescribeFields.
+    static void DescribeFields(FieldList& fields) { fields.Field("enabled", &Behaviour::mEnabled); }
 
     // Starts `routine` on this behaviour: it runs to its first yield at once, then
     // the engine steps it. It ends with the behaviour, or when its object is deactivated.

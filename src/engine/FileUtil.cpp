@@ -17,9 +17,11 @@ bool FileUtil::WriteAtomic(const std::string& path, std::span<const unsigned cha
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    const bool killed = mBeforeWrite && mBeforeWrite(path);
+    const size_t end = killed ? bytes.size() / 2 : bytes.size();
     size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < end) {
+        const ssize_t n = ::write(fd, bytes.data() + written, end - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
@@ -28,6 +30,10 @@ bool FileUtil::WriteAtomic(const std::string& path, std::span<const unsigned cha
         }
         written += static_cast<size_t>(n);
     }
+    if (killed) {
+        ::close(fd);
+        return false;
+    }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         ::unlink(tmp.c_str());
         return false;
@@ -35,6 +41,13 @@ bool FileUtil::WriteAtomic(const std::string& path, std::span<const unsigned cha
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
+    }
+    // The rename itself is durable only once the folder is synced.
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -1,7 +1,9 @@
 // A material: a shader name, a main texture, a colour and a render queue. Stored in
 // content as JSON: {"shader": text, "mainTexture": asset name, "color": [r, g, b, a],
 // "renderQueue": integer}, every member optional; the texture is looked up in the same
-// bundle (or among the built-in resources) when the material loads.
+// bundle (or among the built-in resources) when the material loads. A new material
+// can be made from another, `Object::Create<Material>(source)`: same name, shader,
+// textures, colour and render queue, changed apart from the source from then on.
 #pragma once
 
 #include <string>
@@ -54,6 +56,14 @@ public:
 
 private:
     Material(std::string_view name, std::string_view shader) : Object(name), mShader(shader) {}
+    // Only through Object::Create, which owns the copy.
+    Material(const Material& source)
+        : Object(source.name()),
+          mShader(source.mShader),
+          mMainTexture(source.mMainTexture),
+          mTextures(source.mTextures),
+          mColor(source.mColor),
+          mRenderQueue(source.mRenderQueue) {}
     friend class Object;
 
     std::string mShader;

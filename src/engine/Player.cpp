@@ -78,15 +78,51 @@ void Player::Unregister(Behaviour* b) {
 
 void Player::QueueStart(Behaviour* b) { mStartQueue.push_back(b); }
 
-int Player::AddFrameService(FrameService service) {
-    const int id = mNextServiceId++;
-    mServices.emplace_back(id, std::move(service));
+int Player::AddFrameHook(FramePoint point, FrameHook hook) {
+    const auto index = static_cast<size_t>(point);
+    if (index >= kFramePointCount || !hook) return 0;
+    const int id = mNextHookId++;
+    if (mNextHookId <= 0) mNextHookId = 1;
+    // The list of a running point must not grow under its pass: the hook being called lives in it.
+    std::vector<Hook>& list = mRunningPoint == static_cast<int>(index) ? mAddedHooks : mHooks[index];
+    list.push_back({id, std::move(hook)});
     return id;
 }
 
-void Player::RemoveFrameService(int id) {
-    for (auto& s : mServices) {
-        if (s.first == id) s.second = nullptr;
+void Player::RemoveFrameHook(int id) {
+    if (id == 0) return;
+    for (auto& list : mHooks) {
+        for (Hook& h : list) {
+            if (h.id == id) {
+                // Kept until after the frame: the hook may be the one running now.
+                h.id = 0;
+                mHooksDirty = true;
+                return;
+            }
+        }
+    }
+    std::erase_if(mAddedHooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Player::RunHooks(FramePoint point) {
+    const auto index = static_cast<size_t>(point);
+    std::vector<Hook>& list = mHooks[index];
+    if (list.empty()) return;
+    mRunningPoint = static_cast<int>(index);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].id == 0) continue;
+        try {
+            list[i].fn();
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("Frame hook exception: ") + e.what());
+        } catch (...) {
+            Debug::LogException("Frame hook exception: unknown");
+        }
+    }
+    mRunningPoint = -1;
+    if (!mAddedHooks.empty()) {
+        for (Hook& h : mAddedHooks) list.push_back(std::move(h));
+        mAddedHooks.clear();
     }
 }
 
@@ -149,13 +185,16 @@ void Player::RunFrame(double unscaledDelta) {
     Time::BeginFrame(mUnscaledTime, mScaledTime, static_cast<float>(unscaledDelta), static_cast<float>(scaledDelta), mFrame);
     RunStarts();
 
+    RunHooks(FramePoint::BeforeUpdate);
     CallStarted(&Behaviour::Update);
     AsyncOperation::TickAll();
+    RunHooks(FramePoint::AfterUpdate);
+    RunHooks(FramePoint::Animation);
     ResumePhase(false, false);
-    for (size_t i = 0; i < mServices.size(); ++i) {
-        if (mServices[i].second) mServices[i].second();
-    }
+    RunHooks(FramePoint::AfterRoutines);
     CallStarted(&Behaviour::LateUpdate);
+    RunHooks(FramePoint::AfterLateUpdate);
+    RunHooks(FramePoint::Render);
     ResumePhase(false, true);
     Object::ProcessDestroyQueue();
     CompactLists();
@@ -329,6 +368,10 @@ void Player::ResumePhase(bool fixedPhase, bool endOfFrame) {
 }
 
 void Player::CompactLists() {
+    if (mHooksDirty) {
+        mHooksDirty = false;
+        for (auto& list : mHooks) std::erase_if(list, [](const Hook& h) { return h.id == 0; });
+    }
     if (!mListsDirty) return;
     mListsDirty = false;
     mBehaviours.erase(std::remove(mBehaviours.begin(), mBehaviours.end(), nullptr), mBehaviours.end());
@@ -338,7 +381,6 @@ void Player::CompactLists() {
     }
     // Lowest free slot first, so routine order follows start order as far as possible.
     std::reverse(mFreeSlots.begin(), mFreeSlots.end());
-    std::erase_if(mServices, [](const auto& s) { return !s.second; });
 }
 
 }  // namespace engine

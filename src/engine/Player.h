@@ -1,10 +1,15 @@
-// Owns the scene and runs frames. Order within a frame: fixed steps (each followed
-// by the routines waiting for a fixed step), every-frame callbacks, routines
-// resumed for the frame, after-frame callbacks, end-of-frame waits, deferred
-// destruction. The clock is real time (`Run`) or stepped by hand (`Step`), so
-// tests are exact.
+// Owns the scene and runs frames. Order within a frame:
+//   starts, fixed steps (each followed by the routines waiting for a fixed step),
+//   [BeforeUpdate hooks], every-frame callbacks, asynchronous operations,
+//   [AfterUpdate hooks], [Animation hooks], routines resumed for the frame,
+//   [AfterRoutines hooks], after-frame callbacks, [AfterLateUpdate hooks],
+//   [Render hooks], end-of-frame waits, deferred destruction.
+// Hooks let the layers above the engine (input notifications, tweens, animators,
+// geometry refill, rendering) run at fixed points without the engine knowing them.
+// The clock is real time (`Run`) or stepped by hand (`Step`), so tests are exact.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +19,16 @@
 #include "engine/Routine.h"
 
 namespace engine {
+
+// The fixed points of a frame where hooks run, in frame order.
+enum class FramePoint : uint8_t {
+    BeforeUpdate,     // before the every-frame callbacks: input notifications
+    AfterUpdate,      // after the every-frame callbacks and asynchronous operations: tweens
+    Animation,        // after the AfterUpdate hooks, before routines resume: animators
+    AfterRoutines,    // after routines resume, before the after-frame callbacks: engine services
+    AfterLateUpdate,  // after the after-frame callbacks: geometry refill
+    Render,           // cameras render; end-of-frame waits follow
+};
 
 class Player {
 public:
@@ -60,11 +75,16 @@ public:
     void StopRoutines(Behaviour* host);
     size_t ActiveRoutineCount() const;
 
-    // Called once per frame after the frame's callbacks (for engine services such as
-    // asynchronous loads); added services run in the order added.
-    using FrameService = std::function<void()>;
-    int AddFrameService(FrameService service);
-    void RemoveFrameService(int id);
+    // Runs `hook` once a frame at `point`; hooks at one point run in the order added.
+    // A hook added while its point runs starts at that point in the next frame; a
+    // removed hook never runs again, even later in the same frame. Ids are never 0.
+    using FrameHook = std::function<void()>;
+    int AddFrameHook(FramePoint point, FrameHook hook);
+    void RemoveFrameHook(int id);
+    // An engine service: a hook after the routines, before the after-frame callbacks.
+    using FrameService = FrameHook;
+    int AddFrameService(FrameService service) { return AddFrameHook(FramePoint::AfterRoutines, std::move(service)); }
+    void RemoveFrameService(int id) { RemoveFrameHook(id); }
 
 private:
     enum class Wait : unsigned char { NextFrame, EndOfFrame, FixedUpdate, Seconds, Instruction, Finished };
@@ -91,6 +111,7 @@ private:
     // Calls `callback` on every started behaviour that is active and enabled.
     void CallStarted(void (Behaviour::*callback)());
     void CompactLists();
+    void RunHooks(FramePoint point);
 
     static inline Player* sCurrent = nullptr;
 
@@ -108,8 +129,17 @@ private:
     std::vector<size_t> mFreeSlots;
     uint32_t mNextRoutineId = 1;
     bool mListsDirty = false;
-    std::vector<std::pair<int, FrameService>> mServices;
-    int mNextServiceId = 1;
+    struct Hook {
+        int id = 0;  // 0 once removed; the entry goes after the frame
+        FrameHook fn;
+    };
+    static constexpr size_t kFramePointCount = static_cast<size_t>(FramePoint::Render) + 1;
+    std::array<std::vector<Hook>, kFramePointCount> mHooks;
+    // Hooks added while their own point runs; they join its list when that pass ends.
+    std::vector<Hook> mAddedHooks;
+    int mRunningPoint = -1;
+    bool mHooksDirty = false;
+    int mNextHookId = 1;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/SerializedField.h"
 
 namespace engine {
 
@@ -13,6 +14,11 @@ class Transform final : public Component {
     ENGINE_TYPE(Transform, Component, "Engine")
 public:
     Transform() = default;
+    static void DescribeFields(FieldList& fields) {
+        fields.Field("localPosition", &Transform::mLocalPosition)
+            .Field("localEulerAngles", &Transform::set_localEulerAngles)
+            .Field("localScale", &Transform::mLocalScale);
+    }
 
     Transform* parent() const { return mParent; }
     // Moves under `parent` (null: to the scene root), at the end of its children.

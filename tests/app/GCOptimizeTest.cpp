@@ -52,6 +52,9 @@ TEST(GCOptimizeTest, SmallNumbersComeFromOneCache) {
     EXPECT_EQ(&GCOptimize::CachedNumber(0), &GCOptimize::numberCache()[0]);
     EXPECT_EQ(&GCOptimize::CachedNumber(100), &GCOptimize::numberCache()[100]);
     for (int i = 0; i <= 100; ++i) EXPECT_EQ(GCOptimize::CachedNumber(i), std::to_string(i));
+    for (int v : {-1, 101, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        EXPECT_EQ(GCOptimize::CachedNumber(v), std::to_string(v)) << "outside the cache: the formatted text";
+    }
     // Every 32-bit text fits a short string: no call allocates.
     testsupport::AllocationCounter counter;
     size_t total = 0;

@@ -97,6 +97,12 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
+    // Built-in materials "png/a" and "png/c".
+    void WriteMaterialsAC() {
+        Write("png/a.mat", R"({"shader": "a"})");
+        Write("png/c.mat", R"({"shader": "c"})");
+    }
+
     // The first frame has run the root object's start in Browse mode; from here on the
     // script host starts when the sequence reaches it.
     void StepFirstFrameThenEnableScripts() {
@@ -268,8 +274,7 @@ TEST_F(GameAppLoadTest, TickerClearedWhileTickingEndsTheWait) {
 
 TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
     testsupport::LogCapture log;
-    Write("png/a.mat", R"({"shader": "a"})");
-    Write("png/c.mat", R"({"shader": "c"})");
+    WriteMaterialsAC();
     AssetBundleWorker::Init();
     GameAppLoad::StartLoad();
     const std::vector<std::string> names{"png/a", "png/b", "png/c"};
@@ -299,6 +304,35 @@ TEST_F(GameAppLoadTest, RequestsAreCollectedInPostingOrder) {
 
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/d"}), 4);
     EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{}), 0) << "even after earlier posts";
+}
+
+TEST_F(GameAppLoadTest, LaterRequestsWaitForAnEarlierOneThatFinishesLast) {
+    testsupport::LogCapture log;
+    WriteMaterialsAC();
+    AssetBundleManager::Init();
+    AssetBundleWorker::Init();
+    AssetBundleWorker::mInstance->StopThread();  // the package read waits until flushed
+    auto slow = AssetBundleManager::GetAssetInfo("pkg/slow");
+    slow->mSourceType = quillon::SourceType::Package;
+    slow->mFileType = static_cast<uint8_t>(quillon::Lumo3FileType::Raw);
+    GameAppLoad::StartLoad();
+    const std::vector<std::string> names{"png/a", "", "pkg/slow", "png/c"};
+    EXPECT_EQ(GameAppLoad::AppLoad_PostRequest(names), 3);
+    EXPECT_EQ(log.Count("[GameAppLoad] PostRequest, failed LoadAsync, "), 1) << log.Dump();
+    GameAppLoad& load = *GameAppLoad::mInstance;
+    ASSERT_EQ(load.mRequestInfos.size(), 3u) << "the failed post does not count";
+
+    for (int i = 0; i < 5 && !load.mRequestInfos[2].request->IsDone(); ++i) player->Step(kFrame);
+    ASSERT_TRUE(load.mRequestInfos[2].request->IsDone()) << "the third has finished";
+    EXPECT_FALSE(GameAppLoad::AppLoad_WaitRequest(2));
+    EXPECT_EQ(load.mRequestIndex, 1);
+    EXPECT_NE(load.mRequestInfos[2].request, nullptr) << "not collected before the second";
+
+    AssetBundleWorker::Flush(1);
+    EXPECT_TRUE(GameAppLoad::AppLoad_WaitRequest(3));
+    EXPECT_EQ(load.mRequestIndex, 3);
+    EXPECT_EQ(load.mRequestInfos[2].assetGo->name(), "c");
+    AssetBundleWorker::mInstance->StartThread();
 }
 
 TEST_F(GameAppLoadTest, ScriptDrivenStartWaitsForItsRequests) {
@@ -427,6 +461,36 @@ TEST_F(GameAppLoadTest, SocialSdkActivatesOnlyWhenItsInitialisationSucceeds) {
     EXPECT_EQ(log.Count("Failed to Initialize the Social SDK"), 1);
     GameAppLoad::PoolManager_LoadData();  // still not initialised: tries again
     EXPECT_EQ(host::SocialSdk::initCount(), 2);
+}
+
+TEST_F(GameAppLoadTest, ResidentAssetsLoadInTheirOrderAndAlwaysAnswerTrue) {
+    using quillon::GameResident;
+    AssetBundleManager::Init();
+    testsupport::LogCapture log;
+    EXPECT_TRUE(GameResident::LoadToGame()) << "even with nothing found";
+    std::vector<std::string> order;
+    for (const auto& line : log.lines()) {
+        constexpr std::string_view kMissing = "Asset Error : Commit null ";
+        if (const size_t at = line.text.find(kMissing); at != std::string::npos) {
+            order.push_back(line.text.substr(at + kMissing.size()));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"font-stable/LETTERART-1002", "font-stable/LETTERART-2002",
+                                               "font-stable/Display-Bold-JP", "font-stable/Display-Bold-US",
+                                               "font-stable/Display-Bold-ZH", "font-stable/BRISKO-2001",
+                                               "font-stable/BRISKO-2001-Gray"}));
+    EXPECT_EQ(GameResident::LETTERART_1002.get(), nullptr);
+
+    AssetBundleManager::Free();
+    Write("font-stable/BRISKO-2001.txt", "brisko");
+    Write("font-stable/Display-Bold-US.txt", "us");
+    AssetBundleManager::Init();
+    EXPECT_TRUE(GameResident::LoadToGame());
+    ASSERT_NE(GameResident::BRISKO_2001.get(), nullptr);
+    EXPECT_EQ(GameResident::BRISKO_2001->name(), "BRISKO-2001");
+    ASSERT_NE(GameResident::LETTERART_TTF_US.get(), nullptr);
+    EXPECT_EQ(GameResident::LETTERART_TTF_JP.get(), nullptr);
+    EXPECT_EQ(GameResident::BRISKO_2001_Gray.get(), nullptr);
 }
 
 }  // namespace

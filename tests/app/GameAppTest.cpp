@@ -1,14 +1,17 @@
-#include "app/GameApp.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/GameAppLoad.h"
+#include "app/GameAppVers.h"
 #include "app/GameGlobal.h"
 #include "app/LowMemoryManager.h"
 #include "app/TcpClient.h"
+#include "content/ContentFixture.h"
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
@@ -23,6 +26,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::KeyCode;
 using engine::RuntimePlatform;
 using quillon::GameApp;
@@ -222,6 +226,103 @@ TEST_F(GameAppTest, PreInitStepsMakeTheirHoldersOnceUnderTheRoot) {
     EXPECT_EQ(engine::Application::targetFrameRate(), 30);
     EXPECT_TRUE(engine::Application::runInBackground());
     EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::SleepTimeoutNeverSleep);
+}
+
+TEST_F(GameAppTest, CreationSetsUpEverythingBeforeItsLogLineAndTheHttpQueueAfter) {
+    engine::Player player;
+    engine::Application::set_targetFrameRate(-1);
+    engine::Application::set_backgroundLoadingPriority(engine::ThreadPriority::Low);
+    engine::Application::set_dataPath("/opt/quillon/data");
+    quillon::qv_gameware::dataPath.clear();
+    // A recorder of the set-up: what is in place when the root object logs its wake-up.
+    struct AtLog {
+        bool seen = false;
+        bool instance = false, frameRate = false, priority = false, packagePath = false, tweens = false;
+        std::vector<std::string> components;
+        size_t routines = 0;
+    } at;
+    testsupport::LogCapture capture;
+    const int hook = engine::Debug::AddLogHook([&](std::string_view text, std::string_view, engine::LogType) {
+        if (at.seen || text.find("GameApp Awake") == std::string_view::npos) return;
+        at.seen = true;
+        GameApp* app = GameApp::mInstance.get();
+        at.instance = app != nullptr;
+        at.frameRate = engine::Application::targetFrameRate() == 60;
+        at.priority = engine::Application::backgroundLoadingPriority() == engine::ThreadPriority::High;
+        at.packagePath = quillon::qv_gameware::dataPath == "/opt/quillon/base.apk";
+        at.tweens = tween::Tweens::initialized() && tween::Tweens::tweenerCapacity() == 1000;
+        if (app) {
+            for (engine::Component* c : app->gameObject()->components()) {
+                at.components.emplace_back(c->GetType().Name());
+            }
+        }
+        at.routines = player.ActiveRoutineCount();
+    });
+    MakeRoot(GameChoose::Browse);
+    engine::Debug::RemoveLogHook(hook);
+    ASSERT_TRUE(at.seen);
+    EXPECT_TRUE(at.instance);
+    EXPECT_TRUE(at.frameRate);
+    EXPECT_TRUE(at.priority);
+    EXPECT_TRUE(at.packagePath);
+    EXPECT_TRUE(at.tweens);
+    EXPECT_EQ(at.components, (std::vector<std::string>{"Transform", "GameApp", "LowMemoryManager", "TcpClient"}))
+        << "the low-memory watcher, then the developer-tool link";
+    EXPECT_EQ(at.routines, 0u) << "the HTTP queue comes after the line";
+    EXPECT_EQ(player.ActiveRoutineCount(), 1u);
+}
+
+// The first frame reads the version configuration before it starts the load sequence.
+class GameAppFirstFrameTest : public contenttest::ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+        tween::Tweens::Reset();
+        quillon::GameAppVers::Reset();
+    }
+    void TearDown() override {
+        quillon::GameAppVers::Reset();
+        GameGlobal::Reset();
+        GameApp::gFixedTickCnt = 0;
+        ContentFixture::TearDown();
+    }
+};
+
+TEST_F(GameAppFirstFrameTest, StartsTheLoadSequenceInDevelopAndUpdaterModes) {
+    struct Case {
+        GameChoose mode;
+        bool config;
+        bool starts;
+    };
+    const Case cases[] = {{GameChoose::Develop, true, true},
+                          {GameChoose::Develop, false, false},
+                          {GameChoose::Updater, true, true},
+                          {GameChoose::Browse, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.config);
+        fs::remove(assets() / "vers-config.lumo3");
+        if (c.config)
+            contenttest::WritePackage(assets() / "vers-config.lumo3", {{"update/clicfg", R"({"Pro": {"k": "pro"}})"}});
+        quillon::GameAppVers::Reset();
+        testsupport::LogCapture log;
+        engine::Player player;
+        MakeRoot(c.mode);
+        EXPECT_EQ(quillon::GameAppLoad::mInstance, nullptr) << "nothing starts on creation";
+        player.Step(0.02f);
+        if (c.starts) {
+            ASSERT_NE(quillon::GameAppLoad::mInstance, nullptr) << log.Dump();
+            EXPECT_EQ(quillon::GameAppLoad::mInstance->mInitTick, GameApp::GetTickCount())
+                << "step 0 in the same frame";
+        } else {
+            EXPECT_EQ(quillon::GameAppLoad::mInstance, nullptr);
+        }
+        if (c.mode == GameChoose::Develop && !c.config) {
+            EXPECT_EQ(log.Count("load update config failed."), 1);
+        }
+        quillon::GameAppLoad::Reset();
+    }
 }
 
 }  // namespace

@@ -3,30 +3,43 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "data/MBDefineInt.h"
+#include "data/MBInfoMgr.h"
 
 namespace {
 
 using quillon::GameDefine;
 using quillon::mb_data_define;
-using Defines = quillon::MBDefineInt<mb_data_define>;
+
+// The define rows, in ascending id order as the data files hold them.
+void SetRows(std::initializer_list<std::pair<int, const char*>> rows) {
+    auto& view = mb_data_define::GetView();
+    view.Reset(static_cast<int>(rows.size()));
+    for (const auto& [id, value] : rows) {
+        auto row = std::make_unique<mb_data_define>();
+        row->id = id;
+        row->value = quillon::MBString(value);
+        view.Add(std::move(row));
+    }
+}
 
 class GameDefineTest : public ::testing::Test {
 protected:
     void SetUp() override { GameDefine::Reset(); }
     void TearDown() override {
-        Defines::Clear();
+        mb_data_define::GetView().Reset(0);
         GameDefine::Reset();
     }
 };
 
 TEST_F(GameDefineTest, OnGameStartFillsTheCachedConstants) {
-    // Rows in file order, not id order: the lookup sorts its own view.
-    Defines::SetRows({{530, "7"}, {502, "1000"}, {503, "50"}, {504, "25"}, {506, "12"}, {528, "3"}, {529, "30"}});
+    SetRows({{502, "1000"}, {503, "50"}, {504, "25"}, {506, "12"}, {528, "3"}, {529, "30"}, {530, "7"}});
     GameDefine::set_radishSpin(1);
     GameDefine::OnGameStart();
     EXPECT_EQ(GameDefine::CoinsInit(), 1000);
@@ -38,7 +51,7 @@ TEST_F(GameDefineTest, OnGameStartFillsTheCachedConstants) {
     EXPECT_EQ(GameDefine::attackSpin(), 7);
 
     // Values set by scripts before the tables load are overwritten; missing rows give 0.
-    Defines::SetRows({{529, "3000000"}});  // past the int range in milliseconds
+    SetRows({{529, "3000000"}});  // past the int range in milliseconds
     GameDefine::set_dragForce(9);
     GameDefine::OnGameStart();
     EXPECT_EQ(GameDefine::dragForce(), 0);
@@ -47,7 +60,7 @@ TEST_F(GameDefineTest, OnGameStartFillsTheCachedConstants) {
 }
 
 TEST_F(GameDefineTest, ScalarReadsParseOrGiveZero) {
-    Defines::SetRows({{1, "42"}, {2, " -7 "}, {3, "abc"}, {4, "12abc"}, {5, ""}, {6, "99999999999"}, {7, "1.5"},
+    SetRows({{1, "42"}, {2, " -7 "}, {3, "abc"}, {4, "12abc"}, {5, ""}, {6, "99999999999"}, {7, "1.5"},
                       {8, "+3"}});
     const std::pair<int, int> ints[] = {{1, 42}, {2, -7}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 3}, {99, 0}};
     for (const auto& [id, expected] : ints) EXPECT_EQ(GameDefine::GetInt(id), expected) << id;
@@ -58,7 +71,7 @@ TEST_F(GameDefineTest, ScalarReadsParseOrGiveZero) {
 }
 
 TEST_F(GameDefineTest, ArrayReadsSplitAtEveryStar) {
-    Defines::SetRows({{10, "5*x*7"}, {11, "0.5*2*y"}, {12, "a*b**c"}, {13, ""}});
+    SetRows({{10, "5*x*7"}, {11, "0.5*2*y"}, {12, "a*b**c"}, {13, ""}});
     EXPECT_EQ(GameDefine::GetIntArray(10), (std::vector<int>{5, 0, 7}));
     EXPECT_EQ(GameDefine::GetFloatArray(11), (std::vector<float>{0.5f, 2.0f, 0.0f}));
     EXPECT_EQ(GameDefine::GetStringArray(12), (std::vector<std::string>{"a", "b", "", "c"}));

@@ -111,4 +111,21 @@ TEST_F(ILPerfMgrTest, ANewFrameResetsACounterAtItsFirstEntry) {
     EXPECT_EQ(dump, "");
 }
 
+TEST_F(ILPerfMgrTest, CountersHeldByCallersOutliveARelease) {
+    ILPerfMgr::Create();
+    ILPerf* held = ILPerfMgr::GetILPerfNoneSymbol(7);
+    ILPerfMgr::OnRelease();
+    ILPerfMgr::PostMark(held);  // no manager: nothing
+    EXPECT_EQ(held->perf_level, 1);
+
+    ILPerfMgr* next = ILPerfMgr::Create();
+    ILPerfMgr::PostMark(held);
+    EXPECT_EQ(held->perf_level, 0);
+    EXPECT_EQ(held->perf_name, "7");
+    ILPerf* fresh = ILPerfMgr::GetILPerfNoneSymbol(7);
+    EXPECT_NE(fresh, held) << "a new manager makes its own counters";
+    EXPECT_EQ(next->ilPerfCount(), 1);
+    ILPerfMgr::PostMark(fresh);
+}
+
 }  // namespace

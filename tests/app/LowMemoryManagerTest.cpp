@@ -79,4 +79,16 @@ TEST_F(LowMemoryManagerTest, DestroyedWatcherStopsListeningAndCanBeMadeAgain) {
     }
 }
 
+TEST_F(LowMemoryManagerTest, WatcherIsTheInstanceOnceMade) {
+    engine::GameObject* go = engine::GameObject::Create("GameApp");
+    go->SetActive(false);
+    auto* watcher = go->AddComponent<LowMemoryManager>();
+    EXPECT_EQ(LowMemoryManager::instance.get(), watcher) << "made without Load, on an inactive object";
+    LowMemoryManager::Load(engine::GameObject::Create("Other"));
+    EXPECT_EQ(LowMemoryManager::instance.get(), watcher);
+    engine::Object::Destroy(go);
+    player.Step(0.02f);
+    EXPECT_FALSE(LowMemoryManager::instance);
+}
+
 }  // namespace

@@ -207,4 +207,14 @@ TEST_F(TaskManagerTest, DroppedHandleIsNotCalledWhenItsTaskEnds) {
     EXPECT_FALSE(called);
 }
 
+TEST_F(TaskManagerTest, HandlerThatDestroysItsHandleEndsTheEvent) {
+    auto task = std::make_unique<TaskCoroutine>(EndsAtOnce(steps), 0.0f);
+    int later = 0;
+    task->AddOnFinishedEvents([&](bool, TaskCoroutine&) { task.reset(); });
+    task->AddOnFinishedEvents([&](bool, TaskCoroutine& t) { later += t.GetIsRunning() ? 2 : 1; });
+    player.StepFrames(3, kFrame);
+    EXPECT_EQ(task, nullptr);
+    EXPECT_EQ(later, 0) << "a destroyed handle is not passed on, as for a handle dropped earlier";
+}
+
 }  // namespace

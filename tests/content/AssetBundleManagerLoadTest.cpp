@@ -12,7 +12,9 @@
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
 #include "content/MaterialRef.h"
+#include "content/MeshRef.h"
 #include "content/PrefabRef.h"
+#include "engine/Mesh.h"
 
 namespace {
 
@@ -160,6 +162,48 @@ TEST_F(AssetBundleManagerLoadTest, TextureShortDataAndConcatCache) {
     const std::string& b = AssetBundleManager::CacheConcat("Sounds/", "hit");
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, "Sounds/hit");
+    // An empty piece still gives the cache's own string, never a reference to an argument.
+    const std::string empty, file = "hit";
+    const std::string& noPrefix = AssetBundleManager::CacheConcat(empty, file);
+    EXPECT_NE(&noPrefix, &file);
+    EXPECT_EQ(&noPrefix, &AssetBundleManager::CacheConcat(std::string(), std::string("hit")));
+    const std::string& noFile = AssetBundleManager::CacheConcat(std::string("Sounds/"), std::string());
+    EXPECT_EQ(noFile, "Sounds/") << "read after its temporary arguments are gone";
+}
+
+TEST_F(AssetBundleManagerLoadTest, TextureSizesAreCheckedInSixtyFourBits) {
+    // A header, then `data` bytes of pixels.
+    auto raw = [](uint16_t w, uint16_t h, engine::TextureFormat f, size_t data) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+                                   static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(f), 1, 0, 0};
+        bytes.resize(8 + data, 0x11);
+        return bytes;
+    };
+    struct Case {
+        uint16_t width, height;
+        engine::TextureFormat format;
+        size_t data;
+        const char* log;  // the line expected, or null for a texture without note
+    } cases[] = {
+        {46341, 46341, engine::TextureFormat::RGBA32, 64, "raw texture data of 64 bytes, 8589953124 needed"},
+        {65535, 65535, engine::TextureFormat::ETC2_RGBA8, 16, "raw texture data of 16 bytes, 4294967296 needed"},
+        {1024, 1024, engine::TextureFormat::Alpha8, 1048576, "Big Texture 1024x1024, rawSize=1048584, tex/big"},
+        {1023, 1025, engine::TextureFormat::Alpha8, 1048575, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto bytes = raw(c.width, c.height, c.format, c.data);
+        testsupport::LogCapture log;
+        engine::Texture2D* t =
+            AssetBundleManager::LoadTexture("tex/big", bytes.data(), static_cast<int32_t>(bytes.size()));
+        const bool refused = c.log && std::string_view(c.log).starts_with("raw texture");
+        EXPECT_EQ(t == nullptr, refused);
+        if (c.log) {
+            EXPECT_TRUE(log.Has(c.log)) << log.Dump();
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << log.Dump();
+        }
+    }
 }
 
 TEST_F(AssetBundleManagerLoadTest, PumpBudgetPriorityAndPostedUnload) {
@@ -248,6 +292,13 @@ quillon::BundleRequest* PostFinished(const std::string& name, engine::Object* ob
     return req;
 }
 
+// A finished load of a template `name` whose dependency list names `dependency`.
+quillon::BundleRequest* PostTemplate(const std::string& name, const std::string& dependency) {
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{dependency}};
+    return PostFinished(name, go, quillon::LoadType::PrefabRef);
+}
+
 TEST_F(AssetBundleManagerLoadTest, MaterialRefNamedWithoutAssetDoesNotWaitOnItself) {
     quillon::GameGlobal::IsAppStarted = true;
     auto* self = engine::Object::Create<quillon::MaterialRef>("self");
@@ -315,6 +366,41 @@ TEST_F(AssetBundleManagerLoadTest, DependencyWaitsCompleteWithinTheirBudgets) {
     }
 }
 
+TEST_F(AssetBundleManagerLoadTest, WorkerResetDuringADependencyWaitLeavesNoRecordBehind) {
+    quillon::GameGlobal::IsAppStarted = true;  // two dependency completions a frame
+    EXPECT_EQ(AssetBundleManager::Load("dep/none"), nullptr);
+    std::vector<quillon::BundleRequest*> reqs;
+    for (int i = 0; i < 3; ++i) reqs.push_back(PostTemplate("wait/" + std::to_string(i), "dep/none"));
+    AssetBundleManager::DoUpdateRequests();
+    EXPECT_TRUE(reqs[0]->IsDone());
+    EXPECT_TRUE(reqs[1]->IsDone());
+    ASSERT_FALSE(reqs[2]->IsDone());
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    const size_t pooled = AssetBundleManager::mCacheAssetRefRequests().size();
+    reqs[2]->Release();  // let go while it waits: the reset frees it
+    AssetBundleWorker::Reset();
+    EXPECT_TRUE(AssetBundleManager::mAssetRefRequests.empty());
+    EXPECT_EQ(AssetBundleManager::mCacheAssetRefRequests().size(), pooled + 1) << "the record is back in its pool";
+    AssetBundleManager::DoUpdateRequests();  // touches nothing the reset freed
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+    reqs[0]->Release();
+    reqs[1]->Release();
+}
+
+TEST_F(AssetBundleManagerLoadTest, FreeEndsDependencyWaitsWithNothing) {
+    quillon::GameGlobal::IsAppStarted = true;
+    quillon::BundleRequest* req = PostTemplate("wait/free", "dep/slow");
+    AssetBundleManager::DoUpdateRequests();
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    ASSERT_FALSE(req->IsDone());
+    AssetBundleManager::Free();
+    EXPECT_TRUE(AssetBundleManager::mAssetRefRequests.empty());
+    EXPECT_TRUE(req->IsDone()) << "its holder does not wait for ever";
+    EXPECT_EQ(req->data(), nullptr);
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 1) << "only the dependency's own load is left";
+    req->Release();
+}
+
 TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
     quillon::GameGlobal::IsAppStarted = true;
     WriteText(resources() / "b" / "t.txt", "boosted");
@@ -327,6 +413,107 @@ TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostFinishesABuiltInLoadAtOnce) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(*text->source(), "boosted");
     r->Release();
+}
+
+TEST_F(AssetBundleManagerLoadTest, LoadAsyncBoostLeavesADependencyWaitToItself) {
+    quillon::GameGlobal::IsAppStarted = true;
+    quillon::BundleRequest* req = PostTemplate("wait/boost", "dep/slow");
+    engine::Object* go = req->asset();
+    AssetBundleManager::DoUpdateRequests();
+    ASSERT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u);
+    testsupport::LogCapture log;
+    Request* boosted = AssetBundleManager::LoadAsyncBoost("wait/boost");
+    EXPECT_EQ(boosted, req) << "joined";
+    EXPECT_FALSE(boosted->IsDone());
+    EXPECT_EQ(AssetBundleManager::mAssetRefRequests.size(), 1u) << "no second record";
+    for (int i = 0; i < 10 && !req->IsDone(); ++i) Frame();
+    ASSERT_TRUE(req->IsDone());
+    EXPECT_EQ(req->asset(), go);
+    EXPECT_FALSE(log.Has("Commit null wait/boost")) << log.Dump();
+    boosted->Release();
+    req->Release();
+}
+
+// A 1x1 RGBA32 raw texture.
+std::string TinyTexture() { return std::string("\x01\0\x01\0\x04\x01\0\0\xff\xff\xff\xff", 12); }
+
+TEST_F(AssetBundleManagerLoadTest, CommitHandsOutWhatReferenceAssetsHold) {
+    WriteText(resources() / "tex" / "a.tex", TinyTexture());
+    testsupport::LogCapture log;
+    auto commit = [](const std::string& name, engine::Object* obj, quillon::LoadType type = quillon::LoadType::None) {
+        auto info = AssetBundleManager::GetAssetInfo(name);
+        info->mLoadType = type;
+        return info->Commit(obj);
+    };
+
+    // A mesh reference gives its mesh; one without a mesh fails the entry.
+    auto* meshRef = engine::Object::Create<quillon::MeshRef>("m");
+    auto* mesh = engine::Object::Create<engine::Mesh>("rock");
+    meshRef->mMesh = mesh;
+    EXPECT_EQ(commit("mesh/ref", meshRef), mesh);
+    EXPECT_EQ(commit("mesh/empty", engine::Object::Create<quillon::MeshRef>("e")), nullptr);
+    EXPECT_TRUE(log.Has("Asset error : Commit Verify null mesh/empty"));
+
+    // A material reference gives its material with every texture that loads.
+    auto* matRef = engine::Object::Create<quillon::MaterialRef>("r");
+    auto* material = engine::Object::Create<engine::Material>("m", "Unlit");
+    matRef->m_Material = material;
+    matRef->m_Textures = {{"_MainTex", "tex/a"}, {"_Mask", "tex/none"}};
+    EXPECT_EQ(commit("mat/ref", matRef), material);
+    ASSERT_NE(material->mainTexture(), nullptr);
+    EXPECT_EQ(material->mainTexture(), AssetBundleManager::GetAsset("tex/a"));
+    EXPECT_EQ(material->GetTexture("_Mask"), nullptr);
+    EXPECT_EQ(log.Count("MaterialRef texture _Mask is bad : mat/ref"), 1) << log.Dump();
+    EXPECT_EQ(commit("mat/bare", engine::Object::Create<quillon::MaterialRef>("b")), nullptr);
+    EXPECT_EQ(log.Count("bad MaterialRef.mMaterial : mat/bare "), 1) << log.Dump();
+
+    // A template loads its dependencies first and lets go of its list.
+    engine::GameObject* go = engine::GameObject::Create("tpl");
+    auto* ref = go->AddComponent<quillon::PrefabRef>();
+    ref->m_ObjData = {{"dep/none"}, {"tex/b"}};
+    WriteText(resources() / "tex" / "b.tex", TinyTexture());
+    EXPECT_EQ(commit("tpl/x", go, quillon::LoadType::PrefabRef), go);
+    EXPECT_NE(AssetBundleManager::GetAsset("tex/b"), nullptr);
+    EXPECT_EQ(log.Count("PrefabRef tpl: bad asset dep/none"), 1) << log.Dump();
+    EXPECT_TRUE(ref->m_ObjData.empty());
+    player->Step(0.02f);
+    EXPECT_EQ(go->GetComponent<quillon::PrefabRef>(), nullptr);
+}
+
+TEST_F(AssetBundleManagerLoadTest, WithoutACatalogueLoadsGiveNullAndAnEarlyRequestBuildsNone) {
+    AssetBundleManager::Free();
+    WriteText(resources() / "cfg" / "early.txt", "early");
+    Request* r = AssetBundleManager::LoadAsync("cfg/early");
+    ASSERT_NE(r, nullptr) << "a built-in resource still loads";
+    EXPECT_EQ(AssetBundleManager::mPkgAssetInfosDic, nullptr);
+    for (int i = 0; i < 5 && !r->IsDone(); ++i) Frame();
+    ASSERT_TRUE(r->IsDone());
+    EXPECT_NE(r->data(), nullptr);
+    r->Release();
+    EXPECT_EQ(AssetBundleManager::Load("cfg/early"), nullptr);
+    EXPECT_EQ(AssetBundleManager::mPkgAssetInfosDic, nullptr);
+
+    AssetBundleManager::Init();
+    EXPECT_NE(AssetBundleManager::Load("cfg/early"), nullptr);
+}
+
+TEST_F(AssetBundleManagerLoadTest, CachingAnUncataloguedNameFailsLoudlyAndAddsNothing) {
+    WriteText(resources() / "cfg" / "kept.txt", "kept");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(AssetBundleManager::MarkCache("cfg/kept", true));
+    EXPECT_EQ(AssetBundleManager::Cache("cfg/kept"), nullptr);
+    EXPECT_FALSE(AssetBundleManager::CacheAsync("cfg/kept"));
+    EXPECT_EQ(log.Count("MarkCache failed : cfg/kept"), 3) << log.Dump();
+    EXPECT_FALSE(AssetBundleManager::Exists("cfg/kept")) << "not catalogued by the attempt";
+    EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+
+    // Once catalogued by a load, the same name is held strongly.
+    ASSERT_NE(AssetBundleManager::Load("cfg/kept"), nullptr);
+    engine::Object* kept = AssetBundleManager::Cache("cfg/kept");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->retainCount(), 1);
+    EXPECT_TRUE(AssetBundleManager::MarkCache("cfg/kept", false));
+    EXPECT_EQ(kept->retainCount(), 0);
 }
 
 }  // namespace

@@ -162,13 +162,18 @@ TEST_F(AssetBundleManagerTest, IndexLinesThatDoNotOpenAreReportedTogether) {
     WritePackage(assets() / "base.lumo3", {{"a", "a"}});
     WritePackage(root / "app" / "outside.lumo3", {{"outside", "x"}});
     WriteText(resources() / "lumo3_idx.txt", "base.lumo3\n../outside.lumo3\n");
+    TrustTestKey();
+    WriteText(update() / "broken.lumo3", "not a package");  // signed, but does not open
+    Sign(update() / "broken.lumo3");
     testsupport::LogCapture log;
     AssetBundleManager::Init();
     EXPECT_TRUE(AssetBundleManager::Exists("a"));
     EXPECT_FALSE(AssetBundleManager::Exists("outside"));
     ASSERT_EQ(log.Count("init assets error : "), 1) << log.Dump();
+    // Every item on a line of its own, the update package's too.
     const std::string expected = "init assets error : \nfail ab : " + apk().string() + "!assets/missing.bytes" +
                                  "\nfail ab : " + apk().string() + "!assets/../escape.bytes" +
+                                 "\nfail lumo3 : " + (update() / "broken.lumo3").string() +
                                  "\nfail inner lumo3 : ../outside.lumo3\nfail inner lumo3 : ";
     EXPECT_TRUE(log.Has(expected)) << log.Dump();
 }
@@ -221,6 +226,7 @@ TEST_F(AssetBundleManagerTest, GetFilesWithoutACatalogueListsTheDataFolderAndRef
 }
 
 TEST_F(AssetBundleManagerTest, LookupsAddBuiltInResourceEntries) {
+    AssetBundleManager::Init();
     EXPECT_FALSE(AssetBundleManager::Exists("png/logo"));
     auto first = AssetBundleManager::GetAssetInfo("png/logo");
     ASSERT_TRUE(first);

@@ -124,6 +124,24 @@ TEST_F(AssetBundleWorkerTest, ResetResourceLeavesThreadsRunningAndQueuesEmpty) {
     c->Release();
 }
 
+// Threads of this process whose name, as the system lists it, is `name`.
+int ThreadsNamed(std::string_view name) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::string comm = ReadText(task.path() / "comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        n += comm == name ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(AssetBundleWorkerTest, LoaderThreadsCarryWhatFitsOfTheirNames) {
+    EXPECT_EQ(ThreadsNamed("Quillon Asset A"), 2);
+    worker->ResetResource();
+    EXPECT_EQ(ThreadsNamed("Quillon Asset A"), 2) << "restarted threads are named again";
+}
+
 TEST_F(AssetBundleWorkerTest, ThreadsStopWhenTheWorkerIsDestroyed) {
     AssetBundleWorker::EnableWork2(true);
     EXPECT_TRUE(worker->GateSignalSet());

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/Lumo3AssetInfo.h"
+#include "content/MaterialRef.h"
 #include "engine/GameObject.h"
 #include "engine/Mesh.h"
 #include "engine/MeshFilter.h"
-#include "engine/ScriptableObject.h"
 #include "engine/TextAsset.h"
 #include "support/LogCapture.h"
 
@@ -16,10 +16,6 @@ using quillon::Lumo3AssetInfo;
 engine::TextAsset* Text(const char* name) {
     return engine::Object::Create<engine::TextAsset>(name, std::vector<uint8_t>{});
 }
-
-class MaterialRef : public engine::ScriptableObject {
-    ENGINE_TYPE(MaterialRef, engine::ScriptableObject, "ContentTest")
-};
 
 class Lumo3AssetInfoTest : public ::testing::Test {
 protected:
@@ -76,7 +72,7 @@ TEST_F(Lumo3AssetInfoTest, LoadTypeIsDecidedOnce) {
     EXPECT_EQ(decided.mLoadType, LoadType::PrefabRef);
 
     Lumo3AssetInfo data("mat/ref");
-    data.VerifyLoadType(engine::Object::Create<MaterialRef>());
+    data.VerifyLoadType(engine::Object::Create<quillon::MaterialRef>());
     EXPECT_EQ(data.mLoadType, LoadType::MaterialRef);
     Lumo3AssetInfo none("x");
     none.VerifyLoadType(nullptr);

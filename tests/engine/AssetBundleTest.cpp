@@ -281,11 +281,19 @@ TEST_F(AssetBundleTest, RawTextureHeaderIsChecked) {
 
 }  // namespace
 
-TEST(MaterialTest, TexturesByPropertyName) {
+class MaterialTest : public ::testing::Test {
+protected:
+    // A 1 x 1 RGBA32 texture.
+    static engine::Texture2D* Texture(std::string_view name) {
+        static const uint8_t raw[12] = {1, 0, 1, 0, 4, 1, 0, 0, 1, 2, 3, 4};
+        return engine::Texture2D::CreateFromRaw(name, raw);
+    }
     engine::Player player;
-    const uint8_t raw[12] = {1, 0, 1, 0, 4, 1, 0, 0, 1, 2, 3, 4};
-    engine::Texture2D* a = engine::Texture2D::CreateFromRaw("a", raw);
-    engine::Texture2D* b = engine::Texture2D::CreateFromRaw("b", raw);
+};
+
+TEST_F(MaterialTest, TexturesByPropertyName) {
+    engine::Texture2D* a = Texture("a");
+    engine::Texture2D* b = Texture("b");
     engine::Material* m = engine::Object::Create<engine::Material>("m", "Unlit");
     m->SetTexture("_MainTex", a);
     m->SetTexture("_Mask", b);
@@ -294,4 +302,36 @@ TEST(MaterialTest, TexturesByPropertyName) {
     EXPECT_EQ(m->GetTexture("_Other"), nullptr);
     engine::Object::DestroyImmediate(b);
     EXPECT_EQ(m->GetTexture("_Mask"), nullptr) << "a destroyed texture reads null";
+}
+
+TEST_F(MaterialTest, CopyTakesEverythingAndChangesApart) {
+    engine::Texture2D* main = Texture("main");
+    engine::Texture2D* mask = Texture("mask");
+    engine::Material* source = engine::Object::Create<engine::Material>("ui", "Unlit/Transparent Colored");
+    source->SetTexture("_MainTex", main);
+    source->SetTexture("_Mask", mask);
+    source->set_color({0.5f, 0.25f, 1, 0.75f});
+    source->set_renderQueue(3001);
+
+    engine::Material* copy = engine::Object::Create<engine::Material>(*source);
+    EXPECT_NE(copy, source);
+    EXPECT_NE(copy->GetInstanceID(), source->GetInstanceID());
+    EXPECT_EQ(copy->name(), "ui");
+    EXPECT_EQ(copy->shaderName(), "Unlit/Transparent Colored");
+    EXPECT_EQ(copy->mainTexture(), main);
+    EXPECT_EQ(copy->GetTexture("_Mask"), mask);
+    EXPECT_EQ(copy->color(), (engine::Color{0.5f, 0.25f, 1, 0.75f}));
+    EXPECT_EQ(copy->renderQueue(), 3001);
+
+    copy->set_color({});
+    copy->set_renderQueue(3005);
+    copy->SetTexture("_Mask", nullptr);
+    copy->SetTexture("_Extra", main);
+    EXPECT_EQ(source->color(), (engine::Color{0.5f, 0.25f, 1, 0.75f}));
+    EXPECT_EQ(source->renderQueue(), 3001);
+    EXPECT_EQ(source->GetTexture("_Mask"), mask);
+    EXPECT_EQ(source->GetTexture("_Extra"), nullptr);
+
+    engine::Object::DestroyImmediate(source);
+    EXPECT_EQ(copy->mainTexture(), main) << "the copy outlives its source";
 }

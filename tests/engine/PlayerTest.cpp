@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "support/AllocationCounter.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -214,6 +216,64 @@ TEST_F(PlayerTest, KeysCountForTheNextFrameOnly) {
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
 }
 
+TEST_F(PlayerTest, FrameHooksRunAtTheirPointsInOrder) {
+    using engine::FramePoint;
+    Player player;
+    auto* r = GameObject::Create("root")->AddComponent<Recorder>();
+    r->StartCoroutine(Phases());  // waits for the end of the first frame
+    r->StartCoroutine([]() -> Routine {
+        for (;;) {
+            co_yield nullptr;
+            Trace("next frame");
+        }
+    }());
+    // Added out of frame order; two at one point keep the order they were added in.
+    player.AddFrameHook(FramePoint::Render, [] { Trace("render"); });
+    player.AddFrameHook(FramePoint::AfterLateUpdate, [] { Trace("refill"); });
+    player.AddFrameService([] { Trace("service"); });
+    player.AddFrameHook(FramePoint::Animation, [] { Trace("animators"); });
+    player.AddFrameHook(FramePoint::AfterUpdate, [] { Trace("tweens"); });
+    player.AddFrameHook(FramePoint::AfterUpdate, [] { Trace("tweens 2"); });
+    player.AddFrameHook(FramePoint::BeforeUpdate, [] { Trace("notify"); });
+    trace.clear();
+
+    player.Step(0.01f);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Start", "notify", "Update", "tweens", "tweens 2", "animators", "next frame",
+                                        "service", "LateUpdate", "refill", "render", "endOfFrame"}));
+}
+
+TEST_F(PlayerTest, RemovedHooksStopAtOnceAndAddedOnesWaitForTheirPoint) {
+    using engine::FramePoint;
+    Player player;
+    testsupport::LogCapture log;
+    int late = 0, self = 0, added = 0, render = 0;
+    int lateId = player.AddFrameHook(FramePoint::Render, [&] { ++late; });
+    int selfId = 0;
+    selfId = player.AddFrameHook(FramePoint::BeforeUpdate, [&] {
+        ++self;
+        player.RemoveFrameHook(selfId);  // removes the hook that is running
+        player.RemoveFrameHook(lateId);  // later in this frame
+        player.AddFrameHook(FramePoint::BeforeUpdate, [&] { ++added; });
+        player.AddFrameHook(FramePoint::Render, [&] { ++render; });
+        throw std::runtime_error("boom");
+    });
+    player.AddFrameHook(FramePoint::BeforeUpdate, [&] { Trace("after the throw"); });
+    EXPECT_EQ(player.AddFrameHook(FramePoint::Render, nullptr), 0);
+
+    player.Step(0.01f);
+    EXPECT_EQ(self, 1);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(added, 0) << "added while its point ran: from the next frame";
+    EXPECT_EQ(render, 1) << "added before its point came";
+    EXPECT_EQ(trace, (std::vector<std::string>{"after the throw"}));
+    EXPECT_TRUE(log.Has("Frame hook exception: boom"));
+    player.StepFrames(2, 0.01f);
+    EXPECT_EQ(self, 1);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(render, 3);
+}
+
 class Idle : public Behaviour {
 public:
     void Update() override { ++updates; }
@@ -234,10 +294,18 @@ TEST_F(PlayerTest, WarmFrameAllocatesNothing) {
             }
         }());
     }
+    int hooks = 0;
+    for (size_t point = 0; point <= static_cast<size_t>(engine::FramePoint::Render); ++point) {
+        player.AddFrameHook(static_cast<engine::FramePoint>(point), [&hooks] { ++hooks; });
+    }
+    const int removed = player.AddFrameHook(engine::FramePoint::Render, [&hooks] { ++hooks; });
     player.StepFrames(5);
+    player.RemoveFrameHook(removed);
+    player.StepFrames(1);
     testsupport::AllocationCounter counter;
     player.StepFrames(10);
     EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(hooks, 5 * 7 + 11 * 6) << "the removed hook ran only in the first five frames";
 }
 
 }  // namespace

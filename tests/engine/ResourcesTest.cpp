@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "ResourceFolder.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Material.h"
@@ -20,29 +20,18 @@ using engine::Resources;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir =
-            fs::temp_directory_path() / ("quillon-res-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(dir);
-        saved = engine::Application::resourcesPath();
-        engine::Application::set_resourcesPath(dir.string());
         hook = engine::Debug::AddLogHook([this](std::string_view text, std::string_view, engine::LogType type) {
             if (type == engine::LogType::Error) errors.emplace_back(text);
         });
     }
     void TearDown() override {
         engine::Debug::RemoveLogHook(hook);
-        engine::Application::set_resourcesPath(saved);
         engine::Object::DestroyAll();
-        fs::remove_all(dir);
     }
-    void Write(const std::string& name, std::string_view bytes) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& name, std::string_view bytes) { folder.Write(name, bytes); }
 
-    fs::path dir;
-    std::string saved;
+    testsupport::ResourceFolder folder;
+    const fs::path& dir = folder.path();
     int hook = 0;
     std::vector<std::string> errors;
 };

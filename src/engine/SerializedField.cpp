@@ -1,0 +1,48 @@
+#include "engine/SerializedField.h"
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+
+namespace engine {
+
+Object* FieldContext::SceneObject(const FieldValue& value, const Type& type) const {
+    if (value.node < 0 || static_cast<size_t>(value.node) >= objects.size()) return nullptr;
+    GameObject* go = objects[static_cast<size_t>(value.node)];
+    if (!go) return nullptr;
+    if (GameObject::StaticType().IsAssignableTo(type)) return go;
+    return go->GetComponent(type);
+}
+
+Object* FieldContext::Asset(const FieldValue& value, const Type& type) const {
+    if (value.text.empty()) return nullptr;
+    if (Object* obj = value.asset.get(); obj && obj->GetType().IsAssignableTo(type)) return obj;
+    value.asset = ObjectTemplate::ResolveAsset(value.text, type);
+    return value.asset.get();
+}
+
+const FieldInfo* FieldList::Find(std::string_view name) const {
+    for (const FieldInfo& f : mFields) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
+}
+
+FieldList& FieldList::Add(FieldInfo info, const Type& declaring,
+                          std::function<void(Component&, const FieldValue&, const FieldContext&)> write) {
+    // Only a mistake in a DescribeFields can trip these; the field is left out.
+    if (!mOwner->IsAssignableTo(declaring)) {
+        Debug::LogError("FieldList: " + mOwner->FullName() + " is not a " + declaring.FullName() + " (field \"" +
+                        info.name + "\")");
+        return *this;
+    }
+    if (Find(info.name)) {
+        Debug::LogError("FieldList: " + mOwner->FullName() + " lists the field \"" + info.name + "\" twice");
+        return *this;
+    }
+    info.write = std::move(write);
+    mFields.push_back(std::move(info));
+    return *this;
+}
+
+}  // namespace engine

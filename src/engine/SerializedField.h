@@ -1,0 +1,224 @@
+// The serialized fields of a component class, listed once by the class itself: object
+// templates check their field values against the list when they load and write them
+// through it when they are instantiated. A class lists its fields in a static
+//   static void DescribeFields(engine::FieldList& fields);
+// that calls its base class's DescribeFields first, then adds one line per field:
+//   fields.Field("depth", &Widget::mDepth).Field("width", &Widget::set_width)
+//         .Field("pivot", &Widget::mPivot, PivotType());   // an enum needs its Type
+// A field is a data member or a one-argument setter of one of these types:
+//   bool; an integer type (range-checked); float or double; std::string; an enum
+//   (by member name or number); Vector2, Vector3, Color; Ref<T> of a scene object
+//   type (GameObject, Transform or a component: an object reference) or of any other
+//   engine object type (an asset reference); a std::vector of any of these.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class FieldKind : uint8_t { Bool, Int, Float, String, Enum, Vector2, Vector3, Color, ObjectRef, AssetRef };
+
+// A field's value as a template holds it, checked against its field when the template loaded.
+struct FieldValue {
+    bool boolValue = false;
+    int64_t intValue = 0;  // Int and Enum
+    double floatValue = 0;
+    std::array<float, 4> vector{};  // Vector2, Vector3 and Color, in order
+    std::string text;               // String; the path or the asset name of a reference
+    int node = -1;                  // ObjectRef: the target's index in template order; -1 for none
+    mutable Ref<Object> asset;      // AssetRef: the asset as last resolved
+    std::vector<FieldValue> items;  // the elements of an array field
+};
+
+// What writing a field needs beside its value: the objects of the new instance.
+struct FieldContext {
+    std::span<GameObject* const> objects;  // by node, in template order
+
+    // The object a reference names, as `type`: the scene object itself or its first
+    // component of that type; null for none.
+    Object* SceneObject(const FieldValue& value, const Type& type) const;
+    // The asset, resolved again by name when the one resolved at load has gone.
+    Object* Asset(const FieldValue& value, const Type& type) const;
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Int;
+    bool array = false;
+    const Type* type = nullptr;  // the enum's type; the type a reference must have
+    int64_t min = 0, max = 0;    // the range of an integer field
+    std::function<void(Component&, const FieldValue&, const FieldContext&)> write;
+};
+
+template <class M>
+struct FieldTraits;  // defined for the supported field types only
+
+template <>
+struct FieldTraits<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+    static void Describe(FieldInfo&) {}
+    static bool Read(const FieldValue& v, const FieldContext&) { return v.boolValue; }
+};
+
+template <std::integral M>
+requires(!std::same_as<M, bool>) struct FieldTraits<M> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static void Describe(FieldInfo& f) {
+        // Unsigned 64-bit fields take what a signed 64-bit value can say.
+        f.min = static_cast<int64_t>(std::numeric_limits<M>::min());
+        f.max = std::numeric_limits<M>::max() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                    ? std::numeric_limits<int64_t>::max()
+                    : static_cast<int64_t>(std::numeric_limits<M>::max());
+    }
+    static M Read(const FieldValue& v, const FieldContext&) { return static_cast<M>(v.intValue); }
+};
+
+template <std::floating_point M>
+struct FieldTraits<M> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static void Describe(FieldInfo&) {}
+    static M Read(const FieldValue& v, const FieldContext&) { return static_cast<M>(v.floatValue); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void Describe(FieldInfo&) {}
+    static std::string Read(const FieldValue& v, const FieldContext&) { return v.text; }
+};
+
+template <class M>
+requires std::is_enum_v<M>
+struct FieldTraits<M> {
+    static constexpr FieldKind kind = FieldKind::Enum;
+    static void Describe(FieldInfo&) {}
+    static M Read(const FieldValue& v, const FieldContext&) { return static_cast<M>(v.intValue); }
+};
+
+template <>
+struct FieldTraits<Vector2> {
+    static constexpr FieldKind kind = FieldKind::Vector2;
+    static void Describe(FieldInfo&) {}
+    static Vector2 Read(const FieldValue& v, const FieldContext&) { return {v.vector[0], v.vector[1]}; }
+};
+
+template <>
+struct FieldTraits<Vector3> {
+    static constexpr FieldKind kind = FieldKind::Vector3;
+    static void Describe(FieldInfo&) {}
+    static Vector3 Read(const FieldValue& v, const FieldContext&) { return {v.vector[0], v.vector[1], v.vector[2]}; }
+};
+
+template <>
+struct FieldTraits<Color> {
+    static constexpr FieldKind kind = FieldKind::Color;
+    static void Describe(FieldInfo&) {}
+    static Color Read(const FieldValue& v, const FieldContext&) {
+        return {v.vector[0], v.vector[1], v.vector[2], v.vector[3]};
+    }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static constexpr bool kSceneObject = std::is_base_of_v<Component, T> || std::is_same_v<T, GameObject>;
+    static constexpr FieldKind kind = kSceneObject ? FieldKind::ObjectRef : FieldKind::AssetRef;
+    static void Describe(FieldInfo& f) { f.type = &T::StaticType(); }
+    static Ref<T> Read(const FieldValue& v, const FieldContext& context) {
+        // The context checks the type, so the cast is sound.
+        Object* obj = kSceneObject ? context.SceneObject(v, T::StaticType()) : context.Asset(v, T::StaticType());
+        return Ref<T>(static_cast<T*>(obj));
+    }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static constexpr FieldKind kind = FieldTraits<E>::kind;
+    static void Describe(FieldInfo& f) {
+        f.array = true;
+        FieldTraits<E>::Describe(f);
+    }
+    static std::vector<E> Read(const FieldValue& v, const FieldContext& context) {
+        std::vector<E> out;
+        out.reserve(v.items.size());
+        for (const FieldValue& item : v.items) out.push_back(FieldTraits<E>::Read(item, context));
+        return out;
+    }
+};
+
+class FieldList {
+public:
+    // The list of `owner`, a component type; fields of its base classes may join it.
+    explicit FieldList(const Type& owner) : mOwner(&owner) {}
+
+    template <class B, class M>
+    requires(!std::is_function_v<M>) FieldList& Field(std::string_view name, M B::*member) {
+        static_assert(FieldTraits<M>::kind != FieldKind::Enum, "an enum field needs its Type");
+        return Add(Describe<M>(name, nullptr), B::StaticType(),
+                   [member](Component& c, const FieldValue& v, const FieldContext& context) {
+                       static_cast<B&>(c).*member = FieldTraits<M>::Read(v, context);
+                   });
+    }
+    template <class B, class M>
+    requires(!std::is_function_v<M>) FieldList& Field(std::string_view name, M B::*member, const Type& enumType) {
+        static_assert(FieldTraits<M>::kind == FieldKind::Enum, "only an enum field takes a Type");
+        return Add(Describe<M>(name, &enumType), B::StaticType(),
+                   [member](Component& c, const FieldValue& v, const FieldContext& context) {
+                       static_cast<B&>(c).*member = FieldTraits<M>::Read(v, context);
+                   });
+    }
+    template <class B, class V>
+    FieldList& Field(std::string_view name, void (B::*setter)(V)) {
+        using M = std::remove_cvref_t<V>;
+        static_assert(FieldTraits<M>::kind != FieldKind::Enum, "an enum field needs its Type");
+        return Add(Describe<M>(name, nullptr), B::StaticType(),
+                   [setter](Component& c, const FieldValue& v, const FieldContext& context) {
+                       (static_cast<B&>(c).*setter)(FieldTraits<M>::Read(v, context));
+                   });
+    }
+    template <class B, class V>
+    FieldList& Field(std::string_view name, void (B::*setter)(V), const Type& enumType) {
+        using M = std::remove_cvref_t<V>;
+        static_assert(FieldTraits<M>::kind == FieldKind::Enum, "only an enum field takes a Type");
+        return Add(Describe<M>(name, &enumType), B::StaticType(),
+                   [setter](Component& c, const FieldValue& v, const FieldContext& context) {
+                       (static_cast<B&>(c).*setter)(FieldTraits<M>::Read(v, context));
+                   });
+    }
+
+    const Type& owner() const { return *mOwner; }
+    const std::vector<FieldInfo>& fields() const { return mFields; }
+    const FieldInfo* Find(std::string_view name) const;
+
+private:
+    template <class M>
+    static FieldInfo Describe(std::string_view name, const Type* enumType) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldTraits<M>::kind;
+        f.type = enumType;
+        FieldTraits<M>::Describe(f);
+        return f;
+    }
+    // Refuses (engine log) a field of a class the owner does not derive from, or a second field of one name.
+    FieldList& Add(FieldInfo info, const Type& declaring,
+                   std::function<void(Component&, const FieldValue&, const FieldContext&)> write);
+
+    const Type* mOwner;
+    std::vector<FieldInfo> mFields;
+};
+
+}  // namespace engine

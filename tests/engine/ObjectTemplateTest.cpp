@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ResourceFolder.h"
+#include "engine/Behaviour.h"
+#include "engine/ComponentFactory.h"
+#include "engine/GameObject.h"
+#include "engine/Mesh.h"
+#include "engine/MeshFilter.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/TextAsset.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ObjectTemplate;
+using engine::Ref;
+
+enum class Mode { Idle = 0, Run = 3 };
+
+const engine::Type& ModeType() {
+    static const engine::Type type("Test", "Mode", {{"Idle", 0}, {"Run", 3}});
+    return type;
+}
+
+// One field of every kind, and what Awake saw of them.
+class Probe : public engine::Behaviour {
+    ENGINE_TYPE(Probe, engine::Behaviour, "Test")
+public:
+    static void DescribeFields(engine::FieldList& f) {
+        Behaviour::DescribeFields(f);
+        f.Field("flag", &Probe::flag)
+            .Field("count", &Probe::count)
+            .Field("small", &Probe::small)
+            .Field("speed", &Probe::speed)
+            .Field("label", &Probe::label)
+            .Field("mode", &Probe::mode, ModeType())
+            .Field("offset", &Probe::offset)
+            .Field("tint", &Probe::tint)
+            .Field("width", &Probe::set_width)
+            .Field("target", &Probe::target)
+            .Field("filter", &Probe::filter)
+            .Field("mesh", &Probe::mesh)
+            .Field("text", &Probe::text)
+            .Field("prefab", &Probe::prefab)
+            .Field("ids", &Probe::ids)
+            .Field("path", &Probe::path)
+            .Field("friends", &Probe::friends);
+    }
+    void set_width(int w) { width = w * 10; }
+    void Awake() override { countAtAwake = count; }
+    void OnEnable() override { ++enables; }
+
+    bool flag = false;
+    int count = 0;
+    uint8_t small = 0;
+    float speed = 0;
+    std::string label;
+    Mode mode = Mode::Idle;
+    engine::Vector2 offset;
+    engine::Color tint;
+    int width = 0;
+    Ref<GameObject> target;
+    Ref<engine::MeshFilter> filter;
+    Ref<engine::Mesh> mesh;
+    Ref<engine::TextAsset> text;
+    Ref<ObjectTemplate> prefab;
+    std::vector<int> ids;
+    std::vector<engine::Vector3> path;
+    std::vector<Ref<engine::Transform>> friends;
+    int countAtAwake = -1;
+    int enables = 0;
+};
+
+std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+class ObjectTemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ComponentFactory::Register<Probe>();
+        quad = engine::Object::Create<engine::Mesh>("quad");
+        ObjectTemplate::SetAssetResolver([this](std::string_view name, const engine::Type& type) -> engine::Object* {
+            if (name == "meshes/quad") return quad.get();
+            return engine::Resources::Load(name, type);
+        });
+    }
+    void TearDown() override { ObjectTemplate::SetAssetResolver(nullptr); }
+
+    ObjectTemplate* Load(std::string_view json) { return ObjectTemplate::CreateFromJson("t", Bytes(json)); }
+
+    engine::Player player;
+    testsupport::ResourceFolder folder;
+    testsupport::LogCapture log;
+    Ref<engine::Mesh> quad;
+};
+
+TEST_F(ObjectTemplateTest, InstantiatesComponentsWithTheirFieldsAndReferences) {
+    folder.Write("texts/hello.txt", "hello");
+    ObjectTemplate* t = Load(R"({"name": "Root", "layer": 5,
+        "components": [
+            {"type": "Engine.Transform", "localPosition": [1, 2, 3], "localScale": [2, 2, 2]},
+            {"type": "Engine.MeshFilter", "sharedMesh": {"asset": "meshes/quad"}},
+            {"type": "Test.Probe", "flag": true, "count": -7, "small": 255, "speed": 2.5, "label": "hi",
+             "mode": "Run", "offset": [4, 5], "tint": [1, 0.5, 0, 1], "width": 3,
+             "target": {"path": "a/b"}, "filter": {"path": ""}, "mesh": {"asset": "meshes/quad"},
+             "text": {"asset": "texts/hello"}, "ids": [1, 2, 3], "path": [[0, 1, 2]],
+             "friends": [{"path": "a"}, null, {"path": "c"}]}],
+        "children": [
+            {"name": "a", "children": [{"name": "b", "active": false}]},
+            {"name": "c", "components": [{"type": "Test.Probe", "enabled": false, "mode": 3, "target": null}]}]})");
+    ASSERT_TRUE(t) << log.Dump();
+
+    GameObject* first = t->Instantiate();
+    GameObject* root = t->Instantiate();
+    ASSERT_EQ(root->transform()->childCount(), 2);
+    GameObject* a = root->transform()->GetChild(0)->gameObject();
+    GameObject* b = a->transform()->GetChild(0)->gameObject();
+    GameObject* c = root->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(a->name(), "a");
+    EXPECT_EQ(c->name(), "c");
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_EQ(root->layer(), 5);
+    EXPECT_EQ(root->transform()->localPosition(), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(root->transform()->localScale(), (engine::Vector3{2, 2, 2}));
+    EXPECT_EQ(root->GetComponent<engine::MeshFilter>()->sharedMesh(), quad.get());
+
+    auto* p = root->GetComponent<Probe>();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->count, -7);
+    EXPECT_EQ(p->countAtAwake, -7) << "fields are written before the component wakes";
+    EXPECT_EQ(p->small, 255);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_EQ(p->mode, Mode::Run);
+    EXPECT_EQ(p->offset, (engine::Vector2{4, 5}));
+    EXPECT_EQ(p->tint, (engine::Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(p->width, 30) << "written through the setter";
+    EXPECT_EQ(p->target.get(), b) << "a reference meets its own instance";
+    EXPECT_EQ(p->filter.get(), root->GetComponent<engine::MeshFilter>());
+    EXPECT_EQ(p->mesh.get(), quad.get());
+    ASSERT_TRUE(p->text);
+    EXPECT_EQ(p->text->text(), "hello");
+    EXPECT_EQ(p->ids, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->path, (std::vector<engine::Vector3>{{0, 1, 2}}));
+    ASSERT_EQ(p->friends.size(), 3u);
+    EXPECT_EQ(p->friends[0].get(), a->transform());
+    EXPECT_FALSE(p->friends[1]);
+    EXPECT_EQ(p->friends[2].get(), c->transform());
+    EXPECT_NE(first->GetComponent<Probe>()->target.get(), b);
+
+    auto* q = c->GetComponent<Probe>();
+    EXPECT_FALSE(q->enabled());
+    EXPECT_EQ(q->mode, Mode::Run);
+    EXPECT_EQ(q->countAtAwake, 0) << "a disabled behaviour still wakes";
+    EXPECT_EQ(q->enables, 0);
+    EXPECT_EQ(p->enables, 1);
+
+    // An asset that went since the load is found again by name.
+    engine::Object::DestroyImmediate(quad.get());
+    quad = engine::Object::Create<engine::Mesh>("quad");
+    EXPECT_EQ(t->Instantiate()->GetComponent<Probe>()->mesh.get(), quad.get());
+
+    GameObject* under = t->Instantiate(c);
+    EXPECT_EQ(under->transform()->parent(), c->transform());
+    EXPECT_EQ(under->GetComponent<Probe>()->target->transform()->parent()->parent(), under->transform());
+    EXPECT_FALSE(log.Has("ObjectTemplate")) << log.Dump();
+}
+
+TEST_F(ObjectTemplateTest, AnInactiveRootWakesNothing) {
+    ObjectTemplate* t = Load(R"({"active": false, "components": [{"type": "Test.Probe", "count": 2}]})");
+    ASSERT_TRUE(t);
+    GameObject* go = t->Instantiate();
+    auto* p = go->GetComponent<Probe>();
+    EXPECT_EQ(p->countAtAwake, -1);
+    go->SetActive(true);
+    EXPECT_EQ(p->countAtAwake, 2);
+    EXPECT_EQ(p->enables, 1);
+}
+
+TEST_F(ObjectTemplateTest, RefusesATemplateAndSaysWhereItIsWrong) {
+    struct Case {
+        const char* components;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"type": "Test.Nothing"})", R"(object "R/k": unknown component type "Test.Nothing")"},
+        {R"({"count": 1})", R"(object "R/k": a component without a "type")"},
+        {R"(7)", R"(object "R/k": a component is not a JSON object)"},
+        {R"({"type": "Test.Probe", "cuont": 1})", R"(object "R/k": Test.Probe has no field "cuont")"},
+        {R"({"type": "Test.Probe", "flag": 1})", R"(Test.Probe field "flag" is not true or false)"},
+        {R"({"type": "Test.Probe", "count": 1.5})", R"(Test.Probe field "count" is not an integer)"},
+        {R"({"type": "Test.Probe", "small": 256})", R"(Test.Probe field "small" is not an integer from 0 to 255)"},
+        {R"({"type": "Test.Probe", "count": 18446744073709551615})", R"(field "count" is not an integer from)"},
+        {R"({"type": "Test.Probe", "speed": "fast"})", R"(Test.Probe field "speed" is not a number)"},
+        {R"({"type": "Test.Probe", "speed": 1e300})", R"(Test.Probe field "speed" is not a number)"},
+        {R"({"type": "Test.Probe", "label": 3})", R"(Test.Probe field "label" is not a string)"},
+        {R"({"type": "Test.Probe", "mode": "run"})", R"(Test.Probe field "mode" is not a member of Test.Mode)"},
+        {R"({"type": "Test.Probe", "mode": 1})", R"(Test.Probe field "mode" is not a member of Test.Mode)"},
+        {R"({"type": "Test.Probe", "offset": [1, 2, 3]})", R"(Test.Probe field "offset" is not [x, y])"},
+        {R"({"type": "Test.Probe", "tint": [1, 1, "1", 1]})", R"(Test.Probe field "tint" is not [r, g, b, a])"},
+        {R"({"type": "Test.Probe", "target": "a"})", R"(Test.Probe field "target" is not {"path": ...} or null)"},
+        {R"({"type": "Test.Probe", "target": {"path": "a", "x": 1}})", R"(field "target" is not {"path": ...})"},
+        {R"({"type": "Test.Probe", "target": {"path": "x"}})",
+         R"(object "R/k": Test.Probe field "target" refers to no object at "x")"},
+        {R"({"type": "Test.Probe", "target": {"path": "k/"}})", R"(field "target" refers to no object at "k/")"},
+        {R"({"type": "Test.Probe", "filter": {"path": "k"}})",
+         R"(field "filter" refers to "k", which has no Engine.MeshFilter)"},
+        {R"({"type": "Test.Probe", "mesh": {"asset": "meshes/none"}})",
+         R"(field "mesh" refers to asset "meshes/none", which is not found as Engine.Mesh)"},
+        {R"({"type": "Test.Probe", "text": {"asset": "meshes/quad"}})",
+         R"(field "text" refers to asset "meshes/quad", which is not found as Engine.TextAsset)"},
+        {R"({"type": "Test.Probe", "mesh": {"asset": ""}})", R"(field "mesh" is not {"asset": ...} or null)"},
+        {R"({"type": "Test.Probe", "ids": 1})", R"(Test.Probe field "ids" is not an array)"},
+        {R"({"type": "Test.Probe", "ids": [1, true]})", R"(Test.Probe field "ids" item 1 is not an integer)"},
+        {R"({"type": "Test.Probe", "friends": [{"path": "nowhere"}]})",
+         R"(field "friends" refers to no object at "nowhere")"},
+        {R"({"type": "Test.Probe", "enabled": "no"})", R"(Test.Probe field "enabled" is not true or false)"},
+        {R"({"type": "Engine.MeshFilter", "sharedMesh": {"asset": "missing"}})",
+         R"(Engine.MeshFilter field "sharedMesh" refers to asset "missing")"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        const std::string json =
+            std::string(R"({"name": "R", "children": [{"name": "k", "components": [)") + c.components + "]}]}";
+        EXPECT_EQ(Load(json), nullptr) << c.components;
+        EXPECT_TRUE(log.Has("ObjectTemplate: t: object \"R/k\": ") && log.Has(c.error)) << c.components << "\n"
+                                                                                        << log.Dump();
+    }
+}
+
+TEST_F(ObjectTemplateTest, KeepsToItsLimits) {
+    std::string items = "[0";
+    for (size_t i = 1; i <= ObjectTemplate::kMaxArrayItems; ++i) items += ",0";
+    EXPECT_FALSE(Load(R"({"components": [{"type": "Test.Probe", "ids": )" + items + "]}]}"));
+    EXPECT_TRUE(log.Has("field \"ids\" has more than 4096 items"));
+
+    std::string many = R"({"type": "Engine.Transform"})";
+    for (int i = 0; i < ObjectTemplate::kMaxComponents; ++i) many += R"(,{"type": "Engine.Transform"})";
+    EXPECT_FALSE(Load(R"({"components": [)" + many + "]}"));
+    EXPECT_TRUE(log.Has("more than 8192 components"));
+
+    // The deepest node may still carry an array of references.
+    std::string deep = R"({"name": "n", "components": [{"type": "Test.Probe", "friends": [{"path": ""}]}]})";
+    for (int i = 1; i < ObjectTemplate::kMaxDepth; ++i) deep = R"({"name": "n", "children": [)" + deep + "]}";
+    EXPECT_TRUE(Load(deep)) << log.Dump();
+}
+
+TEST_F(ObjectTemplateTest, TemplatesReferToOtherTemplatesButNeverInACycle) {
+    folder.Write("ui/item.prefab", R"({"name": "Item"})");
+    folder.Write("ui/list.prefab", R"({"components": [{"type": "Test.Probe", "prefab": {"asset": "ui/item"}}]})");
+    folder.Write("ui/loop.prefab", R"({"components": [{"type": "Test.Probe", "prefab": {"asset": "UI/LOOP"}}]})");
+
+    ObjectTemplate* list = Load(R"({"components": [{"type": "Test.Probe", "prefab": {"asset": "ui/list"}}]})");
+    ASSERT_TRUE(list) << log.Dump();
+    auto* inner = list->Instantiate()->GetComponent<Probe>()->prefab.get();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->Instantiate()->GetComponent<Probe>()->prefab->root().name, "Item");
+
+    EXPECT_FALSE(engine::Resources::Load("ui/loop"));
+    EXPECT_TRUE(log.Has(R"(field "prefab" refers to asset "UI/LOOP", which is loading it)")) << log.Dump();
+
+    // The default resolver is the built-in resources.
+    ObjectTemplate::SetAssetResolver(nullptr);
+    EXPECT_TRUE(Load(R"({"components": [{"type": "Test.Probe", "prefab": {"asset": "ui/item"}}]})"));
+    EXPECT_FALSE(Load(R"({"components": [{"type": "Test.Probe", "mesh": {"asset": "meshes/quad"}}]})"));
+}
+
+}  // namespace
