@@ -23,8 +23,31 @@
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Settings.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "script/runtime/LuaToVariables.h"
 
 namespace {
+
+// The first scene's panel: once the start is done, binds its scene object to the
+// content's module "start_panel" (when the module list names one) and tells it OnLoad.
+// It stands in for the scene data until object templates carry components.
+class StartPanel final : public engine::Behaviour {
+    ENGINE_TYPE(StartPanel, engine::Behaviour, "")
+public:
+    static constexpr const char* kModule = "start_panel";
+
+protected:
+    void Update() override {
+        if (!quillon::GameGlobal::IsAppStarted) return;
+        set_enabled(false);
+        const auto& modules = quillon::LuaToAddonMgr::mAddons;
+        if (!modules || !modules->contains(kModule)) return;
+        auto* binding = gameObject()->AddComponent<quillon::LuaToVariables>();
+        binding->m_addon = kModule;
+        binding->Init();
+        binding->CallOnLoadFunction();
+    }
+};
 
 struct Options {
     quillon::GameChoose mode = quillon::GameChoose::Develop;
@@ -234,6 +257,7 @@ int main(int argc, char** argv) {
     root->SetActive(false);
     root->AddComponent<quillon::GameApp>()->gamePlay = options.mode;
     root->SetActive(true);
+    engine::GameObject::Create("StartPanel")->AddComponent<StartPanel>();
 
     // The game goes on after a failed start as far as it can; the run does not.
     player.AddFrameService([&player] {

@@ -304,7 +304,7 @@ public:
             lua_pushnil(Cur());
             return;
         }
-        lua_pushlstring(Cur(), reinterpret_cast<const char*>(v->buffer.data()), v->buffer.size());
+        lua_pushlstring(Cur(), reinterpret_cast<const char*>(v->data()), v->size());
     }
     LuaStringBufferPtr Get(int i) override {
         size_t len = 0;

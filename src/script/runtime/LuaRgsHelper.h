@@ -7,13 +7,16 @@
 //   of: it checks the entry index, runs the function with the calling script thread as
 //   the host's current state, and turns a C++ exception into a script error;
 // - value conversion both ways, by converter per type, lenient by design;
-// - the stack tests game functions use before they read their arguments.
+// - the stack tests game functions use before they read their arguments;
+// - protected calls into scripts, the callable wrappers handed to the engine and the
+//   toolkit, and the script entry of a widget's event list.
 // Everything works on the host's current state (`LuaToAddonMgr::m_L`). Main thread only.
 #pragma once
 
 #include <functional>
 #include <lua.hpp>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,11 +27,17 @@
 #include "app/FWDebugUtil.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Transform.h"
 #include "script/runtime/LuaObjectKey.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/TypeOf.h"
 #include "script/runtime/VarObject.h"
+#include "toolkit/EventList.h"
+
+// The runtime's macro of this name tests a condition; the game's `luaL_argcheck` below
+// tests the exact argument count and takes its place.
+#undef luaL_argcheck
 
 namespace quillon {
 
@@ -273,6 +282,9 @@ public:
     // first `T` on its scene object; null when there is none.
     template <class T>
     static T* GetComponent(int i);
+    // Raises `usage` unchanged as the script error unless `L` holds exactly `count`
+    // arguments; the number of arguments.
+    static int luaL_argcheck(lua_State* L, int count, std::string_view usage);
     static bool IsEnum(int idx, const engine::Type& t);
     // The enum value at `idx` (a number, a member name, names joined by commas or a
     // numeral); none for other values. A name that is no member throws.
@@ -284,6 +296,53 @@ public:
 
     // Enters the twenty fixed converters; done once, before any other use of the registry.
     static void InitConverters();
+
+    // ---- Protected calls and script delegates ---------------------------------------------
+    // A script error never unwinds through game code: these log it as "[PCall error]{0}"
+    // and hand back nils, except the no-argument VCall, which throws it to its invoker.
+
+    // Pushes the error handler (the scripts' `traceback`) and `fn` (nil when null); the
+    // stack top before both. The caller pushes the arguments next.
+    static int PCallCreate(lua_State* L, const ScriptFunctionPtr& fn);
+    // Runs the frame with `args` arguments and exactly `ret` results, left on the stack
+    // above the handler (`ret` nils after an error).
+    static void PCall(lua_State* L, int top, int args, int ret);
+    // No results; the stack top back to `top`.
+    static void PCall(lua_State* L, int top, int args);
+    // One result read with R's tolerant read; the stack top back to `top`.
+    template <class R>
+    static R PCall(lua_State* L, int top, int args);
+    template <class R>
+    static R RCall(const ScriptFunctionPtr& fn);
+    // Two arguments pushed as objects (engine objects as weak handles, none as nil).
+    template <class R>
+    static R RCall(const ScriptFunctionPtr& fn, const VarObject& obj1, const VarObject& obj2);
+    // No arguments, all results dropped; a script error is thrown as bridge::LuaException.
+    static void VCall(const ScriptFunctionPtr& fn);
+    // The arguments pushed by their converters; a script error is logged.
+    template <class P0, class... P>
+    static void VCall(const ScriptFunctionPtr& fn, const P0& p0, const P&... p);
+
+    template <class... P>
+    class ConvertionDelegateV;
+    class LuaEventDelegate;
+    template <class C>
+    class ConvertionEventDelegate;
+
+    // A wrapper over `fn`; null when `fn` is null.
+    template <class... P>
+    static std::shared_ptr<ConvertionDelegateV<P...>> MakeDelegateV(ScriptFunctionPtr fn) {
+        return fn ? std::make_shared<ConvertionDelegateV<P...>>(std::move(fn)) : nullptr;
+    }
+
+    // The script entry of `list`: the first LuaEventDelegate, else a new one without a
+    // function, appended.
+    static std::shared_ptr<LuaEventDelegate> EventDelegate_Get(toolkit::EventList& list);
+    // Pushes EventDelegate_Get(list) as an object.
+    static void EventDelegate_Put(toolkit::EventList& list);
+    // Slot 3 (a property write's value): a function becomes the entry's function; nil
+    // removes the entry.
+    static void EventDelegate_Set(toolkit::EventList& list);
 
 private:
     static IVarObjectConverter* FindConverter(const engine::Type& type);
@@ -424,5 +483,122 @@ T* LuaRgsHelper::GetComponent(int i) {
     if (auto* go = dynamic_cast<engine::GameObject*>(obj)) return go->GetComponent<T>();
     return nullptr;
 }
+
+// ---- Protected calls and script delegates ----------------------------------------------
+
+template <class R>
+R LuaRgsHelper::PCall(lua_State* L, int top, int args) {
+    PCall(L, top, args, 1);
+    // The converters read the host's current state.
+    SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+    LuaToAddonMgr::m_L = L;
+    R result = ConvertionX<R>::c()->SafeGet(lua_gettop(L));
+    lua_settop(L, top);
+    return result;
+}
+
+template <class R>
+R LuaRgsHelper::RCall(const ScriptFunctionPtr& fn) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    return PCall<R>(L, top, 0);
+}
+
+template <class R>
+R LuaRgsHelper::RCall(const ScriptFunctionPtr& fn, const VarObject& obj1, const VarObject& obj2) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    LuaToAddonMgr::PushObject(obj1);
+    LuaToAddonMgr::PushObject(obj2);
+    return PCall<R>(L, top, 2);
+}
+
+template <class P0, class... P>
+void LuaRgsHelper::VCall(const ScriptFunctionPtr& fn, const P0& p0, const P&... p) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    Put<P0>(p0);
+    (Put<P>(p), ...);
+    PCall(L, top, static_cast<int>(1 + sizeof...(P)));
+}
+
+// A script function as a callable for the engine, the toolkit or a game component. The
+// wrapper owns the function handle; without a function an invoke does nothing.
+template <class... P>
+class LuaRgsHelper::ConvertionDelegateV {
+public:
+    explicit ConvertionDelegateV(ScriptFunctionPtr fn = nullptr) : m_function(std::move(fn)) {}
+
+    // On the host's current state. Without arguments a script error is thrown to the
+    // invoker; with arguments it is logged.
+    void Invoke(const P&... p) {
+        if (!m_function) return;
+        if constexpr (sizeof...(P) == 0) {
+            VCall(m_function);
+        } else {
+            VCall<P...>(m_function, p...);
+        }
+    }
+    // On the given state.
+    void InvokeL(lua_State* L, const P&... p) {
+        if (!m_function) return;
+        SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+        LuaToAddonMgr::m_L = L;
+        Invoke(p...);
+    }
+    // A 2D vector has no converter: it goes as its x and y, after `p1`.
+    template <class P1>
+    void InvokeVector2(const P1& p1, const engine::Vector2& v) {
+        if (!m_function) return;
+        lua_State* L = LuaToAddonMgr::m_L;
+        const int top = PCallCreate(L, m_function);
+        Put<P1>(p1);
+        lua_pushnumber(L, v.x);
+        lua_pushnumber(L, v.y);
+        PCall(L, top, 3);
+    }
+
+    ScriptFunctionPtr m_function;
+};
+
+// The script entry of a widget's event list: its callback invokes `luaDelegate`.
+class LuaRgsHelper::LuaEventDelegate final : public toolkit::EventEntry {
+public:
+    static const engine::Type& StaticType();
+
+    explicit LuaEventDelegate(std::shared_ptr<ConvertionDelegateV<>> d);
+
+    std::shared_ptr<ConvertionDelegateV<>> luaDelegate;  // never null
+};
+
+// A property over a component's event list: `Get` pushes the list's script entry, `Set`
+// replaces or removes its function. The component is the one of type C on the scene
+// object behind slot 1; without one the getter pushes nil and the setter does nothing.
+template <class C>
+class LuaRgsHelper::ConvertionEventDelegate {
+public:
+    using Getter = std::function<toolkit::EventList&(C&)>;
+
+    explicit ConvertionEventDelegate(Getter g) : getter(std::move(g)) {}
+
+    int Get(lua_State*) {
+        C* c = Component();
+        if (!c) return PutNil();
+        EventDelegate_Put(getter(*c));
+        return 1;
+    }
+    int Set(lua_State*) {
+        if (C* c = Component()) EventDelegate_Set(getter(*c));
+        return 0;
+    }
+
+    Getter getter;
+
+private:
+    static C* Component() {
+        engine::GameObject* go = GetGameObject(1);
+        return go ? go->GetComponent<C>() : nullptr;
+    }
+};
 
 }  // namespace quillon

@@ -58,7 +58,8 @@ namespace {
 
 constexpr const char* kRequireFolder = "lua/base/";
 constexpr const char* kCoreModule = "lua_core";
-// Module files are named under "lua/src/"; chunk names leave that folder out.
+// Module files are named under "lua/src/"; chunk names leave that folder out. A name no
+// longer than the folder is kept whole, so that no chunk goes nameless.
 constexpr size_t kModuleFolderLength = 8;
 
 // The library and class registrations, in their fixed order.
@@ -203,10 +204,10 @@ void LuaToAddonMgr::InjectLibToLua() {
 void LuaToAddonMgr::LoadCoreModule() {
     _isUnload = false;
     const std::vector<LuaToAddon::AddonMetaData> modules = LuaToAddon::LoadModules();
-    mAddons = std::make_unique<std::unordered_map<std::string, std::unique_ptr<AddonStruct>>>();
+    mAddons = std::make_unique<std::unordered_map<std::string, std::shared_ptr<AddonStruct>>>();
     mAddons->reserve(modules.size());
     for (const LuaToAddon::AddonMetaData& entry : modules) {
-        auto m = std::make_unique<AddonStruct>();
+        auto m = std::make_shared<AddonStruct>();
         m->m_Name = entry.m_Name;
         m->m_Files = entry.m_Files;
         (*mAddons)[entry.m_Name] = std::move(m);
@@ -308,6 +309,14 @@ void LuaToAddonMgr::DestroyRefIndex() {
     mBaseState.reset();
 }
 
+void LuaToAddonMgr::PushTraceback(lua_State* L) {
+    if (mBaseState) {
+        mBaseState->PushTraceback(L);
+    } else {
+        lua_getglobal(L, "traceback");
+    }
+}
+
 int32_t LuaToAddonMgr::GetTickCount() {
     return static_cast<int32_t>(engine::Time::TickCount() - GameApp::mStartTickCount());
 }
@@ -340,13 +349,15 @@ void LuaToAddonMgr::Reset() {
 
 // ---- Modules -------------------------------------------------------------------------
 
-LuaToAddonMgr::AddonStruct* LuaToAddonMgr::GetModule(lua_State* L, std::string_view name) {
+std::shared_ptr<LuaToAddonMgr::AddonStruct> LuaToAddonMgr::GetModule(lua_State* L, std::string_view name) {
     if (!mAddons || !L) return nullptr;
     auto it = mAddons->find(std::string(name));
     if (it == mAddons->end()) return nullptr;
-    AddonStruct& m = *it->second;
+    // Held across the load: a module file may unload the modules while it runs.
+    std::shared_ptr<AddonStruct> record = it->second;
+    AddonStruct& m = *record;
     if (m.m_LoadState == AddonStruct::State::Failed) return nullptr;
-    if (m.m_LoadState == AddonStruct::State::Loaded) return &m;
+    if (m.m_LoadState == AddonStruct::State::Loaded) return record;
 
     const int top = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -380,7 +391,7 @@ LuaToAddonMgr::AddonStruct* LuaToAddonMgr::GetModule(lua_State* L, std::string_v
     m.m_Ref_Module = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);
     LoadModuleScript(m);
-    return &m;
+    return record;
 }
 
 void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
@@ -388,7 +399,7 @@ void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
     m.m_Time = std::chrono::system_clock::now();
     lua_State* L = m_L;
     const int top = lua_gettop(L);
-    mBaseState->PushTraceback(L);
+    PushTraceback(L);
     const int handler = lua_gettop(L);
     for (const std::string& file : m.m_Files) {
         if (!LoadRawFile(file, ".bytes")) {
@@ -451,26 +462,62 @@ void LuaToAddonMgr::Unload() {
 
 // ---- Calls into scripts ---------------------------------------------------------------
 
+void LuaToAddonMgr::GuardStack::Dispose() {
+    if (mDisposed) return;
+    mDisposed = true;
+    if (m_L) lua_settop(m_L, m_index);
+}
+
+LuaToAddonMgr::GuardStack LuaToAddonMgr::MakeGuard() { return GuardStack(m_L ? lua_gettop(m_L) : 0); }
+
+bool LuaToAddonMgr::CallCheck() {
+    lua_State* L = m_L;
+    lua_rawget(L, -2);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    PushTraceback(L);
+    lua_replace(L, -3);
+    return true;
+}
+
+bool LuaToAddonMgr::CallCheck(const AddonStruct* m, int ref_name) {
+    if (!m_L || !m || m->m_Ref_Module < 0) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m->m_Ref_Module);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_name);
+    return CallCheck();
+}
+
+bool LuaToAddonMgr::CallCheck(const AddonStruct* m, std::string_view name) {
+    if (!m_L || !m || m->m_Ref_Module < 0) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m->m_Ref_Module);
+    lua_pushlstring(m_L, name.data(), name.size());
+    if (CallCheck()) return true;
+    FWDebugUtil::LogError("Call check : bad function {0} in module {1}", name, m->m_Name);
+    return false;
+}
+
 bool LuaToAddonMgr::CallCheck(std::string_view mod, std::string_view name) {
     if (!m_L) return false;
-    AddonStruct* m = GetModule(m_L, mod);
+    const std::shared_ptr<AddonStruct> m = GetModule(m_L, mod);
     if (!m) {
         FWDebugUtil::LogError("Call check : failed get module {0}", mod);
         return false;
     }
-    if (m->m_Ref_Module < 0) return false;
-    lua_State* L = m_L;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m->m_Ref_Module);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_rawget(L, -2);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 2);
-        FWDebugUtil::LogError("Call check : bad function {0} in module {1}", name, m->m_Name);
-        return false;
-    }
-    mBaseState->PushTraceback(L);
-    lua_replace(L, -3);
-    return true;
+    return CallCheck(m.get(), name);
+}
+
+bool LuaToAddonMgr::CallCheckGlobal(int ref_name) {
+    if (!m_L) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ref_G_metatable);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_name);
+    return CallCheck();
+}
+
+int LuaToAddonMgr::ReadyCall(std::span<const VarObject> args) {
+    for (const VarObject& v : args) LuaRgsHelper::PutVarObject(v);
+    return static_cast<int>(args.size());
 }
 
 bool LuaToAddonMgr::CallFunction(int arg, int ret) {
@@ -478,15 +525,15 @@ bool LuaToAddonMgr::CallFunction(int arg, int ret) {
     const int base = lua_gettop(L) - (arg + 2);
     try {
         if (lua_pcall(L, arg, ret, base + 1) != 0) {
-            const std::string msg = ErrorText(L, -1);
+            FWDebugUtil::LogError("failed call lua function : {0}", ErrorText(L, -1));
             lua_settop(L, base);
-            FWDebugUtil::LogError("failed call lua function : {0}", msg);
             return false;
         }
     } catch (const std::exception& e) {
+        const std::string traceback = GetTraceback();
         lua_settop(L, base);
         FWDebugUtil::LogError("failed call lua function with exception : {0}\ntraceback :\n{1}",
-                              FWDebugUtil::ExceptionText(e), "");
+                              FWDebugUtil::ExceptionText(e), traceback);
         return false;
     }
     if (ret > 0) {
@@ -497,8 +544,50 @@ bool LuaToAddonMgr::CallFunction(int arg, int ret) {
     return true;
 }
 
-void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn) {
-    if (CallCheck(mod, fn)) CallFunction(0, 0);
+bool LuaToAddonMgr::CallFunction(std::span<const VarObject> args, int ret) {
+    return CallFunction(ReadyCall(args), ret);
+}
+
+void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn, std::span<const VarObject> args) {
+    if (CallCheck(mod, fn)) CallFunction(args, 0);
+}
+
+void LuaToAddonMgr::CallModuleFunction(const AddonStruct* m, int ref_self, int ref_name) {
+    if (!m || !CallCheck(m, ref_name)) return;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_self);
+    CallFunction(1, 0);
+}
+
+std::string LuaToAddonMgr::GetTraceback() {
+    std::string sb;
+    sb.reserve(kTracebackCapacity);
+    MakeTraceback(sb);
+    return sb;
+}
+
+std::optional<std::string> LuaToAddonMgr::MakeTraceback(std::string& sb) {
+    std::optional<std::string> first;
+    lua_State* L = m_L;
+    if (!L) return first;
+    lua_Debug ar;
+    int written = 0;
+    for (int level = 0; written < kTracebackLines && lua_getstack(L, level, &ar) != 0; ++level) {
+        if (lua_getinfo(L, "nSl", &ar) == 0 || ar.currentline <= 0) continue;
+        if (written > 0) sb += '\n';
+        sb += "    ";
+        sb += ar.source ? ar.source : "";
+        sb += '(';
+        sb += std::to_string(ar.currentline);
+        sb += ") : ";
+        sb += ar.name ? ar.name : "";
+        sb += ' ';
+        sb += ar.namewhat ? ar.namewhat : "";
+        sb += ' ';
+        sb += ar.what ? ar.what : "";
+        if (!first) first = ar.source ? ar.source : "";
+        ++written;
+    }
+    return first;
 }
 
 // ---- Object handles -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "HostFixture.h"
 #include "bridge/ScriptFunction.h"
+#include "engine/Font.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "script/runtime/GlobalTimer.h"
@@ -334,7 +335,7 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
          "error: bad type name : Nope.Type"},
         {"'Engine.GameObject'", [&] { return LuaRgsHelper::Get<const engine::Type*>(1)->FullName(); },
          "Engine.GameObject"},
-        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->buffer.size()); }, "3"},
+        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->size()); }, "3"},
     };
     const quillon::LuaRgsHelper::NativeFunction* current = nullptr;
     Define("Read", [&current](lua_State* s) { return (*current)(s); });
@@ -393,6 +394,24 @@ TEST_F(LuaRgsHelperTest, ConvertersMadeOnDemandServeEnumsAndComponents) {
     EXPECT_EQ(LuaRgsHelper::Get<quillon::GlobalTimer*>(3), timer);
     EXPECT_TRUE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(1));
     EXPECT_FALSE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(2)) << "the check wants the component itself";
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ClassReadOfAnotherClassIsAnArgumentError) {
+    Define("FontName", [](lua_State*) {
+        engine::Font* font = LuaRgsHelper::Get<engine::Font*>(1);
+        return LuaRgsHelper::Put(font ? font->name() : std::string("none"));
+    });
+    engine::GameObject* go = engine::GameObject::Create("not a font");
+    LuaToAddonMgr::PushObject(go);
+    lua_setglobal(L, "go");
+    const std::string error = Eval("select(2, pcall(T.FontName, go))");
+    EXPECT_THAT(error, StartsWith("bad argument #1 ")) << error;
+    EXPECT_THAT(error, HasSubstr("(Converter0: Engine.Font expected, got Engine.GameObject)"));
+    EXPECT_EQ(Eval("T.FontName(nil)"), "none");
+    EXPECT_EQ(Eval("T.FontName(5)"), "none") << "a value that stands for no object reads as none";
+    lua_pushnil(L);
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Font*>(1));
     lua_settop(L, 0);
 }
 
