@@ -17,6 +17,7 @@
 #include "app/GameApp.h"
 #include "app/GameGlobal.h"
 #include "bridge/ScriptStateManager.h"
+#include "content/AssetBundleWorker.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
     engine::Player::Options playerOptions;
     playerOptions.steppedClock = options.fps > 0;
     engine::Player player(playerOptions);
+    // A stepped run is deterministic: reads finish on a frame the clock decides, not the threads.
+    quillon::AssetBundleWorker::mSettleReads = playerOptions.steppedClock;
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();
