@@ -5,6 +5,7 @@
 #include "bridge/ScriptFunction.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
+#include "script/runtime/LuaToXCode.h"
 
 namespace quillon {
 
@@ -24,6 +25,7 @@ void LuaToGameFunc::Register(lua_State* state) {
     LuaRgsHelper::FunctionX("AppLoad_SetStarted", AppLoad_SetStarted);
     LuaRgsHelper::FunctionX("AppLoad_GetInstance", AppLoad_GetInstance);
     LuaRgsHelper::FunctionX("PoolManager_LoadData", PoolManager_LoadData);
+    LuaRgsHelper::FunctionX("LoadXCode", LuaToXCode::LoadXCode);
 }
 
 int LuaToGameFunc::AppLoad_PostRequest(lua_State* L) {
