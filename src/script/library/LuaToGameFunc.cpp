@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/ScriptFunction.h"
+#include "script/library/LuaToNetwork.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToXCode.h"
@@ -26,6 +27,7 @@ void LuaToGameFunc::Register(lua_State* state) {
     LuaRgsHelper::FunctionX("AppLoad_GetInstance", AppLoad_GetInstance);
     LuaRgsHelper::FunctionX("PoolManager_LoadData", PoolManager_LoadData);
     LuaRgsHelper::FunctionX("LoadXCode", LuaToXCode::LoadXCode);
+    LuaRgsHelper::FunctionX("_Internal_InsertEvent", LuaToNetwork::_Internal_InsertEvent);
 }
 
 int LuaToGameFunc::AppLoad_PostRequest(lua_State* L) {
