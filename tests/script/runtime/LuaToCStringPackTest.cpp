@@ -6,6 +6,7 @@
 #include "ScriptCases.h"
 #include "app/NativeMemory.h"
 #include "script/runtime/LuaToCString.h"
+#include "support/AllocationCounter.h"
 
 namespace hosttest {
 namespace {
@@ -90,6 +91,29 @@ TEST_F(LuaToCStringPackTest, LongResultsSpanPagesThatLastOneCall) {
     EXPECT_THAT(Eval("string.merge(string.rep('q', 9000) .. '}')"),
                 HasSubstr("string.merge error 9001 : bad escape }"));
     EXPECT_EQ(MergeBlocks(), before);
+}
+
+TEST_F(LuaToCStringPackTest, ShortResultsAreBuiltInTheSharedAreas) {
+    ASSERT_EQ(Run(R"(
+        parts = {'score ', 120, ' of ', 300}
+        function work()
+            return string.merge('{0}:{1:D6}|{2:X4}', 'name', 42, 255), string.pack('Hzc4', 7, 'ab', 'xyz'),
+                string.buffer_concat(parts), string.splitn('a,b,c', ',')
+        end
+        work()
+    )"),
+              "");
+    lua_getglobal(L, "work");
+    size_t allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        ASSERT_EQ(lua_pcall(L, 0, 6, 0), 0) << lua_tostring(L, -1);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u) << "no game-side allocation below 4000 bytes";
+    EXPECT_STREQ(lua_tostring(L, 1), "name:000042|00FF");
+    EXPECT_STREQ(lua_tostring(L, 3), "score 120 of 300");
+    lua_settop(L, 0);
 }
 
 TEST_F(LuaToCStringPackTest, PackWritesLittleEndianCodes) {
