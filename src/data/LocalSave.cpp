@@ -41,7 +41,7 @@ std::optional<OrderedJson> LocalSave::ReadJson(const std::string& fileUri) {
 
 void LocalSave::SaveEncrypt2Text(const UJsonBaseC& e, std::string_view Source) {
     std::vector<uint8_t> scrambled;
-    const uint8_t mode = Encrypt::EncryptString(Source, scrambled);
+    const uint8_t mode = Encrypt::EncryptString(std::string(Source), scrambled);
     if (scrambled.empty()) return;
     std::string file;
     file.reserve(scrambled.size() + 1);

@@ -1,5 +1,8 @@
 #include "engine/Application.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace engine {
 
 int Application::AddLowMemoryListener(std::function<void()> listener) {
@@ -27,6 +30,27 @@ void Application::Reset() {
     QualitySettings::Reset();
     Screen::Reset();
     SystemInfo::Reset();
+}
+
+namespace {
+
+int IndexOf(std::initializer_list<std::string_view> names, std::string_view name, int missing) {
+    int i = 0;
+    for (std::string_view n : names) {
+        if (n == name) return i;
+        ++i;
+    }
+    return missing;
+}
+
+}  // namespace
+
+int SystemInfo::deviceTypeValue() {
+    return IndexOf({"Unknown", "Handheld", "Console", "Desktop"}, sDevice.deviceType, 0);
+}
+
+int SystemInfo::graphicsDeviceTypeValue() {
+    return IndexOf({"Null", "OpenGLES2", "OpenGLES3", "Vulkan"}, sDevice.graphicsDeviceType, -1);
 }
 
 }  // namespace engine

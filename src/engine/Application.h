@@ -150,6 +150,12 @@ public:
     static DeviceInfo& device() { return sDevice; }
     static void Reset() { sDevice = DeviceInfo{}; }
 
+    // The engine's numbers for the kinds the device facts name: device kinds "Unknown" 0,
+    // "Handheld" 1, "Console" 2, "Desktop" 3 (any other name 0); graphics interfaces "Null"
+    // 0, "OpenGLES2" 1, "OpenGLES3" 2, "Vulkan" 3 (any other name -1).
+    static int deviceTypeValue();
+    static int graphicsDeviceTypeValue();
+
 private:
     static inline DeviceInfo sDevice;
 };

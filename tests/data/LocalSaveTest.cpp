@@ -54,7 +54,7 @@ TEST_F(LocalSaveTest, AStoreWritesTwoEqualScrambledFilesMainFirst) {
     const std::string file = Main();
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(Tmp(), file);
-    EXPECT_LT(static_cast<uint8_t>(file[0]), Encrypt::cModeCount);
+    EXPECT_LE(static_cast<uint8_t>(file[0]), Encrypt::cMaxModeByte);
     EXPECT_EQ(Unscrambled(file), R"({"LevelSave":"x"})");
     EXPECT_EQ(Eval("select(2, LocalSave.GetVelkinSave())"), "x");
     EXPECT_EQ(Eval("LocalSave.GetUpLoadStream()"), R"({"LevelSave":"x"})");

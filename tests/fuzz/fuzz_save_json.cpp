@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> scrambled;
     const uint8_t mode = quillon::Encrypt::EncryptString(bytes, scrambled);
-    if (mode >= quillon::Encrypt::cModeCount) __builtin_trap();
+    if (mode > quillon::Encrypt::cMaxModeByte) __builtin_trap();
     const std::optional<quillon::OrderedJson> unscrambled =
         ReadBack(std::string(1, static_cast<char>(mode)) + std::string(scrambled.begin(), scrambled.end()));
     Apply(unscrambled);

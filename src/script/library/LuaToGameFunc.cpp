@@ -10,10 +10,12 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "script/runtime/GlobalTimer.h"
+#include "script/library/LuaToNetwork.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaRgsTableX.h"
 #include "script/runtime/LuaTimerQueue.h"
 #include "script/runtime/LuaToAddonMgr.h"
+#include "script/runtime/LuaToXCode.h"
 
 namespace quillon {
 
@@ -42,6 +44,8 @@ void LuaToGameFunc::Register(lua_State* state) {
     LuaRgsHelper::FunctionX("_Internal_CreateTimer", _Internal_CreateTimer);
     LuaRgsHelper::FunctionX("_Internal_GetTimerQueue", _Internal_GetTimerQueue);
     LuaRgsHelper::FunctionX("LuaGcSet", LuaGcSet);
+    LuaRgsHelper::FunctionX("LoadXCode", LuaToXCode::LoadXCode);
+    LuaRgsHelper::FunctionX("_Internal_InsertEvent", LuaToNetwork::_Internal_InsertEvent);
 }
 
 int LuaToGameFunc::AppLoad_PostRequest(lua_State* L) {
