@@ -45,6 +45,7 @@
 #include "script/library/LuaToTexture.h"
 #include "script/library/LuaToUI.h"
 #include "script/runtime/GlobalTimer.h"
+#include "script/runtime/LuaRaw.h"
 #include "script/runtime/LuaRefQueue.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddon.h"
@@ -261,9 +262,14 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
             }
             case LUA_TNUMBER: {
                 const lua_Number n = lua_tonumber(L, 2);
-                const int index = n >= 2147483647.0    ? 2147483647
-                                  : n <= -2147483648.0 ? -2147483647 - 1
-                                                       : static_cast<int>(n);
+                // A key no int stands for (not a number, infinite, out of range) is named
+                // as the script wrote it.
+                if (!(n > -2147483649.0 && n < 2147483648.0)) {
+                    lua_pushvalue(L, 2);
+                    lua_pushfstring(L, "array index out of bounds: %s %d", lua_tostring(L, -1), length);
+                    return lua_error(L);
+                }
+                const int index = static_cast<int>(n);
                 if (index < 0 || index >= length) {
                     lua_pushfstring(L, "array index out of bounds: %d %d", index, length);
                     return lua_error(L);
@@ -278,8 +284,9 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
                 lua_pushnil(L);
                 return 1;
         }
-    } catch (const std::exception& e) {
-        error = FWDebugUtil::ExceptionText(e);
+    } catch (...) {
+        if (LuaRaw::IsScriptError()) throw;
+        error = FWDebugUtil::ExceptionText(std::current_exception());
     }
     lua_pushliteral(L, "IndexArray : exception \n");
     lua_pushlstring(L, error.data(), error.size());
