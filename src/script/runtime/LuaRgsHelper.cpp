@@ -12,6 +12,7 @@
 #include "bridge/ScriptFunction.h"
 #include "bridge/ScriptObjectRegistry.h"
 #include "data/LuaToMB.h"
+#include "script/runtime/LuaRaw.h"
 #include "script/runtime/LuaRgsTableX.h"
 #include "script/runtime/LuaStringBuffer.h"
 
@@ -485,11 +486,9 @@ LuaRgsHelper::SafeCall::GuardL::~GuardL() { LuaToAddonMgr::m_L = L; }
 int LuaRgsHelper::SafeCall::Make(std::string_view name, NativeFunction fn) {
     if (mCacheInfos.empty()) mCacheInfos.resize(kInitialSlots);
     if (mCount == static_cast<int>(mCacheInfos.size())) mCacheInfos.resize(static_cast<size_t>(mCount) * 2);
-    auto info = std::make_unique<Info>();
-    info->name = name;
-    if (const lua_CFunction* raw = fn.target<lua_CFunction>()) info->raw = *raw;
-    info->function = std::move(fn);
-    mCacheInfos[static_cast<size_t>(mCount)] = std::move(info);
+    Info& info = mCacheInfos[static_cast<size_t>(mCount)];
+    info.name = name;
+    info.function = std::move(fn);
     return ++mCount;
 }
 
@@ -516,38 +515,71 @@ void LuaRgsHelper::SafeCall::PushClosure(int fnIdx, int upCount) {
 
 namespace {
 
-// Kept out of the entry point's own frame: only a failing call pays for the text.
-[[noreturn]] void RaiseException(lua_State* L, const std::exception& e) {
-    const std::string text = FWDebugUtil::ExceptionText(e);
-    lua_pushliteral(L, "[SafeCall] : exception \n");
+constexpr std::string_view kTracebackHeading = "\nstack traceback:";
+
+// The script error for the exception in flight (called inside a handler only).
+std::string CaughtErrorText() {
+    const std::string_view prefix = LuaRgsHelper::SafeCall::kExceptionPrefix;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string_view what = e.what();
+        if (what.substr(0, prefix.size()) == prefix) {
+            // An inner entry point's error, back through a protected call of the game: it
+            // passes on as it is, up to the traceback the next protected call added (the
+            // first one already shows the whole stack).
+            const size_t first = what.find(kTracebackHeading);
+            const size_t second =
+                first == std::string_view::npos ? first : what.find(kTracebackHeading, first + kTracebackHeading.size());
+            return std::string(what.substr(0, second));
+        }
+        std::string text(prefix);
+        text += FWDebugUtil::ExceptionText(e);
+        return text;
+    } catch (...) {
+        std::string text(prefix);
+        text += "unknown exception";
+        return text;
+    }
+}
+
+// Kept out of the entry point's own frame: only a failing call pays for the text. The
+// script runtime's own error unwinding passes on untouched.
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseCaught(lua_State* L) {
+    if (LuaRaw::IsScriptError()) throw;
+    const std::string text = CaughtErrorText();
     lua_pushlstring(L, text.data(), text.size());
-    lua_concat(L, 2);
     lua_error(L);
     std::terminate();  // lua_error does not return
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseBadIndex(lua_State* L, intptr_t index) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SafeCallApi : bad function index %" PRIdPTR, index);
+    lua_pushstring(L, text);
+    lua_error(L);
+    std::terminate();  // lua_error does not return
+}
+
+// A call from a script thread: that thread is the current state for the duration.
+[[gnu::noinline]] int CallOnThread(lua_State* L, const LuaRgsHelper::NativeFunction& function) {
+    LuaRgsHelper::SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+    LuaToAddonMgr::m_L = L;
+    return function(L);
 }
 
 }  // namespace
 
 int LuaRgsHelper::SafeCall::Call(lua_State* L) {
     const intptr_t index = reinterpret_cast<intptr_t>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (index < 1 || index > mCount) {
-        char text[64];
-        std::snprintf(text, sizeof text, "SafeCallApi : bad function index %" PRIdPTR, index);
-        lua_pushstring(L, text);
-        return lua_error(L);
-    }
-    const Info& info = *mCacheInfos[static_cast<size_t>(index - 1)];
-    // Only the game's exceptions are caught: the script runtime's own error unwinding (a
-    // script error raised inside the function) passes through, after the guard ran.
+    // One unsigned test for both ends of 1 .. mCount.
+    if (static_cast<uintptr_t>(index - 1) >= static_cast<uintptr_t>(mCount)) [[unlikely]] RaiseBadIndex(L, index);
+    const NativeFunction& function = mCacheInfos[static_cast<size_t>(index - 1)].function;
     try {
-        if (L != LuaToAddonMgr::m_L) {
-            GuardL guard(LuaToAddonMgr::m_L);
-            LuaToAddonMgr::m_L = L;
-            return info.raw ? info.raw(L) : info.function(L);
-        }
-        return info.raw ? info.raw(L) : info.function(L);
-    } catch (const std::exception& e) {
-        RaiseException(L, e);
+        if (L == LuaToAddonMgr::m_L) [[likely]] return function(L);
+        return CallOnThread(L, function);
+    } catch (...) {
+        RaiseCaught(L);
     }
 }
 
@@ -687,8 +719,7 @@ void LuaRgsHelper::PropertyX(std::string_view name, NativeFunction getter, Nativ
 
 void LuaRgsHelper::ClassType(const engine::Type& type) {
     LuaToAddonMgr::AddType(type);
-    auto f = std::make_shared<ClassTypeF>(type);
-    FunctionX("GetClassType", [f](lua_State* L) { return f->Getter(L); });
+    FunctionX("GetClassType", [f = ClassTypeF(type)](lua_State* L) mutable { return f.Getter(L); });
 }
 
 void LuaRgsHelper::RgsError(bool safe, std::string_view msg) {

@@ -11,7 +11,7 @@
 // Everything works on the host's current state (`LuaToAddonMgr::m_L`). Main thread only.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <lua.hpp>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
@@ -45,8 +46,65 @@ inline constexpr bool kConvertible =
 class LuaRgsHelper {
 public:
     // A game function: reads its arguments from the state, pushes its results and returns
-    // their number.
-    using NativeFunction = std::function<int(lua_State*)>;
+    // their number. A plain native function is kept as it is; any other callable (a
+    // capturing lambda) moves to the heap and is called through one plain function with
+    // it as context, so that a call costs one indirect call either way.
+    class NativeFunction {
+    public:
+        NativeFunction() = default;
+        NativeFunction(std::nullptr_t) {}
+        NativeFunction(lua_CFunction fn) : mRaw(fn) {}
+        template <class F>
+            requires(!std::is_same_v<std::decay_t<F>, NativeFunction> &&
+                     std::is_invocable_r_v<int, std::decay_t<F>&, lua_State*>)
+        NativeFunction(F&& f) {
+            using D = std::decay_t<F>;
+            if constexpr (std::is_convertible_v<D, lua_CFunction>) {
+                mRaw = static_cast<lua_CFunction>(f);
+            } else {
+                if constexpr (std::is_constructible_v<bool, const D&>) {
+                    if (!static_cast<bool>(f)) return;  // an empty std::function
+                }
+                mContext = new D(std::forward<F>(f));
+                mInvoke = [](void* context, lua_State* L) -> int { return (*static_cast<D*>(context))(L); };
+                mDelete = [](void* context) { delete static_cast<D*>(context); };
+            }
+        }
+        NativeFunction(NativeFunction&& other) noexcept { Take(other); }
+        NativeFunction& operator=(NativeFunction&& other) noexcept {
+            if (this != &other) {
+                Free();
+                Take(other);
+            }
+            return *this;
+        }
+        NativeFunction(const NativeFunction&) = delete;
+        NativeFunction& operator=(const NativeFunction&) = delete;
+        ~NativeFunction() { Free(); }
+
+        // Every member is read before the call, so the function may move this holder while
+        // it runs (the entry table grows when a game function registers more).
+        int operator()(lua_State* L) const { return mRaw ? mRaw(L) : mInvoke(mContext, L); }
+        explicit operator bool() const { return mRaw || mInvoke; }
+
+    private:
+        void Take(NativeFunction& other) {
+            mRaw = std::exchange(other.mRaw, nullptr);
+            mInvoke = std::exchange(other.mInvoke, nullptr);
+            mContext = std::exchange(other.mContext, nullptr);
+            mDelete = std::exchange(other.mDelete, nullptr);
+        }
+        void Free() {
+            if (mDelete) mDelete(mContext);
+            mContext = nullptr;
+            mDelete = nullptr;
+        }
+
+        lua_CFunction mRaw = nullptr;
+        int (*mInvoke)(void* context, lua_State* L) = nullptr;
+        void* mContext = nullptr;  // the callable, owned
+        void (*mDelete)(void* context) = nullptr;
+    };
 
     // ---- The native entry point -------------------------------------------------------
 
@@ -55,9 +113,6 @@ public:
         struct Info {
             std::string name;  // under which the function was registered
             NativeFunction function;
-            // The function itself when it is a plain native function: called without the
-            // wrapper's indirection.
-            lua_CFunction raw = nullptr;
         };
 
         // Restores the host's current state when it goes, however the call ends.
@@ -91,9 +146,11 @@ public:
         // Slots of the entry table: 200, doubled whenever it fills.
         static int Capacity() { return static_cast<int>(mCacheInfos.size()); }
 
+        // The beginning of every error the entry point raises for an exception.
+        static constexpr std::string_view kExceptionPrefix = "[SafeCall] : exception \n";
+
     private:
-        // Entries by pointer, so that one running while the table grows stays where it is.
-        static inline std::vector<std::unique_ptr<Info>> mCacheInfos;
+        static inline std::vector<Info> mCacheInfos;
         static inline int mCount = 0;
     };
 

@@ -164,6 +164,48 @@ TEST_F(LuaRgsHelperTest, GameExceptionsBecomeScriptErrorsAndScriptErrorsPassUnch
     EXPECT_FALSE(sawStdException);
 }
 
+TEST_F(LuaRgsHelperTest, ExceptionsWithoutTextBecomeScriptErrorsOnEveryState) {
+    lua_State* main = L;
+    Define("ThrowInt", [](lua_State*) -> int { throw 42; });
+    Define("ThrowText", [](lua_State*) -> int { throw std::string("not an exception class"); });
+    const char* const calls[] = {
+        "select(2, pcall(T.ThrowInt))",
+        "select(2, pcall(T.ThrowText))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowInt() end)))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowText() end)))",
+    };
+    for (const char* call : calls) {
+        EXPECT_EQ(Eval(call), "[SafeCall] : exception \nunknown exception") << call;
+        EXPECT_EQ(LuaToAddonMgr::m_L, main) << call;
+    }
+}
+
+TEST_F(LuaRgsHelperTest, NestedFailuresPassOnWithOnePrefixAndOneTraceback) {
+    // Each level calls back into the script, which calls the game function again; the
+    // deepest one throws.
+    Define("Nest", [](lua_State*) -> int {
+        const int depth = LuaRgsHelper::Get<int32_t>(1);
+        if (depth == 0) throw std::runtime_error("boom");
+        const quillon::ScriptFunctionPtr again = LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(2);
+        lua_State* s = again->RefL();
+        lua_pushinteger(s, depth - 1);
+        lua_pushvalue(s, 2);
+        lua_settop(s, again->PCall(2));
+        return 0;
+    });
+    ASSERT_EQ(Run("function nest(depth, self) T.Nest(depth, self) end"), "");
+    const std::string message = Eval("select(2, pcall(nest, 150, nest))");
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = message.find(part); at != std::string::npos; at = message.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_THAT(message.substr(0, 100), StartsWith("[SafeCall] : exception \nstd::runtime_error: boom"));
+    EXPECT_EQ(count("[SafeCall] : exception"), 1u);
+    EXPECT_EQ(count("stack traceback:"), 1u);
+    EXPECT_LT(message.size(), 4096u);
+}
+
 TEST_F(LuaRgsHelperTest, ScriptThreadIsTheCurrentStateDuringItsCallsOnly) {
     lua_State* main = L;
     std::vector<lua_State*> seen;
