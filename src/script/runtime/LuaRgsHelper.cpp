@@ -978,9 +978,11 @@ std::string LuaRgsHelper::ObjectTypeName(const LuaObjectKey* key) {
     return t ? t->FullName() : std::string("null");
 }
 
-void LuaRgsHelper::ArgError(std::string_view msg) {
+void LuaRgsHelper::ArgError(int slot, std::string_view msg) {
+    lua_State* L = Cur();
+    if (slot < 0 && slot > LUA_REGISTRYINDEX) slot = lua_gettop(L) + slot + 1;
     const std::string text(msg);
-    luaL_argerror(Cur(), 1, text.c_str());
+    luaL_argerror(L, slot, text.c_str());
     std::terminate();  // luaL_argerror does not return
 }
 

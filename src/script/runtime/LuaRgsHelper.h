@@ -347,7 +347,8 @@ private:
     // Keeps a converter made on demand for the rest of the process.
     static void Adopt(IVarObjectConverter* c);
     static std::string ObjectTypeName(const LuaObjectKey* key);
-    [[noreturn]] static void ArgError(std::string_view msg);
+    // Raises the script argument error `msg` for the argument at stack slot `slot`.
+    [[noreturn]] static void ArgError(int slot, std::string_view msg);
 };
 
 // ---- Converters made on demand ----------------------------------------------------------
@@ -366,7 +367,7 @@ public:
         const LuaObjectKey* key = ObjectAt(i);
         if (!key) return T{};
         if (IsT(key)) return Cast(key);
-        ArgError("Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
+        ArgError(i, "Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
     }
     T SafeGet(int i) override {
         const LuaObjectKey* key = ObjectAt(i);

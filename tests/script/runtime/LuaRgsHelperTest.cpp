@@ -8,7 +8,9 @@
 
 #include "HostFixture.h"
 #include "bridge/ScriptFunction.h"
+#include "engine/Font.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "script/runtime/GlobalTimer.h"
 #include "script/runtime/LuaRaw.h"
@@ -436,6 +438,26 @@ TEST_F(LuaRgsHelperTest, ConvertersMadeOnDemandServeEnumsAndComponents) {
     EXPECT_TRUE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(1));
     EXPECT_FALSE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(2)) << "the check wants the component itself";
     lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ClassArgumentErrorsNameTheSlotThatWasRead) {
+    Define("Font", [](lua_State*) {
+        const int slot = LuaRgsHelper::Get<int32_t>(1);
+        LuaRgsHelper::Get<engine::Font*>(slot);
+        return 0;
+    });
+    LuaToAddonMgr::PushObject(engine::GameObject::Create("not a font"));
+    lua_setglobal(L, "go");
+    const struct {
+        const char* call;
+        const char* slot;
+    } cases[] = {{"T.Font(2, go)", "#2"}, {"T.Font(3, nil, go)", "#3"}, {"T.Font(-1, go)", "#2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval("select(2, pcall(function() " + std::string(c.call) + " end))"),
+                  std::string("eval:1: bad argument ") + c.slot +
+                      " to 'Font' (Converter0: Engine.Font expected, got Engine.GameObject)")
+            << c.call;
+    }
 }
 
 TEST_F(LuaRgsHelperTest, ObjectReadsFindScenesObjectsBehindComponents) {
