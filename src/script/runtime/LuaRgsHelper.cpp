@@ -26,8 +26,8 @@ struct ConverterRegistry {
         converters.reserve(kConverterCapacity);
         varConverters.reserve(kConverterCapacity);
     }
-    std::unordered_map<const engine::Type*, LuaRgsHelper::IVarObjectConverter*> converters;     // mConverters
-    std::unordered_map<const engine::Type*, LuaRgsHelper::IVarObjectConverter*> varConverters;  // mVarConverters
+    LuaRgsHelper::ConverterMap converters;     // mConverters
+    LuaRgsHelper::ConverterMap varConverters;  // mVarConverters
     std::vector<std::unique_ptr<LuaRgsHelper::IVarObjectConverter>> owned;
 };
 
@@ -385,13 +385,6 @@ public:
     void PutVarObject(const VarObject& v) override { LuaToAddonMgr::Weak::Push(v); }
     VarObject GetVarObject(int i) override { return VarObject::Box(Get(i)); }
 };
-
-template <class T, class C>
-void RgsFixed() {
-    auto* c = new C();
-    Registry().owned.emplace_back(c);
-    LuaRgsHelper::RgsConverter(TypeOf<T>(), c);
-}
 
 // Blanks around the name are ignored; exact case.
 std::string_view Trim(std::string_view s) {
@@ -754,26 +747,26 @@ void LuaRgsHelper::InitConverters() {
     if (done) return;
     done = true;
     std::memset(bufferUlong, 0, sizeof bufferUlong);
-    RgsFixed<VarObject, Converter_object>();
-    RgsFixed<bool, Converter_bool>();
-    RgsFixed<int8_t, Converter_sbyte>();
-    RgsFixed<uint8_t, Converter_byte>();
-    RgsFixed<int16_t, Converter_short>();
-    RgsFixed<uint16_t, Converter_ushort>();
-    RgsFixed<int32_t, Converter_int>();
-    RgsFixed<uint32_t, Converter_uint>();
-    RgsFixed<int64_t, Converter_long>();
-    RgsFixed<uint64_t, Converter_ulong>();
-    RgsFixed<float, Converter_float>();
-    RgsFixed<double, Converter_double>();
-    RgsFixed<std::string, Converter_string>();
-    RgsFixed<const engine::Type*, Converter_Type>();
-    RgsFixed<ScriptFunctionPtr, Converter_LuaFunction>();
-    RgsFixed<LuaStringBufferPtr, Converter_LuaStringBuffer>();
-    RgsFixed<ScriptTablePtr, Converter_LuaTable>();
-    RgsFixed<LuaRgsTableXPtr, Converter_LuaRgsTableX>();
-    RgsFixed<engine::GameObject*, Converter_GameObject>();
-    RgsFixed<engine::Transform*, Converter_Transform>();
+    RgsConverter<VarObject, Converter_object>();
+    RgsConverter<bool, Converter_bool>();
+    RgsConverter<int8_t, Converter_sbyte>();
+    RgsConverter<uint8_t, Converter_byte>();
+    RgsConverter<int16_t, Converter_short>();
+    RgsConverter<uint16_t, Converter_ushort>();
+    RgsConverter<int32_t, Converter_int>();
+    RgsConverter<uint32_t, Converter_uint>();
+    RgsConverter<int64_t, Converter_long>();
+    RgsConverter<uint64_t, Converter_ulong>();
+    RgsConverter<float, Converter_float>();
+    RgsConverter<double, Converter_double>();
+    RgsConverter<std::string, Converter_string>();
+    RgsConverter<const engine::Type*, Converter_Type>();
+    RgsConverter<ScriptFunctionPtr, Converter_LuaFunction>();
+    RgsConverter<LuaStringBufferPtr, Converter_LuaStringBuffer>();
+    RgsConverter<ScriptTablePtr, Converter_LuaTable>();
+    RgsConverter<LuaRgsTableXPtr, Converter_LuaRgsTableX>();
+    RgsConverter<engine::GameObject*, Converter_GameObject>();
+    RgsConverter<engine::Transform*, Converter_Transform>();
 }
 
 void LuaRgsHelper::RgsConverter(const engine::Type& type, IVarObjectConverter* obj) {
@@ -781,6 +774,10 @@ void LuaRgsHelper::RgsConverter(const engine::Type& type, IVarObjectConverter* o
     r.converters[&type] = obj;
     r.varConverters[&type] = obj;
 }
+
+const LuaRgsHelper::ConverterMap& LuaRgsHelper::Converters() { return Registry().converters; }
+
+const LuaRgsHelper::ConverterMap& LuaRgsHelper::VarConverters() { return Registry().varConverters; }
 
 LuaRgsHelper::IVarObjectConverter* LuaRgsHelper::FindConverter(const engine::Type& type) {
     ConverterRegistry& r = Registry();

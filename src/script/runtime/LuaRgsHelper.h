@@ -270,8 +270,22 @@ public:
     class VarObjectConverter_class;
     class VarObjectConverter_enum;
 
-    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps it.
+    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps
+    // it. Null records that the type has no converter.
     static void RgsConverter(const engine::Type& type, IVarObjectConverter* obj);
+    // Enters a new `C` for `T`. It serves `Get<T>` and `Put<T>` when it comes before their
+    // first use, which fixes the converter of `T`.
+    template <class T, class C>
+    static void RgsConverter() {
+        C* c = new C();
+        Adopt(c);
+        RgsConverter(TypeOf<T>(), c);
+    }
+    // The two maps as they stand: typed converters, and boxed-value converters with the
+    // fallbacks made on demand; an entry may hold none.
+    using ConverterMap = std::unordered_map<const engine::Type*, IVarObjectConverter*>;
+    static const ConverterMap& Converters();
+    static const ConverterMap& VarConverters();
     template <class T>
     static IConverter<T>* GetConverter();
     // The boxed-value converter of `type`; a fallback is made when there is none.
@@ -450,7 +464,11 @@ template <class T>
 LuaRgsHelper::IConverter<T>* LuaRgsHelper::GetConverter() {
     InitConverters();
     if constexpr (!kConvertible<T>) {
-        // A value type that is neither registered nor an enum has no converter.
+        // A value type that is neither registered nor an enum has no converter, and its
+        // entry says so.
+        const engine::Type& t = ValueTypeOf<T>();
+        if (IVarObjectConverter* c = FindConverter(t)) return dynamic_cast<IConverter<T>*>(c);
+        RgsConverter(t, nullptr);
         return nullptr;
     } else {
         const engine::Type& t = TypeOf<T>();

@@ -21,12 +21,21 @@
 
 namespace hosttest {
 enum class Shade { Light = 0, Dark = 1, Glow = 4 };
+enum class Tone { Soft = 0, Loud = 1 };
 }  // namespace hosttest
 
 template <>
 struct quillon::EnumTypeOf<hosttest::Shade> {
     static const engine::Type& Get() {
         static const engine::Type type("Test", "Shade", {{"Light", 0}, {"Dark", 1}, {"Glow", 4}});
+        return type;
+    }
+};
+
+template <>
+struct quillon::EnumTypeOf<hosttest::Tone> {
+    static const engine::Type& Get() {
+        static const engine::Type type("Test", "Tone", {{"Soft", 0}, {"Loud", 1}});
         return type;
     }
 };
@@ -394,6 +403,58 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
         EXPECT_EQ(result, c.expected.rfind("error: ", 0) == 0 ? c.expected.substr(7) : c.expected)
             << "args: " << c.args;
     }
+}
+
+// A converter of the test's own: a tone is the text "LOUD" or anything else.
+class ToneConverter final : public LuaRgsHelper::IConverter<Tone> {
+public:
+    void Put(const Tone& v) override { lua_pushstring(LuaRgsHelper::L(), v == Tone::Loud ? "LOUD" : "soft"); }
+    Tone Get(int i) override {
+        const char* text = lua_tostring(LuaRgsHelper::L(), i);
+        return text && std::string(text) == "LOUD" ? Tone::Loud : Tone::Soft;
+    }
+    Tone SafeGet(int i) override { return Get(i); }
+    bool Check(int i) override { return lua_type(LuaRgsHelper::L(), i) == LUA_TSTRING; }
+    void PutVarObject(const quillon::VarObject& v) override { Put(v.Unbox<Tone>()); }
+    quillon::VarObject GetVarObject(int i) override { return quillon::VarObject::Box(Get(i)); }
+};
+
+TEST_F(LuaRgsHelperTest, ConverterRegistryTakesRegisteredConvertersAndRecordsTypesWithoutOne) {
+    // The twenty fixed converters are found without anything made.
+    const size_t typed = LuaRgsHelper::Converters().size();
+    const size_t boxed = LuaRgsHelper::VarConverters().size();
+    const bool allFound = []<class... Ts>() { return (... && (LuaRgsHelper::GetConverter<Ts>() != nullptr)); }
+        .template operator()<quillon::VarObject, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
+                             uint64_t, float, double, std::string, const engine::Type*, quillon::ScriptFunctionPtr,
+                             quillon::LuaStringBufferPtr, quillon::ScriptTablePtr, quillon::LuaRgsTableXPtr,
+                             engine::GameObject*, engine::Transform*>();
+    EXPECT_TRUE(allFound);
+    EXPECT_EQ(LuaRgsHelper::Converters().size(), typed);
+    EXPECT_EQ(LuaRgsHelper::VarConverters().size(), boxed);
+
+    // A value type without a converter: none, recorded as none in both maps.
+    EXPECT_EQ(LuaRgsHelper::GetConverter<engine::Vector2>(), nullptr);
+    const engine::Type& vector = quillon::ValueTypeOf<engine::Vector2>();
+    EXPECT_EQ(vector.FullName(), "engine.Vector2");
+    for (const LuaRgsHelper::ConverterMap* map : {&LuaRgsHelper::Converters(), &LuaRgsHelper::VarConverters()}) {
+        const auto it = map->find(&vector);
+        ASSERT_NE(it, map->end());
+        EXPECT_EQ(it->second, nullptr);
+    }
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Vector2>(1));
+
+    // A converter registered before the type's first use serves it everywhere.
+    LuaRgsHelper::RgsConverter<Tone, ToneConverter>();
+    Define("Tone", [](lua_State*) { return LuaRgsHelper::Put<int32_t>(static_cast<int>(LuaRgsHelper::Get<Tone>(1))); });
+    EXPECT_EQ(Eval("T.Tone('LOUD')"), "1") << "no member is named so: the enum converter would refuse it";
+    LuaRgsHelper::Put<Tone>(Tone::Loud);
+    LuaRgsHelper::PutVarObject(quillon::VarObject::Box(Tone::Soft));
+    lua_pushinteger(L, 1);
+    EXPECT_STREQ(lua_tostring(L, 1), "LOUD");
+    EXPECT_STREQ(lua_tostring(L, 2), "soft");
+    EXPECT_TRUE(LuaRgsHelper::IsType(1, quillon::TypeOf<Tone>()));
+    EXPECT_FALSE(LuaRgsHelper::IsType<Tone>(3)) << "a number is a member to the enum converter, not to this one";
+    lua_settop(L, 0);
 }
 
 TEST_F(LuaRgsHelperTest, TolerantReadsLogTheStrictErrorAndGiveNone) {
