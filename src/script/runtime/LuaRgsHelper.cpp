@@ -593,6 +593,7 @@ void LuaRgsHelper::RgsObject::Dispose() {
 int LuaRgsHelper::ClassTypeF::Getter(lua_State*) { return Put<const engine::Type*>(mType); }
 
 LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {
+    if (OpenObserver) OpenObserver(name);
     const int top = lua_gettop(Cur());
     PushModule(name);
     return RgsModule(top);
@@ -600,6 +601,7 @@ LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {
 
 LuaRgsHelper::RgsObject LuaRgsHelper::RgsClass(std::string_view name, const engine::Type& type,
                                                const engine::Type* baseType) {
+    if (OpenObserver) OpenObserver(name);
     const int top = lua_gettop(Cur());
     PushObjectMetatable(name, type, baseType);
     return RgsObject(top);

@@ -222,6 +222,9 @@ public:
 
     // Registry reference of the shared `__tostring` closure; -1 until the first class opens.
     static inline int RgsRef_tostring = -1;
+    // Told the dotted name of every library and class that registration opens, in order
+    // (diagnostics and tests); none by default.
+    static inline void (*OpenObserver)(std::string_view name) = nullptr;
 
     static void PushModule(std::string_view name);
     static void PushObjectMetatable(std::string_view name, const engine::Type& type, const engine::Type* baseType);

@@ -326,6 +326,7 @@ void LuaToAddonMgr::Reset() {
     Weak::mDictTypeMeta.clear();
     Weak::TypeInfo_Weak::weakPush = 0;
     LuaRgsHelper::RgsRef_tostring = -1;
+    LuaRgsHelper::OpenObserver = nullptr;
     mTranslator = nullptr;
     m_L = nullptr;
     mBaseState.reset();

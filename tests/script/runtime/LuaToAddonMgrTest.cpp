@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,28 @@ TEST_F(LuaToAddonMgrTest, StartRunsTheScriptsThenTheRegistrationsInOrderOnce) {
     EXPECT_EQ(LuaToAddonMgr::m_L, first);
     EXPECT_EQ(LuaRgsHelper::SafeCall::Count(), entries);
     EXPECT_EQ(Eval("keep == Quillon.AppLoad_SetTicker"), "true");
+}
+
+// The tables the registrations open, as they open them.
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+TEST_F(LuaToAddonMgrTest, RegistrationsRunInTheirFixedOrder) {
+    Opened().clear();
+    LuaRgsHelper::OpenObserver = [](std::string_view name) { Opened().emplace_back(name); };
+    StartHost();
+    LuaRgsHelper::OpenObserver = nullptr;
+    const std::vector<std::string> expected = {
+        "ui",          "Engine.Object", "Engine.GameObject", "HTTPRequest",    "Quillon.CONST", "Quillon",
+        "string",      "Quillon.MB",    "LuaCSFrame",        "FontString",     "Slider",        "TextureGraphic",
+        "InputField",  "DragDropItem",  "CheckButton",       "ScrollSurface",  "ScrollView",    "ScrollObjects",
+        "ScrollEndless", "LazyTexture", "HttpTexture",       "numunit",        "UIPopup",       "DoraraDezozid",
+        "BubbleGlobal", "BubblePuzzle", "BlockFlowing",      "BubbleLINE",     "BriskoStore",   "RABBIT",
+        "LuckySpinPopup", "LocalSave",
+    };
+    EXPECT_EQ(Opened(), expected);
 }
 
 TEST_F(LuaToAddonMgrTest, NameKeysAndTheModuleFallbackLiveInTheRegistry) {
