@@ -476,12 +476,22 @@ public:
 
 LuaRgsHelper::SafeCall::GuardL::~GuardL() { LuaToAddonMgr::m_L = L; }
 
+namespace {
+
+// Stands in for a function registered empty, so that the entry point never tests for one.
+int NoFunction(lua_State* L) {
+    lua_pushliteral(L, "SafeCallApi : no function");
+    return lua_error(L);
+}
+
+}  // namespace
+
 int LuaRgsHelper::SafeCall::Make(std::string_view name, NativeFunction fn) {
     if (mCacheInfos.empty()) mCacheInfos.resize(kInitialSlots);
     if (mCount == static_cast<int>(mCacheInfos.size())) mCacheInfos.resize(static_cast<size_t>(mCount) * 2);
     Info& info = mCacheInfos[static_cast<size_t>(mCount)];
     info.name = name;
-    info.function = std::move(fn);
+    info.function = fn ? std::move(fn) : NativeFunction(NoFunction);
     return ++mCount;
 }
 

@@ -149,6 +149,12 @@ TEST_F(LuaRgsHelperTest, ForgedEntryIndexesAreRefused) {
     SafeCall::PushClosure(0);
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
+
+    // A function registered empty raises instead of being called.
+    SafeCall::Push("empty", nullptr);
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "SafeCallApi : no function");
+    lua_pop(L, 1);
 }
 
 TEST_F(LuaRgsHelperTest, GameExceptionsBecomeScriptErrorsAndScriptErrorsPassUnchanged) {
