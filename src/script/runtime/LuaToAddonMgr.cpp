@@ -1,6 +1,7 @@
 #include "script/runtime/LuaToAddonMgr.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <exception>
 #include <string>
@@ -115,11 +116,12 @@ lua_State* MainState() {
     return L ? L : LuaToAddonMgr::m_L;
 }
 
-// A weak handle of a live `obj` on top of m_L, with the metatable held at registry `meta`.
-void PushWeakHandle(engine::Object* obj, int meta) {
+// A weak handle of a live `obj` of exact type `type` on top of m_L, with the metatable held
+// at registry `meta`.
+void PushWeakHandle(engine::Object* obj, const engine::Type& type, int meta) {
     lua_State* L = LuaToAddonMgr::m_L;
-    const int index = LuaToAddonMgr::mTranslator->Add(
-        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
+    const int index =
+        LuaToAddonMgr::mTranslator->Add(std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(type)), true);
     LuaToAddonMgr::mTranslator->PushUserdata(L, index);
     lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
     lua_setmetatable(L, -2);
@@ -323,6 +325,7 @@ void LuaToAddonMgr::Reset() {
     mAddons.reset();
     m_ref_ad.reset();
     Weak::mDictTypeInfos.clear();
+    Weak::mLastType = nullptr;
     Weak::mDictTypeMeta.clear();
     Weak::TypeInfo_Weak::weakPush = 0;
     LuaRgsHelper::RgsRef_tostring = -1;
@@ -565,7 +568,9 @@ void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(engine::Object* obj) {
 void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(const VarObject& v) { Put(v.EngineObject()); }
 
 void LuaToAddonMgr::Weak::TypeInfo_Weak::PutWeak(engine::Object* obj) {
-    PushWeakHandle(obj, meta);
+    // Rules are kept per exact type: `classType` is the object's own.
+    assert(&obj->GetType() == classType);
+    PushWeakHandle(obj, *classType, meta);
     ++weakPush;
 }
 
@@ -602,6 +607,14 @@ void LuaToAddonMgr::Weak::Push(const VarObject& o) {
 }
 
 LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::GetTypeInfo(const engine::Type& t) {
+    if (mLastType == &t) return *mLastRule;
+    TypeInfo& rule = FindTypeInfo(t);
+    mLastType = &t;
+    mLastRule = &rule;
+    return rule;
+}
+
+LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::FindTypeInfo(const engine::Type& t) {
     if (mDictTypeInfos.empty()) mDictTypeInfos.reserve(kCapacity);
     if (auto it = mDictTypeInfos.find(&t); it != mDictTypeInfos.end()) return *it->second;
     for (const engine::Type* base = t.Base(); base; base = base->Base()) {
@@ -683,7 +696,7 @@ void LuaToAddonMgr::Weak::RefObject_Push(engine::Object* obj, int& luaRef, int m
         lua_pushnil(m_L);
         return;
     }
-    PushWeakHandle(obj, meta);
+    PushWeakHandle(obj, obj->GetType(), meta);
     lua_pushvalue(m_L, -1);
     luaRef = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }
