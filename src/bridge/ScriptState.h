@@ -51,7 +51,7 @@ private:
 
     std::atomic<lua_State*> mL;
     std::thread::id mOwner;
-    int mTracebackRef = LUA_NOREF;  // the scripts' `traceback`, once seen
+    int mTracebackRef = LUA_NOREF;                // the scripts' `traceback`, once seen
     std::unique_ptr<ScriptAllocator> mAllocator;  // the state's memory; goes after it closes
 };
 

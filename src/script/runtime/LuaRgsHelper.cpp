@@ -532,8 +532,9 @@ std::string CaughtErrorText() {
             // passes on as it is, up to the traceback the next protected call added (the
             // first one already shows the whole stack).
             const size_t first = what.find(kTracebackHeading);
-            const size_t second =
-                first == std::string_view::npos ? first : what.find(kTracebackHeading, first + kTracebackHeading.size());
+            const size_t second = first == std::string_view::npos
+                                      ? first
+                                      : what.find(kTracebackHeading, first + kTracebackHeading.size());
             return std::string(what.substr(0, second));
         }
         std::string text(prefix);
@@ -576,10 +577,12 @@ std::string CaughtErrorText() {
 int LuaRgsHelper::SafeCall::Call(lua_State* L) {
     const intptr_t index = reinterpret_cast<intptr_t>(lua_touserdata(L, lua_upvalueindex(1)));
     // One unsigned test for both ends of 1 .. mCount.
-    if (static_cast<uintptr_t>(index - 1) >= static_cast<uintptr_t>(mCount)) [[unlikely]] RaiseBadIndex(L, index);
+    if (static_cast<uintptr_t>(index - 1) >= static_cast<uintptr_t>(mCount)) [[unlikely]]
+        RaiseBadIndex(L, index);
     const NativeFunction& function = mCacheInfos[static_cast<size_t>(index - 1)].function;
     try {
-        if (L == LuaToAddonMgr::m_L) [[likely]] return function(L);
+        if (L == LuaToAddonMgr::m_L) [[likely]]
+            return function(L);
         return CallOnThread(L, function);
     } catch (...) {
         RaiseCaught(L);
@@ -600,7 +603,7 @@ void LuaRgsHelper::RgsObject::Dispose() {
     if (lua_State* L = Cur()) lua_settop(L, origTop);
 }
 
-int LuaRgsHelper::ClassTypeF::Getter(lua_State*) { return Put<const engine::Type*>(mType); }
+int LuaRgsHelper::ClassTypeF::Getter(lua_State*) const { return Put<const engine::Type*>(mType); }
 
 LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {
     if (OpenObserver) OpenObserver(name);
@@ -724,7 +727,7 @@ void LuaRgsHelper::PropertyX(std::string_view name, NativeFunction getter, Nativ
 
 void LuaRgsHelper::ClassType(const engine::Type& type) {
     LuaToAddonMgr::AddType(type);
-    FunctionX("GetClassType", [f = ClassTypeF(type)](lua_State* L) mutable { return f.Getter(L); });
+    FunctionX("GetClassType", [f = ClassTypeF(type)](lua_State* L) { return f.Getter(L); });
 }
 
 void LuaRgsHelper::RgsError(bool safe, std::string_view msg) {

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <lua.hpp>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,16 +49,18 @@ class LuaRgsHelper {
 public:
     // A game function: reads its arguments from the state, pushes its results and returns
     // their number. A plain native function is kept as it is; any other callable (a
-    // capturing lambda) moves to the heap and is called through one plain function with
-    // it as context, so that a call costs one indirect call either way.
+    // capturing lambda) is called through one plain function with a context, so that a
+    // call costs one indirect call either way. The context is the callable's own bytes when
+    // they fit a pointer and copy as bytes (a lambda capturing one pointer or number),
+    // else the callable moved to the heap.
     class NativeFunction {
     public:
         NativeFunction() = default;
         NativeFunction(std::nullptr_t) {}
         NativeFunction(lua_CFunction fn) : mRaw(fn) {}
-        template <class F>
-            requires(!std::is_same_v<std::decay_t<F>, NativeFunction> &&
-                     std::is_invocable_r_v<int, std::decay_t<F>&, lua_State*>)
+        template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, NativeFunction> &&
+                                                std::is_invocable_r_v<int, std::decay_t<F>&, lua_State*>,
+                                            int> = 0>
         NativeFunction(F&& f) {
             using D = std::decay_t<F>;
             if constexpr (std::is_convertible_v<D, lua_CFunction>) {
@@ -65,9 +69,20 @@ public:
                 if constexpr (std::is_constructible_v<bool, const D&>) {
                     if (!static_cast<bool>(f)) return;  // an empty std::function
                 }
-                mContext = new D(std::forward<F>(f));
-                mInvoke = [](void* context, lua_State* L) -> int { return (*static_cast<D*>(context))(L); };
-                mDelete = [](void* context) { delete static_cast<D*>(context); };
+                // A callable that keeps state between calls (a mutable lambda) needs a home.
+                if constexpr (std::is_trivially_copyable_v<D> && sizeof(D) <= sizeof(void*) &&
+                              alignof(D) <= alignof(void*) && std::is_invocable_r_v<int, const D&, lua_State*>) {
+                    std::memcpy(&mContext, &f, sizeof(D));
+                    mInvoke = [](void* context, lua_State* L) -> int {
+                        alignas(D) unsigned char bytes[sizeof(D)];
+                        std::memcpy(bytes, &context, sizeof(D));
+                        return (*std::launder(reinterpret_cast<const D*>(bytes)))(L);
+                    };
+                } else {
+                    mContext = new D(std::forward<F>(f));
+                    mInvoke = [](void* context, lua_State* L) -> int { return (*static_cast<D*>(context))(L); };
+                    mDelete = [](void* context) { delete static_cast<D*>(context); };
+                }
             }
         }
         NativeFunction(NativeFunction&& other) noexcept { Take(other); }
@@ -102,7 +117,7 @@ public:
 
         lua_CFunction mRaw = nullptr;
         int (*mInvoke)(void* context, lua_State* L) = nullptr;
-        void* mContext = nullptr;  // the callable, owned
+        void* mContext = nullptr;  // the callable's bytes, or the callable (owned when mDelete is set)
         void (*mDelete)(void* context) = nullptr;
     };
 
@@ -188,7 +203,7 @@ public:
     class ClassTypeF {
     public:
         explicit ClassTypeF(const engine::Type& type) : mType(&type) {}
-        int Getter(lua_State* L);
+        int Getter(lua_State* L) const;
         const engine::Type* mType;
     };
 

@@ -120,8 +120,8 @@ lua_State* MainState() {
 // at registry `meta`.
 void PushWeakHandle(engine::Object* obj, const engine::Type& type, int meta) {
     lua_State* L = LuaToAddonMgr::m_L;
-    const int index =
-        LuaToAddonMgr::mTranslator->Add(std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(type)), true);
+    const int index = LuaToAddonMgr::mTranslator->Add(
+        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(type)), true);
     LuaToAddonMgr::mTranslator->PushUserdata(L, index);
     lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
     lua_setmetatable(L, -2);

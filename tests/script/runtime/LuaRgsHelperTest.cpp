@@ -271,6 +271,16 @@ TEST_F(LuaRgsHelperTest, ScriptThreadIsTheCurrentStateDuringItsCallsOnly) {
     EXPECT_EQ(seen[1], seen[2]) << "the same thread across its yield";
 }
 
+TEST_F(LuaRgsHelperTest, CapturingFunctionsKeepTheirCapturesAndTheirState) {
+    Define("Small",
+           [offset = 5](lua_State*) { return LuaRgsHelper::Put<int32_t>(offset + LuaRgsHelper::Get<int32_t>(1)); });
+    Define("Large", [text = std::string(100, 'x')](lua_State*) { return LuaRgsHelper::Put(text); });
+    Define("Count", [n = 0](lua_State*) mutable { return LuaRgsHelper::Put<int32_t>(++n); });
+    EXPECT_EQ(Eval("T.Small(2)"), "7");
+    EXPECT_EQ(Eval("#T.Large()"), "100");
+    EXPECT_EQ(Eval("T.Count() + 10 * T.Count()"), "21") << "state kept between calls";
+}
+
 TEST_F(LuaRgsHelperTest, EntryTableDoublesAndKeepsEveryEarlierEntry) {
     const int firstIndex = SafeCall::Make("first", [](lua_State*) { return LuaRgsHelper::Put<int32_t>(-7); });
     const int capacity = SafeCall::Capacity();
@@ -429,11 +439,13 @@ TEST_F(LuaRgsHelperTest, ConverterRegistryTakesRegisteredConvertersAndRecordsTyp
     // The twenty fixed converters are found without anything made.
     const size_t typed = LuaRgsHelper::Converters().size();
     const size_t boxed = LuaRgsHelper::VarConverters().size();
-    const bool allFound = []<class... Ts>() { return (... && (LuaRgsHelper::GetConverter<Ts>() != nullptr)); }
-        .template operator()<quillon::VarObject, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
-                             uint64_t, float, double, std::string, const engine::Type*, quillon::ScriptFunctionPtr,
-                             quillon::LuaStringBufferPtr, quillon::ScriptTablePtr, quillon::LuaRgsTableXPtr,
-                             engine::GameObject*, engine::Transform*>();
+    const bool allFound =
+        []<class... Ts>() {
+            return (... && (LuaRgsHelper::GetConverter<Ts>() != nullptr));
+        }.template operator()<quillon::VarObject, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
+                              uint64_t, float, double, std::string, const engine::Type*, quillon::ScriptFunctionPtr,
+                              quillon::LuaStringBufferPtr, quillon::ScriptTablePtr, quillon::LuaRgsTableXPtr,
+                              engine::GameObject*, engine::Transform*>();
     EXPECT_TRUE(allFound);
     EXPECT_EQ(LuaRgsHelper::Converters().size(), typed);
     EXPECT_EQ(LuaRgsHelper::VarConverters().size(), boxed);
