@@ -547,16 +547,6 @@ std::string CaughtErrorText() {
     }
 }
 
-// Kept out of the entry point's own frame: only a failing call pays for the text. The
-// script runtime's own error unwinding passes on untouched.
-[[noreturn, gnu::noinline, gnu::cold]] void RaiseCaught(lua_State* L) {
-    if (LuaRaw::IsScriptError()) throw;
-    const std::string text = CaughtErrorText();
-    lua_pushlstring(L, text.data(), text.size());
-    lua_error(L);
-    std::terminate();  // lua_error does not return
-}
-
 [[noreturn, gnu::noinline, gnu::cold]] void RaiseBadIndex(lua_State* L, intptr_t index) {
     char text[64];
     std::snprintf(text, sizeof text, "SafeCallApi : bad function index %" PRIdPTR, index);
@@ -565,14 +555,28 @@ std::string CaughtErrorText() {
     std::terminate();  // lua_error does not return
 }
 
-// A call from a script thread: that thread is the current state for the duration.
+// A call from a script thread: that thread is the current state for the duration, and the
+// previous one is back before an exception becomes the script error.
 [[gnu::noinline]] int CallOnThread(lua_State* L, const LuaRgsHelper::NativeFunction& function) {
-    LuaRgsHelper::SafeCall::GuardL guard(LuaToAddonMgr::m_L);
-    LuaToAddonMgr::m_L = L;
-    return function(L);
+    try {
+        LuaRgsHelper::SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+        LuaToAddonMgr::m_L = L;
+        return function(L);
+    } catch (...) {
+        LuaRgsHelper::RaiseCaught(L);
+    }
 }
 
 }  // namespace
+
+// Kept out of the entry point's own frame: only a failing call pays for the text.
+[[gnu::noinline, gnu::cold]] void LuaRgsHelper::RaiseCaught(lua_State* L) {
+    if (LuaRaw::IsScriptError()) throw;
+    const std::string text = CaughtErrorText();
+    lua_pushlstring(L, text.data(), text.size());
+    lua_error(L);
+    std::terminate();  // lua_error does not return
+}
 
 int LuaRgsHelper::SafeCall::Call(lua_State* L) {
     const intptr_t index = reinterpret_cast<intptr_t>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -580,13 +584,17 @@ int LuaRgsHelper::SafeCall::Call(lua_State* L) {
     if (static_cast<uintptr_t>(index - 1) >= static_cast<uintptr_t>(mCount)) [[unlikely]]
         RaiseBadIndex(L, index);
     const NativeFunction& function = mCacheInfos[static_cast<size_t>(index - 1)].function;
-    try {
-        if (L == LuaToAddonMgr::m_L) [[likely]]
-            return function(L);
+    if (L != LuaToAddonMgr::m_L) [[unlikely]]
         return CallOnThread(L, function);
-    } catch (...) {
-        RaiseCaught(L);
+    if (lua_CFunction raw = function.raw()) {
+        try {
+            return raw(L);
+        } catch (...) {
+            RaiseCaught(L);
+        }
     }
+    // Handed on: the callable's guarded form catches for itself.
+    return function.CallGuarded(L);
 }
 
 // ---- Registration ----

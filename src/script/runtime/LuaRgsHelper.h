@@ -47,14 +47,21 @@ inline constexpr bool kConvertible =
 
 class LuaRgsHelper {
 public:
+    // Inside a catch handler around a game function: raises the entry point's script error
+    // for the exception in flight; the script runtime's own error unwinding passes on.
+    [[noreturn]] static void RaiseCaught(lua_State* L);
+
     // A game function: reads its arguments from the state, pushes its results and returns
     // their number. A plain native function is kept as it is; any other callable (a
-    // capturing lambda) is called through one plain function with a context, so that a
-    // call costs one indirect call either way. The context is the callable's own bytes when
-    // they fit a pointer and copy as bytes (a lambda capturing one pointer or number),
-    // else the callable moved to the heap.
+    // capturing lambda) is called through a plain function with a context. The context is
+    // the callable's own bytes when they fit a pointer and copy as bytes (a lambda
+    // capturing one pointer or number), else the callable moved to the heap. A callable
+    // also has a guarded form that turns its exceptions into script errors itself, so that
+    // the entry point can hand the call on without a frame of its own.
     class NativeFunction {
     public:
+        using Invoke = int (*)(void* context, lua_State* L);
+
         NativeFunction() = default;
         NativeFunction(std::nullptr_t) {}
         NativeFunction(lua_CFunction fn) : mRaw(fn) {}
@@ -70,19 +77,17 @@ public:
                     if (!static_cast<bool>(f)) return;  // an empty std::function
                 }
                 // A callable that keeps state between calls (a mutable lambda) needs a home.
-                if constexpr (std::is_trivially_copyable_v<D> && sizeof(D) <= sizeof(void*) &&
-                              alignof(D) <= alignof(void*) && std::is_invocable_r_v<int, const D&, lua_State*>) {
+                constexpr bool kInBytes = std::is_trivially_copyable_v<D> && sizeof(D) <= sizeof(void*) &&
+                                          alignof(D) <= alignof(void*) &&
+                                          std::is_invocable_r_v<int, const D&, lua_State*>;
+                if constexpr (kInBytes) {
                     std::memcpy(&mContext, &f, sizeof(D));
-                    mInvoke = [](void* context, lua_State* L) -> int {
-                        alignas(D) unsigned char bytes[sizeof(D)];
-                        std::memcpy(bytes, &context, sizeof(D));
-                        return (*std::launder(reinterpret_cast<const D*>(bytes)))(L);
-                    };
                 } else {
                     mContext = new D(std::forward<F>(f));
-                    mInvoke = [](void* context, lua_State* L) -> int { return (*static_cast<D*>(context))(L); };
                     mDelete = [](void* context) { delete static_cast<D*>(context); };
                 }
+                mCall = &CallIn<D, kInBytes>;
+                mGuarded = &CallGuarded<D, kInBytes>;
             }
         }
         NativeFunction(NativeFunction&& other) noexcept { Take(other); }
@@ -99,13 +104,35 @@ public:
 
         // Every member is read before the call, so the function may move this holder while
         // it runs (the entry table grows when a game function registers more).
-        int operator()(lua_State* L) const { return mRaw ? mRaw(L) : mInvoke(mContext, L); }
-        explicit operator bool() const { return mRaw || mInvoke; }
+        int operator()(lua_State* L) const { return mRaw ? mRaw(L) : mCall(mContext, L); }
+        explicit operator bool() const { return mRaw || mCall; }
+        lua_CFunction raw() const { return mRaw; }
+        // A callable's call that raises the entry point's script error for an exception.
+        int CallGuarded(lua_State* L) const { return mGuarded(mContext, L); }
 
     private:
+        template <class D, bool kInBytes>
+        static int CallIn(void* context, lua_State* L) {
+            if constexpr (kInBytes) {
+                alignas(D) unsigned char bytes[sizeof(D)];
+                std::memcpy(bytes, &context, sizeof(D));
+                return (*std::launder(reinterpret_cast<const D*>(bytes)))(L);
+            } else {
+                return (*static_cast<D*>(context))(L);
+            }
+        }
+        template <class D, bool kInBytes>
+        static int CallGuarded(void* context, lua_State* L) {
+            try {
+                return CallIn<D, kInBytes>(context, L);
+            } catch (...) {
+                RaiseCaught(L);
+            }
+        }
         void Take(NativeFunction& other) {
             mRaw = std::exchange(other.mRaw, nullptr);
-            mInvoke = std::exchange(other.mInvoke, nullptr);
+            mCall = std::exchange(other.mCall, nullptr);
+            mGuarded = std::exchange(other.mGuarded, nullptr);
             mContext = std::exchange(other.mContext, nullptr);
             mDelete = std::exchange(other.mDelete, nullptr);
         }
@@ -116,7 +143,8 @@ public:
         }
 
         lua_CFunction mRaw = nullptr;
-        int (*mInvoke)(void* context, lua_State* L) = nullptr;
+        Invoke mCall = nullptr;
+        Invoke mGuarded = nullptr;
         void* mContext = nullptr;  // the callable's bytes, or the callable (owned when mDelete is set)
         void (*mDelete)(void* context) = nullptr;
     };

@@ -185,9 +185,15 @@ TEST_F(LuaRgsHelperTest, ExceptionsWithoutTextBecomeScriptErrorsOnEveryState) {
     lua_State* main = L;
     Define("ThrowInt", [](lua_State*) -> int { throw 42; });
     Define("ThrowText", [](lua_State*) -> int { throw std::string("not an exception class"); });
+    // Capturing functions take the other way through the entry point.
+    Define("ThrowSmall", [code = 42](lua_State*) -> int { throw code; });
+    Define("ThrowLarge", [text = std::string("large")](lua_State*) -> int { throw text; });
     const char* const calls[] = {
         "select(2, pcall(T.ThrowInt))",
         "select(2, pcall(T.ThrowText))",
+        "select(2, pcall(T.ThrowSmall))",
+        "select(2, pcall(T.ThrowLarge))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowSmall() end)))",
         "select(2, coroutine.resume(coroutine.create(function() T.ThrowInt() end)))",
         "select(2, coroutine.resume(coroutine.create(function() T.ThrowText() end)))",
     };
