@@ -39,7 +39,7 @@ void EngineObjectKey::operator delete(void* block, size_t size) {
         spare.push_back(block);
         return;
     }
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 std::string EngineObjectKey::ToString() const {
