@@ -13,15 +13,18 @@
 // Everything works on the host's current state (`LuaToAddonMgr::m_L`). Main thread only.
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <lua.hpp>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
@@ -53,9 +56,107 @@ inline constexpr bool kConvertible =
 
 class LuaRgsHelper {
 public:
+    // Inside a catch handler around a game function: raises the entry point's script error
+    // for the exception in flight; the script runtime's own error unwinding passes on.
+    [[noreturn]] static void RaiseCaught(lua_State* L);
+
     // A game function: reads its arguments from the state, pushes its results and returns
-    // their number.
-    using NativeFunction = std::function<int(lua_State*)>;
+    // their number. A plain native function is kept as it is; any other callable (a
+    // capturing lambda) is called through a plain function with a context. The context is
+    // the callable's own bytes when they fit a pointer and copy as bytes (a lambda
+    // capturing one pointer or number), else the callable moved to the heap. A callable
+    // also has a guarded form that turns its exceptions into script errors itself, so that
+    // the entry point can hand the call on without a frame of its own.
+    class NativeFunction {
+    public:
+        using Invoke = int (*)(void* context, lua_State* L);
+
+        NativeFunction() = default;
+        NativeFunction(std::nullptr_t) {}
+        NativeFunction(lua_CFunction fn) : mRaw(fn) {}
+        template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, NativeFunction> &&
+                                                std::is_invocable_r_v<int, std::decay_t<F>&, lua_State*>,
+                                            int> = 0>
+        NativeFunction(F&& f) {
+            using D = std::decay_t<F>;
+            if constexpr (std::is_convertible_v<D, lua_CFunction>) {
+                mRaw = static_cast<lua_CFunction>(f);
+            } else {
+                if constexpr (std::is_constructible_v<bool, const D&>) {
+                    if (!static_cast<bool>(f)) return;  // an empty std::function
+                }
+                // A callable that keeps state between calls (a mutable lambda) needs a home.
+                constexpr bool kInBytes = std::is_trivially_copyable_v<D> && sizeof(D) <= sizeof(void*) &&
+                                          alignof(D) <= alignof(void*) &&
+                                          std::is_invocable_r_v<int, const D&, lua_State*>;
+                if constexpr (kInBytes) {
+                    std::memcpy(&mContext, &f, sizeof(D));
+                } else {
+                    mContext = new D(std::forward<F>(f));
+                    mDelete = [](void* context) { delete static_cast<D*>(context); };
+                }
+                mCall = &CallIn<D, kInBytes>;
+                mGuarded = &CallGuarded<D, kInBytes>;
+            }
+        }
+        NativeFunction(NativeFunction&& other) noexcept { Take(other); }
+        NativeFunction& operator=(NativeFunction&& other) noexcept {
+            if (this != &other) {
+                Free();
+                Take(other);
+            }
+            return *this;
+        }
+        NativeFunction(const NativeFunction&) = delete;
+        NativeFunction& operator=(const NativeFunction&) = delete;
+        ~NativeFunction() { Free(); }
+
+        // Every member is read before the call, so the function may move this holder while
+        // it runs (the entry table grows when a game function registers more).
+        int operator()(lua_State* L) const { return mRaw ? mRaw(L) : mCall(mContext, L); }
+        explicit operator bool() const { return mRaw || mCall; }
+        lua_CFunction raw() const { return mRaw; }
+        // A callable's call that raises the entry point's script error for an exception.
+        int CallGuarded(lua_State* L) const { return mGuarded(mContext, L); }
+
+    private:
+        template <class D, bool kInBytes>
+        static int CallIn(void* context, lua_State* L) {
+            if constexpr (kInBytes) {
+                alignas(D) unsigned char bytes[sizeof(D)];
+                std::memcpy(bytes, &context, sizeof(D));
+                return (*std::launder(reinterpret_cast<const D*>(bytes)))(L);
+            } else {
+                return (*static_cast<D*>(context))(L);
+            }
+        }
+        template <class D, bool kInBytes>
+        static int CallGuarded(void* context, lua_State* L) {
+            try {
+                return CallIn<D, kInBytes>(context, L);
+            } catch (...) {
+                RaiseCaught(L);
+            }
+        }
+        void Take(NativeFunction& other) {
+            mRaw = std::exchange(other.mRaw, nullptr);
+            mCall = std::exchange(other.mCall, nullptr);
+            mGuarded = std::exchange(other.mGuarded, nullptr);
+            mContext = std::exchange(other.mContext, nullptr);
+            mDelete = std::exchange(other.mDelete, nullptr);
+        }
+        void Free() {
+            if (mDelete) mDelete(mContext);
+            mContext = nullptr;
+            mDelete = nullptr;
+        }
+
+        lua_CFunction mRaw = nullptr;
+        Invoke mCall = nullptr;
+        Invoke mGuarded = nullptr;
+        void* mContext = nullptr;  // the callable's bytes, or the callable (owned when mDelete is set)
+        void (*mDelete)(void* context) = nullptr;
+    };
 
     // ---- The native entry point -------------------------------------------------------
 
@@ -64,9 +165,6 @@ public:
         struct Info {
             std::string name;  // under which the function was registered
             NativeFunction function;
-            // The function itself when it is a plain native function: called without the
-            // wrapper's indirection.
-            lua_CFunction raw = nullptr;
         };
 
         // Restores the host's current state when it goes, however the call ends.
@@ -100,9 +198,11 @@ public:
         // Slots of the entry table: 200, doubled whenever it fills.
         static int Capacity() { return static_cast<int>(mCacheInfos.size()); }
 
+        // The beginning of every error the entry point raises for an exception.
+        static constexpr std::string_view kExceptionPrefix = "[SafeCall] : exception \n";
+
     private:
-        // Entries by pointer, so that one running while the table grows stays where it is.
-        static inline std::vector<std::unique_ptr<Info>> mCacheInfos;
+        static inline std::vector<Info> mCacheInfos;
         static inline int mCount = 0;
     };
 
@@ -140,7 +240,7 @@ public:
     class ClassTypeF {
     public:
         explicit ClassTypeF(const engine::Type& type) : mType(&type) {}
-        int Getter(lua_State* L);
+        int Getter(lua_State* L) const;
         const engine::Type* mType;
     };
 
@@ -174,6 +274,9 @@ public:
 
     // Registry reference of the shared `__tostring` closure; -1 until the first class opens.
     static inline int RgsRef_tostring = -1;
+    // Told the dotted name of every library and class that registration opens, in order
+    // (diagnostics and tests); none by default.
+    static inline void (*OpenObserver)(std::string_view name) = nullptr;
 
     static void PushModule(std::string_view name);
     static void PushObjectMetatable(std::string_view name, const engine::Type& type, const engine::Type* baseType);
@@ -222,8 +325,22 @@ public:
     class VarObjectConverter_class;
     class VarObjectConverter_enum;
 
-    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps it.
+    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps
+    // it. Null records that the type has no converter.
     static void RgsConverter(const engine::Type& type, IVarObjectConverter* obj);
+    // Enters a new `C` for `T`. It serves `Get<T>` and `Put<T>` when it comes before their
+    // first use, which fixes the converter of `T`.
+    template <class T, class C>
+    static void RgsConverter() {
+        C* c = new C();
+        Adopt(c);
+        RgsConverter(TypeOf<T>(), c);
+    }
+    // The two maps as they stand: typed converters, and boxed-value converters with the
+    // fallbacks made on demand; an entry may hold none.
+    using ConverterMap = std::unordered_map<const engine::Type*, IVarObjectConverter*>;
+    static const ConverterMap& Converters();
+    static const ConverterMap& VarConverters();
     template <class T>
     static IConverter<T>* GetConverter();
     // The boxed-value converter of `type`; a fallback is made when there is none.
@@ -349,7 +466,8 @@ private:
     // Keeps a converter made on demand for the rest of the process.
     static void Adopt(IVarObjectConverter* c);
     static std::string ObjectTypeName(const LuaObjectKey* key);
-    [[noreturn]] static void ArgError(std::string_view msg);
+    // Raises the script argument error `msg` for the argument at stack slot `slot`.
+    [[noreturn]] static void ArgError(int slot, std::string_view msg);
 };
 
 // ---- Converters made on demand ----------------------------------------------------------
@@ -368,7 +486,7 @@ public:
         const LuaObjectKey* key = ObjectAt(i);
         if (!key) return T{};
         if (IsT(key)) return Cast(key);
-        ArgError("Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
+        ArgError(i, "Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
     }
     T SafeGet(int i) override {
         const LuaObjectKey* key = ObjectAt(i);
@@ -451,7 +569,11 @@ template <class T>
 LuaRgsHelper::IConverter<T>* LuaRgsHelper::GetConverter() {
     InitConverters();
     if constexpr (!kConvertible<T>) {
-        // A value type that is neither registered nor an enum has no converter.
+        // A value type that is neither registered nor an enum has no converter, and its
+        // entry says so.
+        const engine::Type& t = ValueTypeOf<T>();
+        if (IVarObjectConverter* c = FindConverter(t)) return dynamic_cast<IConverter<T>*>(c);
+        RgsConverter(t, nullptr);
         return nullptr;
     } else {
         const engine::Type& t = TypeOf<T>();

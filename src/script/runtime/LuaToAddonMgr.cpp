@@ -1,6 +1,7 @@
 #include "script/runtime/LuaToAddonMgr.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <exception>
 #include <string>
@@ -45,6 +46,7 @@
 #include "script/library/LuaToTexture.h"
 #include "script/library/LuaToUI.h"
 #include "script/runtime/GlobalTimer.h"
+#include "script/runtime/LuaRaw.h"
 #include "script/runtime/LuaRefQueue.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddon.h"
@@ -115,11 +117,12 @@ lua_State* MainState() {
     return L ? L : LuaToAddonMgr::m_L;
 }
 
-// A weak handle of a live `obj` on top of m_L, with the metatable held at registry `meta`.
-void PushWeakHandle(engine::Object* obj, int meta) {
+// A weak handle of a live `obj` of exact type `type` on top of m_L, with the metatable held
+// at registry `meta`.
+void PushWeakHandle(engine::Object* obj, const engine::Type& type, int meta) {
     lua_State* L = LuaToAddonMgr::m_L;
     const int index = LuaToAddonMgr::mTranslator->Add(
-        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
+        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(type)), true);
     LuaToAddonMgr::mTranslator->PushUserdata(L, index);
     lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
     lua_setmetatable(L, -2);
@@ -262,9 +265,14 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
             }
             case LUA_TNUMBER: {
                 const lua_Number n = lua_tonumber(L, 2);
-                const int index = n >= 2147483647.0    ? 2147483647
-                                  : n <= -2147483648.0 ? -2147483647 - 1
-                                                       : static_cast<int>(n);
+                // A key no int stands for (not a number, infinite, out of range) is named
+                // as the script wrote it.
+                if (!(n > -2147483649.0 && n < 2147483648.0)) {
+                    lua_pushvalue(L, 2);
+                    lua_pushfstring(L, "array index out of bounds: %s %d", lua_tostring(L, -1), length);
+                    return lua_error(L);
+                }
+                const int index = static_cast<int>(n);
                 if (index < 0 || index >= length) {
                     lua_pushfstring(L, "array index out of bounds: %d %d", index, length);
                     return lua_error(L);
@@ -279,8 +287,9 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
                 lua_pushnil(L);
                 return 1;
         }
-    } catch (const std::exception& e) {
-        error = FWDebugUtil::ExceptionText(e);
+    } catch (...) {
+        if (LuaRaw::IsScriptError()) throw;
+        error = FWDebugUtil::ExceptionText(std::current_exception());
     }
     lua_pushliteral(L, "IndexArray : exception \n");
     lua_pushlstring(L, error.data(), error.size());
@@ -325,9 +334,11 @@ void LuaToAddonMgr::Reset() {
     mAddons.reset();
     m_ref_ad.reset();
     Weak::mDictTypeInfos.clear();
+    Weak::mLastType = nullptr;
     Weak::mDictTypeMeta.clear();
     Weak::TypeInfo_Weak::weakPush = 0;
     LuaRgsHelper::RgsRef_tostring = -1;
+    LuaRgsHelper::OpenObserver = nullptr;
     mTranslator = nullptr;
     m_L = nullptr;
     mBaseState.reset();
@@ -646,7 +657,9 @@ void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(engine::Object* obj) {
 void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(const VarObject& v) { Put(v.EngineObject()); }
 
 void LuaToAddonMgr::Weak::TypeInfo_Weak::PutWeak(engine::Object* obj) {
-    PushWeakHandle(obj, meta);
+    // Rules are kept per exact type: `classType` is the object's own.
+    assert(&obj->GetType() == classType);
+    PushWeakHandle(obj, *classType, meta);
     ++weakPush;
 }
 
@@ -683,6 +696,14 @@ void LuaToAddonMgr::Weak::Push(const VarObject& o) {
 }
 
 LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::GetTypeInfo(const engine::Type& t) {
+    if (mLastType == &t) return *mLastRule;
+    TypeInfo& rule = FindTypeInfo(t);
+    mLastType = &t;
+    mLastRule = &rule;
+    return rule;
+}
+
+LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::FindTypeInfo(const engine::Type& t) {
     if (mDictTypeInfos.empty()) mDictTypeInfos.reserve(kCapacity);
     if (auto it = mDictTypeInfos.find(&t); it != mDictTypeInfos.end()) return *it->second;
     for (const engine::Type* base = t.Base(); base; base = base->Base()) {
@@ -764,7 +785,7 @@ void LuaToAddonMgr::Weak::RefObject_Push(engine::Object* obj, int& luaRef, int m
         lua_pushnil(m_L);
         return;
     }
-    PushWeakHandle(obj, meta);
+    PushWeakHandle(obj, obj->GetType(), meta);
     lua_pushvalue(m_L, -1);
     luaRef = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }

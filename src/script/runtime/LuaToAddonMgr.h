@@ -236,15 +236,21 @@ public:
         static constexpr int kCapacity = 100;
         static inline std::unordered_map<const engine::Type*, int> mDictTypeMeta;
         static inline std::unordered_map<const engine::Type*, std::unique_ptr<TypeInfo>> mDictTypeInfos;
+        // The rule found last and its type: pushes come in runs of one type, and a lookup
+        // is a division.
+        static inline const engine::Type* mLastType = nullptr;
+        static inline TypeInfo* mLastRule = nullptr;
 
         static void Push(engine::Object* o);
         static void Push(const VarObject& o);
         static TypeInfo& GetTypeInfo(const engine::Type& t);
+        static TypeInfo& FindTypeInfo(const engine::Type& t);
         template <class T>
         static T& AddTypeInfo(const engine::Type& t) {
             std::unique_ptr<T> rule = CreateTypeInfo<T>(t);
             T& ref = *rule;
             mDictTypeInfos[&t] = std::move(rule);
+            mLastType = nullptr;
             return ref;
         }
         template <class T>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,54 @@ TEST_F(LuaToAddonMgrTest, StartRunsTheScriptsThenTheRegistrationsInOrderOnce) {
     EXPECT_EQ(LuaToAddonMgr::m_L, first);
     EXPECT_EQ(LuaRgsHelper::SafeCall::Count(), entries);
     EXPECT_EQ(Eval("keep == Quillon.AppLoad_SetTicker"), "true");
+}
+
+// The tables the registrations open, as they open them.
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+TEST_F(LuaToAddonMgrTest, RegistrationsRunInTheirFixedOrder) {
+    Opened().clear();
+    LuaRgsHelper::OpenObserver = [](std::string_view name) { Opened().emplace_back(name); };
+    StartHost();
+    LuaRgsHelper::OpenObserver = nullptr;
+    const std::vector<std::string> expected = {
+        "ui",
+        "Engine.Object",
+        "Engine.GameObject",
+        "HTTPRequest",
+        "Quillon.CONST",
+        "Quillon",
+        "string",
+        "Quillon.MB",
+        "LuaCSFrame",
+        "FontString",
+        "Slider",
+        "TextureGraphic",
+        "InputField",
+        "DragDropItem",
+        "CheckButton",
+        "ScrollSurface",
+        "ScrollView",
+        "ScrollObjects",
+        "ScrollEndless",
+        "LazyTexture",
+        "HttpTexture",
+        "numunit",
+        "UIPopup",
+        "DoraraDezozid",
+        "BubbleGlobal",
+        "BubblePuzzle",
+        "BlockFlowing",
+        "BubbleLINE",
+        "BriskoStore",
+        "RABBIT",
+        "LuckySpinPopup",
+        "LocalSave",
+    };
+    EXPECT_EQ(Opened(), expected);
 }
 
 TEST_F(LuaToAddonMgrTest, NameKeysAndTheModuleFallbackLiveInTheRegistry) {
@@ -206,6 +255,14 @@ public:
     void PushElement(int index) const override { LuaRgsHelper::Put<int32_t>((index + 1) * 10); }
 };
 
+// An array whose elements cannot be read: the game side throws something that is no
+// exception class.
+class BrokenArray final : public quillon::IManagedArray {
+public:
+    int Length() const override { return 1; }
+    void PushElement(int) const override { throw 42; }
+};
+
 TEST_F(LuaToAddonMgrTest, ManagedArraysAnswerLengthAndZeroBasedElements) {
     StartHost();
     std::shared_ptr<quillon::IManagedArray> array = std::make_shared<NumberArray>();
@@ -224,8 +281,17 @@ TEST_F(LuaToAddonMgrTest, ManagedArraysAnswerLengthAndZeroBasedElements) {
         {"arr[3]", "error: array index out of bounds: 3 3"},
         {"arr[-1]", "error: array index out of bounds: -1 3"},
         {"coroutine.wrap(function() return arr[1] end)()", "20"},
+        // Keys no integer index stands for are named as the script wrote them.
+        {"arr[2^31]", "error: array index out of bounds: 2147483648 3"},
+        {"arr[-2^31 - 1]", "error: array index out of bounds: -2147483649 3"},
+        {"arr[1e300]", "error: array index out of bounds: 1e+300 3"},
+        {"arr[-math.huge]", "error: array index out of bounds: -inf 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+    EXPECT_EQ(Eval("arr[0/0]"), "error: array index out of bounds: " + Eval("0/0") + " 3");
+    Weak::Push(quillon::VarObject::Box(std::shared_ptr<quillon::IManagedArray>(std::make_shared<BrokenArray>())));
+    lua_setglobal(L, "broken");
+    EXPECT_EQ(Eval("broken[0]"), "error: IndexArray : exception \nunknown exception");
 
     // Another userdata carrying the array metatable is no array.
     lua_newuserdata(L, 4);
