@@ -78,39 +78,61 @@ int PushComputed(lua_State* L) {
 
 void PushMissing(lua_State* L, DataType type) {
     switch (type) {
-    case DataType::Int1:
-    case DataType::Int2:
-    case DataType::Int4:
-    case DataType::Single: lua_pushinteger(L, 0); return;
-    case DataType::String: lua_pushliteral(L, ""); return;
-    case DataType::ArrayInt: lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayInt); return;
-    case DataType::ArrayFloat: lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayFloat); return;
-    case DataType::ArrayString: lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayString); return;
-    default: lua_pushnil(L); return;
+        case DataType::Int1:
+        case DataType::Int2:
+        case DataType::Int4:
+        case DataType::Single:
+            lua_pushinteger(L, 0);
+            return;
+        case DataType::String:
+            lua_pushliteral(L, "");
+            return;
+        case DataType::ArrayInt:
+            lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayInt);
+            return;
+        case DataType::ArrayFloat:
+            lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayFloat);
+            return;
+        case DataType::ArrayString:
+            lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToMB::EmptyMBArrayString);
+            return;
+        default:
+            lua_pushnil(L);
+            return;
     }
 }
 
 // The value at position `pos` of the column on top; `values` is its value area.
 void PushPresent(lua_State* L, DataType type, const uint8_t* values, int pos) {
     switch (type) {
-    case DataType::Int1: lua_pushinteger(L, Read<int8_t>(values + pos)); return;
-    case DataType::Int2: lua_pushinteger(L, Read<int16_t>(values + size_t(pos) * 2)); return;
-    case DataType::Int4: lua_pushinteger(L, Read<int32_t>(values + size_t(pos) * 4)); return;
-    case DataType::Single: lua_pushnumber(L, Read<float>(values + size_t(pos) * 4)); return;
-    case DataType::String:
-    case DataType::ArrayInt:
-    case DataType::ArrayFloat:
-    case DataType::ArrayString:
-        lua_getfenv(L, -1);
-        if (lua_istable(L, -1)) {
-            lua_rawgeti(L, -1, pos + 1);
-            lua_remove(L, -2);
-        } else {
-            lua_pop(L, 1);
+        case DataType::Int1:
+            lua_pushinteger(L, Read<int8_t>(values + pos));
+            return;
+        case DataType::Int2:
+            lua_pushinteger(L, Read<int16_t>(values + size_t(pos) * 2));
+            return;
+        case DataType::Int4:
+            lua_pushinteger(L, Read<int32_t>(values + size_t(pos) * 4));
+            return;
+        case DataType::Single:
+            lua_pushnumber(L, Read<float>(values + size_t(pos) * 4));
+            return;
+        case DataType::String:
+        case DataType::ArrayInt:
+        case DataType::ArrayFloat:
+        case DataType::ArrayString:
+            lua_getfenv(L, -1);
+            if (lua_istable(L, -1)) {
+                lua_rawgeti(L, -1, pos + 1);
+                lua_remove(L, -2);
+            } else {
+                lua_pop(L, 1);
+                lua_pushnil(L);
+            }
+            return;
+        default:
             lua_pushnil(L);
-        }
-        return;
-    default: lua_pushnil(L); return;
+            return;
     }
 }
 
@@ -127,11 +149,20 @@ int PushColumnValue(lua_State* L, int32_t index) {
     int pos = -1;
     const uint8_t* values = entries;
     switch (header.index) {
-    case 0: pos = index >= 0 && index < n ? index : -1; break;
-    case 1: pos = Search<uint8_t>(entries, n, index); break;
-    case 2: pos = Search<uint16_t>(entries, n, index); break;
-    case 3: pos = Search<int32_t>(entries, n, index); break;
-    default: break;  // an unknown kind holds nothing
+        case 0:
+            pos = index >= 0 && index < n ? index : -1;
+            break;
+        case 1:
+            pos = Search<uint8_t>(entries, n, index);
+            break;
+        case 2:
+            pos = Search<uint16_t>(entries, n, index);
+            break;
+        case 3:
+            pos = Search<int32_t>(entries, n, index);
+            break;
+        default:
+            break;  // an unknown kind holds nothing
     }
     if (pos < 0) {
         PushMissing(L, type);
@@ -206,33 +237,42 @@ void LuaToMB::PushString(uint8_t* p, int c) {
 
 int LuaToMB::MBColumn_Push(lua_State* L, int32_t index) {
     switch (lua_type(L, -1)) {
-    case LUA_TNUMBER: return PushComputed(L);
-    case LUA_TTABLE:
-        lua_pushinteger(L, lua_Integer{index} + 1);
-        lua_rawget(L, -2);
-        return 1;
-    case LUA_TUSERDATA: return PushColumnValue(L, index);
-    default: return 0;
+        case LUA_TNUMBER:
+            return PushComputed(L);
+        case LUA_TTABLE:
+            lua_pushinteger(L, lua_Integer{index} + 1);
+            lua_rawget(L, -2);
+            return 1;
+        case LUA_TUSERDATA:
+            return PushColumnValue(L, index);
+        default:
+            return 0;
     }
 }
 
 int LuaToMB::FullWidth(DataType type) {
     switch (type) {
-    case DataType::Int1: return 1;
-    case DataType::Int2: return 2;
-    case DataType::Int4:
-    case DataType::Single: return 4;
-    default: return 0;
+        case DataType::Int1:
+            return 1;
+        case DataType::Int2:
+            return 2;
+        case DataType::Int4:
+        case DataType::Single:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int LuaToMB::SparseWidth(DataType type) {
     switch (type) {
-    case DataType::String:
-    case DataType::ArrayInt:
-    case DataType::ArrayFloat:
-    case DataType::ArrayString: return 4;
-    default: return FullWidth(type);
+        case DataType::String:
+        case DataType::ArrayInt:
+        case DataType::ArrayFloat:
+        case DataType::ArrayString:
+            return 4;
+        default:
+            return FullWidth(type);
     }
 }
 

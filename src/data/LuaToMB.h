@@ -135,7 +135,9 @@ public:
         if ((v < -128 || v > 127) && width < 2) return 2;
         return width;
     }
-    static DataType IntType(int width) { return width == 1 ? DataType::Int1 : width == 2 ? DataType::Int2 : DataType::Int4; }
+    static DataType IntType(int width) {
+        return width == 1 ? DataType::Int1 : width == 2 ? DataType::Int2 : DataType::Int4;
+    }
 };
 
 }  // namespace quillon

@@ -1,13 +1,12 @@
 // The byte-level reader: the scan into cells and rows, title rows per text, and the loads
 // by name, from the pipeline's contents and from JSON and bytes, with their failures.
-#include "data/LuaToMBRawTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "content/RawAsset.h"
+#include "data/LuaToMBRawTable.h"
 #include "data/TableFixture.h"
 #include "engine/Object.h"
 
@@ -39,7 +38,8 @@ Rows RowsOf(const RawTable& t) {
 // A description of `fields` columns named f1, f2 ... with `titles` title rows.
 std::string Json(int fields, int titles = 0, const std::string& files = "") {
     std::string json = R"({"ignoreTitle":)" + std::to_string(titles) + R"(,"fields":[)";
-    for (int i = 1; i <= fields; ++i) json += (i > 1 ? "," : "") + R"({"name":"f)"s + std::to_string(i) + R"(","type":"string"})";
+    for (int i = 1; i <= fields; ++i)
+        json += (i > 1 ? "," : "") + R"({"name":"f)"s + std::to_string(i) + R"(","type":"string"})";
     return json + "]" + (files.empty() ? "" : R"(,"files":[)" + files + "]") + "}";
 }
 
@@ -55,17 +55,17 @@ TEST(LuaToMBRawTableTest, ScanCutsBytesIntoRowsOfCells) {
         {"\"ab\"cd\tx\n", {{"abcd", "x"}}},
         {"\"ab\"c\"d\n", {{"abc\"d"}}},  // quotes after the closing one are content
         {"a\t\"open\tcell\nmore", {{"a", "\"open\tcell\nmore"}}},
-        {"a\n\0b\tc\n"s, {{"a"}}},       // a NUL at a cell start ends the text
-        {"ab\0c\td\ne\n"s, {{"ab"}}},    // and so does one inside an unquoted cell
+        {"a\n\0b\tc\n"s, {{"a"}}},     // a NUL at a cell start ends the text
+        {"ab\0c\td\ne\n"s, {{"ab"}}},  // and so does one inside an unquoted cell
         {"\"a\"\0b\tc\n"s, {{"a\0b"s, "c"}}},
         {"\"a\0b\"\tc\n"s, {{"a\0b"s, "c"}}},  // NUL inside quotes is content
-        {"\t\t\nx\n", {{"x"}}},          // a row of only TABs is dropped
-        {"a\tb\tc\td\n", {{"a", "b", "c"}}},  // cells beyond the fields are dropped
+        {"\t\t\nx\n", {{"x"}}},                // a row of only TABs is dropped
+        {"a\tb\tc\td\n", {{"a", "b", "c"}}},   // cells beyond the fields are dropped
         {"\tb\n", {{"", "b"}}},
-        {"a\t\n", {{"a", ""}}},          // an empty cell before LF is a cell
+        {"a\t\n", {{"a", ""}}},  // an empty cell before LF is a cell
         {"a\t", {{"a"}}},
         {"a\r", {{"a"}}},
-        {"a\r\0b\n"s, {{"a"}}},          // CR before NUL ends the text
+        {"a\r\0b\n"s, {{"a"}}},  // CR before NUL ends the text
         {"\r\0b\n"s, {}},
         {"\"\"\tb\n", {{"", "b"}}},
         {"\"\"", {}},
@@ -108,12 +108,14 @@ TEST(LuaToMBRawTableTest, ParserReportsEveryCellAndRowEnd) {
     for (const auto& c : cases) {
         std::string bytes = c.text;
         Recorder r;
-        EXPECT_TRUE(r.Parse(reinterpret_cast<uint8_t*>(bytes.data()), reinterpret_cast<uint8_t*>(bytes.data() + bytes.size())));
+        EXPECT_TRUE(
+            r.Parse(reinterpret_cast<uint8_t*>(bytes.data()), reinterpret_cast<uint8_t*>(bytes.data() + bytes.size())));
         EXPECT_EQ(r.events, c.events) << testing::PrintToString(c.text);
     }
 
     std::string folded = "a\\nb\\\\n\\x\\";
-    const int n = LuaToMB::Parser::MakeNewline(reinterpret_cast<uint8_t*>(folded.data()), static_cast<int>(folded.size()));
+    const int n =
+        LuaToMB::Parser::MakeNewline(reinterpret_cast<uint8_t*>(folded.data()), static_cast<int>(folded.size()));
     EXPECT_EQ(folded.substr(0, static_cast<size_t>(n)), "a\nb\\\n\\x\\");
 }
 
