@@ -127,10 +127,11 @@ protected:
         return file;
     }
     void TearDown() override {
-        engine::Object::ProcessDestroyQueue();
+        // Disposed contents wait in the destroy queue; the others go at once.
         for (RawAsset* f : made) {
-            if (!f->destroyed()) engine::Object::DestroyImmediate(f);
+            if (!f->destroyPending()) engine::Object::DestroyImmediate(f);
         }
+        engine::Object::ProcessDestroyQueue();
         TableFixture::TearDown();
     }
     std::vector<RawAsset*> made;
