@@ -1,7 +1,9 @@
 // The quillon executable: creates the first scene with the root object and runs it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -30,17 +32,23 @@ struct Options {
     int fps = 0;  // 0: real clock
     bool log = true;
     std::multimap<int, engine::KeyCode> keys;
+    // Touches and clicks, by the frame before which they are injected.
+    std::multimap<int, std::function<void()>> pointer;
+    int touches = 0;
     std::vector<std::pair<std::string, std::string>> settings;
 };
 
 const char* kUsage =
     "usage: quillon [--mode browse|develop|updater] [--data DIR] [--app DIR] [--resources DIR]\n"
-    "               [--frames N | --seconds S] [--fps N] [--key NAME@FRAME] [--set name=value] [--log on|off]\n"
+    "               [--frames N | --seconds S] [--fps N] [--key NAME@FRAME] [--touch X,Y@F[-G]] [--click X,Y@F]\n"
+    "               [--set name=value] [--log on|off]\n"
     "  --app DIR        install folder; the application package is DIR/base.apk\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/quillon)\n"
     "  --resources DIR  the engine's built-in resources\n"
     "  --fps N          stepped clock at N frames per second instead of real time\n"
-    "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n";
+    "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n"
+    "  --touch X,Y@F[-G] a finger down at pixel X,Y before frame F, up before frame G (default F+1)\n"
+    "  --click X,Y@F    the left mouse button pressed at X,Y before frame F and released before F+1\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "quillon: %s\n%s", message.c_str(), kUsage);
@@ -54,6 +62,31 @@ bool ParseInt(std::string_view text, int& out) {
     if (s.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    char* end = nullptr;
+    const std::string s(text);
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+// "X,Y@F" or, with `allowEnd`, "X,Y@F-G"; G is F+1 when not given.
+bool ParsePointer(std::string_view text, bool allowEnd, engine::Vector2& pos, int& from, int& to) {
+    const size_t comma = text.find(','), at = text.find('@');
+    if (comma == std::string_view::npos || at == std::string_view::npos || comma > at) return false;
+    if (!ParseFloat(text.substr(0, comma), pos.x) || !ParseFloat(text.substr(comma + 1, at - comma - 1), pos.y)) {
+        return false;
+    }
+    std::string_view frames = text.substr(at + 1);
+    const size_t dash = frames.find('-');
+    if (dash != std::string_view::npos) {
+        if (!allowEnd || !ParseInt(frames.substr(dash + 1), to)) return false;
+        frames = frames.substr(0, dash);
+    }
+    if (!ParseInt(frames, from)) return false;
+    if (dash == std::string_view::npos) to = from + 1;
+    return to > from;
 }
 
 std::string DefaultDataFolder() {
@@ -106,6 +139,22 @@ Options Parse(int argc, char** argv) {
             else if (name == "menu") code = engine::KeyCode::Menu;
             else Fail("unknown key '" + std::string(name) + "'");
             o.keys.emplace(frame, code);
+        } else if (arg == "--touch") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), true, pos, from, to)) Fail("--touch takes X,Y@FRAME or X,Y@FRAME-FRAME");
+            const int id = o.touches++;
+            o.pointer.emplace(from, [id, pos] { engine::Input::PressTouch(id, pos); });
+            o.pointer.emplace(to, [id] { engine::Input::ReleaseTouch(id); });
+        } else if (arg == "--click") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), false, pos, from, to)) Fail("--click takes X,Y@FRAME");
+            o.pointer.emplace(from, [pos] {
+                engine::Input::SetMousePosition(pos);
+                engine::Input::PressMouse(0);
+            });
+            o.pointer.emplace(to, [] { engine::Input::ReleaseMouse(0); });
         } else if (arg == "--set") {
             const std::string_view kv = value();
             const size_t eq = kv.find('=');
@@ -160,20 +209,22 @@ int main(int argc, char** argv) {
     root->AddComponent<quillon::GameApp>()->gamePlay = options.mode;
     root->SetActive(true);
 
-    auto injectKeys = [&](int frame) {
+    auto injectInput = [&](int frame) {
         auto range = options.keys.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) engine::Input::InjectKeyDown(it->second);
+        auto pointer = options.pointer.equal_range(frame);
+        for (auto it = pointer.first; it != pointer.second; ++it) it->second();
     };
     if (options.fps > 0) {
         const float dt = 1.0f / static_cast<float>(options.fps);
         int maxFrames = options.frames;
         if (options.seconds >= 0) maxFrames = static_cast<int>(options.seconds * options.fps + 0.5);
         for (int i = 0; (maxFrames < 0 || i < maxFrames) && !player.quitRequested(); ++i) {
-            injectKeys(player.frame() + 1);
+            injectInput(player.frame() + 1);
             player.Step(dt);
         }
     } else {
-        player.Run(options.frames, options.seconds, injectKeys);
+        player.Run(options.frames, options.seconds, injectInput);
     }
     player.Quit();
     return 0;
