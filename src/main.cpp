@@ -19,6 +19,7 @@
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Settings.h"
+#include "toolkit/Toolkit.h"
 
 namespace {
 
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
     engine::Player::Options playerOptions;
     playerOptions.steppedClock = options.fps > 0;
     engine::Player player(playerOptions);
+    // Templates in content name the toolkit's components.
+    toolkit::Toolkit::RegisterClasses();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();

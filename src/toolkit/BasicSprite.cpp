@@ -91,7 +91,7 @@ const engine::Type& AdvancedTypeType() {
 
 void BasicSprite::DescribeFields(engine::FieldList& fields) {
     Widget::DescribeFields(fields);
-    fields.Field("type", &BasicSprite::set_type, SpriteTypeType())
+    fields.Field("spriteType", &BasicSprite::set_type, SpriteTypeType())
         .Field("flip", &BasicSprite::set_flip, FlipType())
         .Field("fillDirection", &BasicSprite::set_fillDirection, FillDirectionType())
         .Field("fillAmount", &BasicSprite::set_fillAmount)

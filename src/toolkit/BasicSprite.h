@@ -10,6 +10,7 @@
 //   Advanced  like Sliced, each side and the centre sliced, tiled or left out.
 // Flipping mirrors the texture inside the outer rectangle. The draw region (fractions of
 // the rectangle, left, bottom, right, top) cuts the drawn rectangle, borders kept whole.
+// Templates name the kind "spriteType" ("type" names the component class there).
 #pragma once
 
 #include <cstdint>
