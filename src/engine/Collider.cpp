@@ -27,9 +27,10 @@ bool BoxCollider::IntersectShape(const Ray& ray, float& distance) const {
     const Transform* t = transform();
     if (!t) return false;
     // In local space the ray's parameter is still the world distance: the map is affine.
+    const Matrix4x4 toLocal = Matrix4x4::InverseTRS(t->position(), t->rotation(), t->lossyScale());
     Ray local;
-    local.origin = t->InverseTransformPoint(ray.origin);
-    local.direction = t->InverseTransformPoint(ray.origin + ray.direction) - local.origin;
+    local.origin = toLocal.MultiplyPoint3x4(ray.origin);
+    local.direction = toLocal.MultiplyVector(ray.direction);
     return Bounds(mCenter, mSize).IntersectRay(local, distance);
 }
 

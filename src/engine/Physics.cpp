@@ -11,9 +11,9 @@ int Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask, std::v
         if (!shape->shapeEnabled()) continue;
         Component& c = shape->shapeComponent();
         GameObject* go = c.gameObject();
-        if (!go || c.destroyed() || !go->activeInHierarchy()) continue;
+        if (!go || c.destroyed()) continue;
         const int layer = go->layer();
-        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+        if (layer < 0 || layer > 31 || !(mask & (1u << layer)) || !go->activeInHierarchy()) continue;
         float distance = 0;
         if (!shape->IntersectShape(ray, distance) || distance > maxDistance) continue;
         // Nearest first; a handful of hits, so an insertion keeps it cheap.

@@ -229,14 +229,12 @@ void Panel::ReleaseDrawCalls() {
 }
 
 void Panel::UpdateSelf() {
-    const engine::Transform* t = transform();
-    const engine::Matrix4x4 worldToPanel = engine::Matrix4x4::InverseTRS(t->position(), t->rotation(), t->lossyScale());
     for (size_t i = 0; i < mWidgets.size();) {
         Widget* w = mWidgets[i];
         w->OnUpdate();
         // The update may take the widget out of the panel; the next one moved into its place.
         if (i >= mWidgets.size() || mWidgets[i] != w) continue;
-        if (w->UpdateGeometry(worldToPanel)) {
+        if (w->UpdateGeometry()) {
             if (w->geometry.hasVertices() != (w->mDrawCall != nullptr)) {
                 mRebuild = true;
             } else if (w->mDrawCall) {

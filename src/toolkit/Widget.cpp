@@ -265,7 +265,17 @@ void Widget::MarkParentAsChanged(engine::GameObject* go) {
     for (engine::Transform* child : go->transform()->children()) MarkParentAsChanged(child->gameObject());
 }
 
-bool Widget::UpdateGeometry(const engine::Matrix4x4& worldToPanel) {
+engine::Matrix4x4 Widget::LocalToPanel() const {
+    const engine::Transform* panelTransform = mPanel ? mPanel->transform() : nullptr;
+    engine::Matrix4x4 m;
+    // Local placements up to the panel's object: a short walk, where the world placement is a long one.
+    for (const engine::Transform* t = transform(); t && t != panelTransform; t = t->parent()) {
+        m = engine::Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+    }
+    return m;
+}
+
+bool Widget::UpdateGeometry() {
     bool outOfDate = false;
     if (mChanged) {
         mChanged = false;
@@ -273,9 +283,7 @@ bool Widget::UpdateGeometry(const engine::Matrix4x4& worldToPanel) {
         if (isVisible()) OnFill(geometry.verts, geometry.uvs, geometry.cols);
         outOfDate = true;
     }
-    const engine::Transform* t = transform();
-    const engine::Matrix4x4 m =
-        worldToPanel * engine::Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
+    const engine::Matrix4x4 m = LocalToPanel();
     if (!mPlaced || !(m == mLocalToPanel)) {
         mLocalToPanel = m;
         mPlaced = true;

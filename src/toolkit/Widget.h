@@ -139,7 +139,9 @@ private:
     friend class ToolkitDrawCall;
     // Fills when changed and takes the placement in the panel; true when what the panel
     // holds of this widget is out of date.
-    bool UpdateGeometry(const engine::Matrix4x4& worldToPanel);
+    bool UpdateGeometry();
+    // Own units to the panel's.
+    engine::Matrix4x4 LocalToPanel() const;
     // Appends the geometry in panel space.
     void WriteToBuffers(GrowList<engine::Vector3>& verts, GrowList<engine::Vector2>& uvs,
                         GrowList<engine::Color>& cols) const;
