@@ -244,6 +244,8 @@ void Camera::ProcessInput() {
     if (s.tooltip && !s.tooltipShown && engine::Time::unscaledTime() >= s.tooltipAt) ShowTooltip(true);
     currentTouch = nullptr;
     currentTouchID = 0;
+    current = nullptr;
+    currentCamera = nullptr;
 }
 
 void Camera::ProcessTouches() {
@@ -399,6 +401,7 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     std::erase(S().cameras, this);
+    if (current == this) current = nullptr;
     Toolkit::Release();
 }
 

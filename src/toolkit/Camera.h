@@ -85,7 +85,7 @@ public:
     // The finger or button being processed (null outside the processing) and its id.
     static inline TouchInfo* currentTouch = nullptr;
     static inline int currentTouchID = 0;
-    // The toolkit and engine camera that saw the current event.
+    // The toolkit and engine camera that saw the current event, during the processing.
     static inline Camera* current = nullptr;
     static inline engine::Camera* currentCamera = nullptr;
     static inline ControlScheme currentScheme = ControlScheme::Touch;

@@ -217,7 +217,12 @@ void Panel::RemoveWidget(Widget* w) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), w);
     if (it == mWidgets.end()) return;
     mWidgets.erase(it);
-    if (w->mDrawCall) mRebuild = true;
+    if (ToolkitDrawCall* dc = w->mDrawCall) {
+        // The draw call must not reach the widget again: it may be gone before the rebuild.
+        std::erase(dc->mWidgets, w);
+        w->mDrawCall = nullptr;
+        mRebuild = true;
+    }
 }
 
 void Panel::ReleaseDrawCalls() {

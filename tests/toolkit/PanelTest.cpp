@@ -211,6 +211,19 @@ TEST_F(PanelTest, AWidgetWhosePanelWentFindsTheNextOne) {
     EXPECT_NE(s->drawCall(), nullptr);
 }
 
+TEST_F(PanelTest, AWidgetDestroyedAtOnceLeavesItsDrawCall) {
+    toolkit::Sprite* a = AddSprite("a", "box", 10, 10);
+    toolkit::Sprite* b = AddSprite("b", "box", 10, 10);
+    Step();
+    ToolkitDrawCall* dc = a->drawCall();
+    ASSERT_EQ(dc->widgets().size(), 2u);
+    engine::Object::DestroyImmediate(a->gameObject());
+    EXPECT_EQ(dc->widgets(), (std::vector<toolkit::Widget*>{b}));
+    Step();
+    ASSERT_EQ(panel->drawCalls().size(), 1u);
+    EXPECT_EQ(panel->drawCalls()[0]->verts().size, 4);
+}
+
 TEST_F(PanelTest, AlphaCascadesToWidgetsAndHidesThemAtZero) {
     auto* inner = GameObject::Create("Inner", panel->gameObject())->AddComponent<Panel>();
     toolkit::Sprite* s = AddSprite("s", "box", 10, 10, inner->gameObject());
