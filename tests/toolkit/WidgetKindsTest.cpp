@@ -19,7 +19,7 @@ namespace {
 using engine::GameObject;
 using engine::Input;
 
-class InputWidgetsTest : public toolkittest::ToolkitTest {
+class WidgetKindsTest : public toolkittest::ToolkitTest {
 protected:
     void Tap(float x, float y) {
         Input::PressTouch(0, Screen(x, y));
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(InputWidgetsTest, AToggleGroupKeepsOneChecked) {
+TEST_F(WidgetKindsTest, AToggleGroupKeepsOneChecked) {
     std::vector<toolkit::Toggle*> toggles;
     std::vector<toolkit::Sprite*> marks;
     for (int i = 0; i < 3; ++i) {
@@ -73,7 +73,7 @@ TEST_F(InputWidgetsTest, AToggleGroupKeepsOneChecked) {
     EXPECT_FALSE(toggles[2]->interactable());
 }
 
-TEST_F(InputWidgetsTest, ASliderDraggedToThreeQuartersReadsThreeQuarters) {
+TEST_F(WidgetKindsTest, ASliderDraggedToThreeQuartersReadsThreeQuarters) {
     toolkit::Sprite* back = AddSprite("slider", "box", 200, 20);
     back->transform()->set_localPosition({100, -50, 0});
     back->gameObject()->AddComponent<engine::BoxCollider>()->set_size({200, 40, 0});
@@ -110,7 +110,7 @@ TEST_F(InputWidgetsTest, ASliderDraggedToThreeQuartersReadsThreeQuarters) {
     EXPECT_TRUE(bar->invert());
 }
 
-TEST_F(InputWidgetsTest, ATextInputTakesTypedTextWhileSelected) {
+TEST_F(WidgetKindsTest, ATextInputTakesTypedTextWhileSelected) {
     toolkit::Sprite* box = AddSprite("input", "box", 200, 40);
     box->gameObject()->AddComponent<engine::BoxCollider>()->set_size({200, 40, 0});
     auto* label = GameObject::Create("label", box->gameObject())->AddComponent<toolkit::Label>();
@@ -147,7 +147,7 @@ TEST_F(InputWidgetsTest, ATextInputTakesTypedTextWhileSelected) {
     EXPECT_FALSE(input->interactable());
 }
 
-TEST_F(InputWidgetsTest, LabelsLayOutFixedMetrics) {
+TEST_F(WidgetKindsTest, LabelsLayOutFixedMetrics) {
     auto* label = GameObject::Create("label", panel->gameObject())->AddComponent<toolkit::Label>();
     label->set_fontSize(20);
     label->set_spacingX(2);
@@ -164,7 +164,7 @@ TEST_F(InputWidgetsTest, LabelsLayOutFixedMetrics) {
     EXPECT_EQ(label->geometry.verts[12], (engine::Vector3{0, -44, 0})) << "the second line";
 }
 
-TEST_F(InputWidgetsTest, TheTypewriterTypesOnUnscaledTime) {
+TEST_F(WidgetKindsTest, TheTypewriterTypesOnUnscaledTime) {
     auto* label = GameObject::Create("label", panel->gameObject())->AddComponent<toolkit::Label>();
     label->set_text("hello");
     auto* typer = label->gameObject()->AddComponent<toolkit::TypewriterEffect>();
@@ -185,7 +185,7 @@ TEST_F(InputWidgetsTest, TheTypewriterTypesOnUnscaledTime) {
     engine::Time::setTimeScale(1);
 }
 
-TEST_F(InputWidgetsTest, SpriteAnimationStepsThroughThePrefixedSprites) {
+TEST_F(WidgetKindsTest, SpriteAnimationStepsThroughThePrefixedSprites) {
     atlas->AddSprite({"run2", 0, 0, 10, 10});
     atlas->AddSprite({"run1", 0, 0, 20, 20});
     atlas->AddSprite({"walk", 0, 0, 30, 30});
@@ -208,7 +208,7 @@ TEST_F(InputWidgetsTest, SpriteAnimationStepsThroughThePrefixedSprites) {
     engine::Time::setTimeScale(1);
 }
 
-TEST_F(InputWidgetsTest, AScaleTweenRunsAndSwitchesOffAtItsEnd) {
+TEST_F(WidgetKindsTest, AScaleTweenRunsAndSwitchesOffAtItsEnd) {
     auto* go = GameObject::Create("pop", panel->gameObject());
     auto* tween = go->AddComponent<toolkit::ScaleTween>();
     tween->from = {1, 1, 1};
@@ -226,7 +226,7 @@ TEST_F(InputWidgetsTest, AScaleTweenRunsAndSwitchesOffAtItsEnd) {
     EXPECT_EQ(go->transform()->localScale(), (engine::Vector3{1, 1, 1}));
 }
 
-TEST_F(InputWidgetsTest, TheRootScalesToItsActiveHeightAndTellsOfScreenResizes) {
+TEST_F(WidgetKindsTest, TheRootScalesToItsActiveHeightAndTellsOfScreenResizes) {
     EXPECT_EQ(root->activeHeight(), 1280);
     EXPECT_FLOAT_EQ(root->pixelSizeAdjustment(), 1);
     EXPECT_FLOAT_EQ(ui->transform()->localScale().x, 2.0f / 1280);
