@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -26,6 +28,7 @@
 #include "engine/Settings.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToVariables.h"
+#include "toolkit/Toolkit.h"
 
 namespace {
 
@@ -61,12 +64,16 @@ struct Options {
     int fps = 0;  // 0: real clock
     bool log = true;
     std::multimap<int, engine::KeyCode> keys;
+    // Touches and clicks, by the frame before which they are injected.
+    std::multimap<int, std::function<void()>> pointer;
+    int touches = 0;
     std::vector<std::pair<std::string, std::string>> settings;
 };
 
 const char* kUsage =
     "usage: quillon [--mode browse|develop|updater] [--data DIR] [--app DIR] [--resources DIR]\n"
-    "               [--frames N | --seconds S] [--fps F] [--key NAME@FRAME] [--set name=value] [--log on|off]\n"
+    "               [--frames N | --seconds S] [--fps F] [--key NAME@FRAME] [--touch X,Y@F[-G]] [--click X,Y@F]\n"
+    "               [--set name=value] [--log on|off]\n"
     "  --app DIR        install folder; the application package is DIR/base.apk\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/quillon)\n"
     "  --resources DIR  the engine's built-in resources\n"
@@ -74,6 +81,8 @@ const char* kUsage =
     "  --seconds S      quit after S seconds (0 to 100000000); a frame that runs past the limit ends the run\n"
     "  --fps F          stepped clock at F frames per second instead of real time\n"
     "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n"
+    "  --touch X,Y@F[-G] a finger down at pixel X,Y before frame F, up before frame G (default F+1)\n"
+    "  --click X,Y@F    the left mouse button pressed at X,Y before frame F and released before F+1\n"
     "exit status: 0 after a normal run, 1 when the start failed or a frame ran past the limit,\n"
     "2 for bad options\n";
 
@@ -94,6 +103,31 @@ bool ParseInt(std::string_view text, int& out) {
     if (s.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    char* end = nullptr;
+    const std::string s(text);
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+// "X,Y@F" or, with `allowEnd`, "X,Y@F-G"; G is F+1 when not given.
+bool ParsePointer(std::string_view text, bool allowEnd, engine::Vector2& pos, int& from, int& to) {
+    const size_t comma = text.find(','), at = text.find('@');
+    if (comma == std::string_view::npos || at == std::string_view::npos || comma > at) return false;
+    if (!ParseFloat(text.substr(0, comma), pos.x) || !ParseFloat(text.substr(comma + 1, at - comma - 1), pos.y)) {
+        return false;
+    }
+    std::string_view frames = text.substr(at + 1);
+    const size_t dash = frames.find('-');
+    if (dash != std::string_view::npos) {
+        if (!allowEnd || !ParseInt(frames.substr(dash + 1), to)) return false;
+        frames = frames.substr(0, dash);
+    }
+    if (!ParseInt(frames, from)) return false;
+    if (dash == std::string_view::npos) to = from + 1;
+    return to > from;
 }
 
 std::string DefaultDataFolder() {
@@ -152,6 +186,22 @@ Options Parse(int argc, char** argv) {
             else if (name == "menu") code = engine::KeyCode::Menu;
             else Fail("unknown key '" + std::string(name) + "'");
             o.keys.emplace(frame, code);
+        } else if (arg == "--touch") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), true, pos, from, to)) Fail("--touch takes X,Y@FRAME or X,Y@FRAME-FRAME");
+            const int id = o.touches++;
+            o.pointer.emplace(from, [id, pos] { engine::Input::PressTouch(id, pos); });
+            o.pointer.emplace(to, [id] { engine::Input::ReleaseTouch(id); });
+        } else if (arg == "--click") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), false, pos, from, to)) Fail("--click takes X,Y@FRAME");
+            o.pointer.emplace(from, [pos] {
+                engine::Input::SetMousePosition(pos);
+                engine::Input::PressMouse(0);
+            });
+            o.pointer.emplace(to, [] { engine::Input::ReleaseMouse(0); });
         } else if (arg == "--set") {
             const std::string_view kv = value();
             const size_t eq = kv.find('=');
@@ -233,6 +283,8 @@ int main(int argc, char** argv) {
     engine::Player player(playerOptions);
     // A stepped run is deterministic: reads finish on a frame the clock decides, not the threads.
     quillon::AssetBundleWorker::mSettleReads = playerOptions.steppedClock;
+    // Templates in content name the toolkit's components.
+    toolkit::Toolkit::RegisterClasses();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();
@@ -270,6 +322,8 @@ int main(int argc, char** argv) {
         gWatchdog.Arm();
         auto range = options.keys.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) engine::Input::InjectKeyDown(it->second);
+        auto pointer = options.pointer.equal_range(frame);
+        for (auto it = pointer.first; it != pointer.second; ++it) it->second();
     };
     if (options.fps > 0) {
         const float dt = 1.0f / static_cast<float>(options.fps);

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/Debug.h"
 #include "engine/MeshFilter.h"
 
@@ -22,6 +24,9 @@ Registry& TheRegistry() {
 void RegisterEngineClasses() {
     ComponentFactory::Register<Transform>();
     ComponentFactory::Register<MeshFilter>();
+    ComponentFactory::Register<Camera>();
+    ComponentFactory::Register<BoxCollider>();
+    ComponentFactory::Register<BoxCollider2D>();
 }
 
 }  // namespace
