@@ -4,7 +4,11 @@
 #include <mutex>
 
 #include "engine/Debug.h"
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/MeshFilter.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 namespace {
@@ -22,6 +26,12 @@ Registry& TheRegistry() {
 void RegisterEngineClasses() {
     ComponentFactory::Register<Transform>();
     ComponentFactory::Register<MeshFilter>();
+    ComponentFactory::Register<MeshRenderer>();
+    ComponentFactory::Register<SkinnedMeshRenderer>();
+    ComponentFactory::Register<ParticleSystemRenderer>();
+    ComponentFactory::Register<ParticleSystem>();
+    ComponentFactory::Register<Animation>();
+    ComponentFactory::Register<Animator>();
 }
 
 }  // namespace
