@@ -9,6 +9,7 @@
 #include "content/SceneLoad.h"
 #include "engine/Player.h"
 #include "engine/Time.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -90,6 +91,18 @@ TEST_F(PrefabPoolTest, TheInstanceReturnedLastComesBackFirst) {
     EXPECT_EQ(PrefabPoolExtensions::Spawn<quillon::PrefabDestroyer>(nullptr, kPlain, {}), nullptr)
         << "an instance without the component gives null";
     EXPECT_FALSE(log.Has("PrefabPool")) << log.Dump();
+}
+
+TEST_F(PrefabPoolTest, SpawningAParkedInstanceAllocatesNothing) {
+    GameObject* parent = GameObject::Create("parent");
+    PrefabPoolExtensions::GreenRecycle(Spawn(kBubble, parent));
+    PrefabPoolExtensions::GreenRecycle(Spawn(kBubble, parent));  // warm
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* go = Spawn(kBubble, parent);
+        PrefabPoolExtensions::GreenRecycle(go);
+    }
+    EXPECT_EQ(counter.count(), 0u);
 }
 
 TEST_F(PrefabPoolTest, AnUnknownTemplateIsLoggedOnceAndGivesNullOnEveryCall) {
