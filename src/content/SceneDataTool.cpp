@@ -27,12 +27,16 @@ std::vector<std::string> Files(const nlohmann::json& member) {
 
 bool SceneDataTool::LoadCFG(std::string_view file) {
     const std::optional<std::string> text = AssetBundleManager::ABLoadText(file, kExtension);
-    if (!text || text->empty()) return false;
+    return text && ParseCFG(file, *text);
+}
+
+bool SceneDataTool::ParseCFG(std::string_view file, std::string_view text) {
+    if (text.empty()) return false;
     nlohmann::json doc;
     try {
-        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         if (!engine::JsonDepth::Within(bytes, kMaxDepth)) throw std::runtime_error("nested too deeply");
-        doc = nlohmann::json::parse(*text);
+        doc = nlohmann::json::parse(text);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("Bad scene json file {0} : {1}", file, e.what());
         return false;

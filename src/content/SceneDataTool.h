@@ -29,6 +29,8 @@ public:
     // Reads the description into `mInfo`; false when it is missing, empty, not JSON
     // (logged) or not an object.
     static bool LoadCFG(std::string_view file);
+    // The same for the description's text; `file` names it in the log.
+    static bool ParseCFG(std::string_view file, std::string_view text);
 
     // Back to the state before the first description (tests).
     static void Reset();
