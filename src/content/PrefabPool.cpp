@@ -38,7 +38,10 @@ PrefabPool::PrefabPool(const engine::Type& componentType) : PrefabPool(component
 
 PrefabPool::~PrefabPool() {
     if (PrefabManager* mgr = ownerMgr.get()) Erase(mgr->pools, this);
-    DeleteEntries();
+    // Nothing may use an item of a pool that is gone.
+    for (const auto& cache : cacheList) {
+        for (PrefabItem* item : cache->spawnedObjects) delete item;
+    }
     for (PrefabItem* item : sharedObjects) delete item;
 }
 

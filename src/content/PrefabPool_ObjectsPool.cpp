@@ -7,10 +7,6 @@ constexpr size_t kRegistryCapacity = 20;
 
 PrefabPool_ObjectsPool::PrefabPool_ObjectsPool() : PrefabPool(kName) { objectToPrefabDict.reserve(kRegistryCapacity); }
 
-bool PrefabPool_ObjectsPool::IsOut(const engine::GameObject* obj) const {
-    return obj && objectToPrefabDict.count(obj->GetInstanceID()) > 0;
-}
-
 void PrefabPool_ObjectsPool::PrefabPool_OnSpawnItem(PrefabItem* newItem) {
     engine::GameObject* go = newItem->mGo.get();
     if (!go) return;

@@ -16,7 +16,6 @@ public:
     static constexpr const char* kName = "ObjectsPool";
 
     PrefabPool_ObjectsPool();
-    ~PrefabPool_ObjectsPool() override { ReleaseOutItems(); }
 
     // Parks the item of `obj` when the pool handed it out; false when it did not.
     bool GreenRecycle(engine::GameObject* obj);
@@ -26,7 +25,8 @@ public:
     void PrefabPool_OnSpawnItem(PrefabItem* newItem) override;
     void RetrySection() override;
 
-    bool IsOut(const engine::GameObject* obj) const;
+    // The instance of this engine instance id is out of the pool.
+    bool IsOut(int32_t instanceId) const { return objectToPrefabDict.count(instanceId) > 0; }
 
 private:
     using Registry = std::unordered_map<int32_t, PrefabItem*>;

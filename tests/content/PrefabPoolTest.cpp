@@ -177,11 +177,12 @@ TEST_F(PrefabPoolTest, ReturningWhatThePoolDidNotHandOutDestroysIt) {
 
 TEST_F(PrefabPoolTest, AnInstanceDestroyedFromOutsideLeavesThePool) {
     GameObject* go = Spawn(kBubble);
-    EXPECT_TRUE(pool->IsOut(go));
+    const int32_t id = go->GetInstanceID();
+    EXPECT_TRUE(pool->IsOut(id));
     engine::Object::Destroy(go);
     Frame();
     EXPECT_EQ(pool->cacheList[0]->spawnedObjects.size(), 0u);
-    EXPECT_FALSE(pool->IsOut(go));
+    EXPECT_FALSE(pool->IsOut(id));
 }
 
 TEST_F(PrefabPoolTest, IdleTemplatesGoWhileTheirInstancesKeepWorking) {
