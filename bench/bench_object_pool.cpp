@@ -58,8 +58,8 @@ void BM_PoolSpawnAndRecycle(benchmark::State& state) {
         benchmark::DoNotOptimize(go);
         quillon::PrefabPoolExtensions::GreenRecycle(go);
     }
-    state.counters["per_pair"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pair"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PoolSpawnAndRecycle);
 
@@ -72,8 +72,8 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
         engine::Object::Destroy(go);
         engine::Object::ProcessDestroyQueue();
     }
-    state.counters["per_pair"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pair"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InstantiateAndDestroy);
 

@@ -260,7 +260,8 @@ PrefabItem* PrefabPool::GetSharedItem(Cache* cache) {
         sharedObjects.pop_back();
     } else {
         item = new PrefabItem();
-        item->mRoot = engine::GameObject::Create(cache->file, poolSharedSection ? poolSharedSection->gameObject() : nullptr);
+        item->mRoot =
+            engine::GameObject::Create(cache->file, poolSharedSection ? poolSharedSection->gameObject() : nullptr);
     }
     item->cache = cache;
     cache->spawnedObjects.push_back(item);
@@ -278,7 +279,8 @@ void PrefabPool::PutSharedItem(PrefabItem* itemSpawned) {
     if (root != instance) {
         if (instance) engine::Object::DestroyImmediate(instance);
         while (root->transform()->childCount() > 0) {
-            engine::Object::DestroyImmediate(root->transform()->GetChild(root->transform()->childCount() - 1)->gameObject());
+            engine::Object::DestroyImmediate(
+                root->transform()->GetChild(root->transform()->childCount() - 1)->gameObject());
         }
         root->set_name("shared");
         itemSpawned->cache = nullptr;

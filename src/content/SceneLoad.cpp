@@ -57,7 +57,8 @@ void SceneLoad::Load(std::string_view nameId, bool blackFill) {
         return;
     }
     mHost = app;
-    mCoroutine = app->StartCoroutine(CoroutineTool::BoostCoroutine("SceneLoadWrap", LoadSafeWrap(std::string(nameId), blackFill)));
+    mCoroutine = app->StartCoroutine(
+        CoroutineTool::BoostCoroutine("SceneLoadWrap", LoadSafeWrap(std::string(nameId), blackFill)));
 }
 
 engine::Routine SceneLoad::LoadSafeWrap(std::string nameId, bool blackFill) {

@@ -3,9 +3,9 @@
 #include <map>
 #include <mutex>
 
-#include "engine/Debug.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "engine/Debug.h"
 #include "engine/MeshFilter.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"

@@ -43,12 +43,12 @@ struct FieldValue {
     bool boolValue = false;
     int64_t intValue = 0;  // Int and Enum
     double floatValue = 0;
-    std::array<float, 4> vector{};  // Vector2, Vector3 and Color, in order
-    std::string text;               // String; the path or the asset name of a reference
-    int node = -1;                  // ObjectRef: the target's index in template order; -1 for none
-    mutable Ref<Object> asset;      // AssetRef: the asset as last resolved
-    std::vector<FieldValue> items;  // the elements of an array field
-    std::vector<FieldValue> members;  // Record: the members the template gives, in the record's order
+    std::array<float, 4> vector{};      // Vector2, Vector3 and Color, in order
+    std::string text;                   // String; the path or the asset name of a reference
+    int node = -1;                      // ObjectRef: the target's index in template order; -1 for none
+    mutable Ref<Object> asset;          // AssetRef: the asset as last resolved
+    std::vector<FieldValue> items;      // the elements of an array field
+    std::vector<FieldValue> members;    // Record: the members the template gives, in the record's order
     const FieldInfo* member = nullptr;  // a record member: which one
 
     // A record's member by name; null when the template leaves it out.
@@ -70,8 +70,8 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     bool array = false;
-    const Type* type = nullptr;  // the enum's type; the type a reference must have
-    int64_t min = 0, max = 0;    // the range of an integer field
+    const Type* type = nullptr;                      // the enum's type; the type a reference must have
+    int64_t min = 0, max = 0;                        // the range of an integer field
     const std::vector<FieldInfo>* record = nullptr;  // a record's members
     // Writes the value into `target`: the component, or the record a member belongs to.
     std::function<void(void* target, const FieldValue&, const FieldContext&)> write;
@@ -82,7 +82,9 @@ class RecordFields;
 
 // A struct that lists its members for templates.
 template <class R>
-concept SerializedRecord = std::is_default_constructible_v<R> && requires(RecordFields<R>& f) { R::DescribeFields(f); };
+concept SerializedRecord = std::is_default_constructible_v<R> && requires(RecordFields<R>& f) {
+    R::DescribeFields(f);
+};
 
 // The members of record type R, listed once.
 template <class R>

@@ -14,8 +14,7 @@ class CameraFade {
 public:
     using FadeFinish = std::function<void()>;
 
-    static void StartAlphaFade(float alpha0, float endAlpha, float duration, float delay,
-                               FadeFinish OnFadeFinish = {});
+    static void StartAlphaFade(float alpha0, float endAlpha, float duration, float delay, FadeFinish OnFadeFinish = {});
     static float alpha() { return sAlpha; }
     static void Reset();
 

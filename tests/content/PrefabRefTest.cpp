@@ -42,7 +42,9 @@ protected:
         ContentFixture::TearDown();
     }
     // `obj` is what the catalogue hands out for `name` from now on.
-    static void Plant(const std::string& name, engine::Object* obj) { AssetBundleManager::GetAssetInfo(name)->Commit(obj); }
+    static void Plant(const std::string& name, engine::Object* obj) {
+        AssetBundleManager::GetAssetInfo(name)->Commit(obj);
+    }
 
     std::unique_ptr<engine::Player> player;
     testsupport::LogCapture log;

@@ -47,7 +47,8 @@ protected:
         root->SetActive(false);
         root->AddComponent<quillon::GameApp>()->gamePlay = quillon::GameChoose::Browse;
         root->SetActive(true);
-        observer = quillon::OrlUI2DParent::AddObserver([this](std::string_view name, std::span<const quillon::FWArg> args) {
+        observer = quillon::OrlUI2DParent::AddObserver([this](std::string_view name,
+                                                              std::span<const quillon::FWArg> args) {
             events.push_back(std::string(name) + " " + (args.empty() ? std::string() : std::string(args[0].asText())));
             if (onEvent) onEvent(name);
         });
@@ -71,8 +72,8 @@ protected:
     void WriteScene(const std::string& id, const std::string& index, const std::vector<std::string>& templates) {
         WriteText(resources() / "ScenesList" / id / "index.json", index);
         for (const std::string& t : templates) {
-            WriteText(resources() / "ScenesList" / id / (t + ".prefab"), R"({"name": "root", "children": [{"name": ")" +
-                                                                              id + R"("}]})");
+            WriteText(resources() / "ScenesList" / id / (t + ".prefab"),
+                      R"({"name": "root", "children": [{"name": ")" + id + R"("}]})");
         }
     }
     // A shipped package of `count` raw textures "png/t<i>", named for the next load, and the

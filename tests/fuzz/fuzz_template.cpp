@@ -32,7 +32,10 @@ struct Slot {
     Mode mode = Mode::A;
     std::vector<int> ids;
     static void DescribeFields(engine::RecordFields<Slot>& f) {
-        f.Field("go", &Slot::go).Field("name", &Slot::name).Field("mode", &Slot::mode, ModeType()).Field("ids", &Slot::ids);
+        f.Field("go", &Slot::go)
+            .Field("name", &Slot::name)
+            .Field("mode", &Slot::mode, ModeType())
+            .Field("ids", &Slot::ids);
     }
 };
 
