@@ -213,22 +213,25 @@ TEST_F(SceneLoadTest, ALoadInItsStagesIsEndedCleanlyByTheNextLoad) {
     EXPECT_FALSE(quillon::AssetBundleWorker::work2enabled);
 }
 
-TEST_F(SceneLoadTest, AFailingUnloadListenerStillEndsThePreviousScene) {
+TEST_F(SceneLoadTest, FailingListenersEndNeitherThePreviousSceneNorTheLoad) {
     WriteScene("a", R"({"GameNode": {"files": ["Board"]}})", {"independent/Board"});
     Start();
     SceneLoad::Load("a", false);
     ASSERT_GT(StepWhileLoading(), 0);
     engine::Ref<GameObject> node = GameObject::Find("GameNode");
     ASSERT_TRUE(node);
-    onEvent = [](std::string_view name) {
-        if (name == "SCENE_UNLOAD") throw std::runtime_error("listener failed");
-    };
+    onEvent = [](std::string_view name) { throw std::runtime_error("listener failed at " + std::string(name)); };
     SceneLoad::Load("a", false);
     ASSERT_GT(StepWhileLoading(), 0);
     EXPECT_FALSE(node);
-    EXPECT_TRUE(log.Has("listener failed")) << log.Dump();
+    EXPECT_TRUE(log.Has("listener failed at SCENE_UNLOAD")) << log.Dump();
     EXPECT_TRUE(GameObject::Find("GameNode/Board"));
     EXPECT_EQ(events.back(), "SCENE_LOAD_FINISHED a");
+    // A failing finish listener does not keep the frame rate uncapped either.
+    EXPECT_TRUE(log.Has("listener failed at SCENE_LOAD_FINISHED"));
+    player->StepFrames(10, kFrame);
+    EXPECT_TRUE(log.Has("[SceneLoad] done force sync"));
+    EXPECT_EQ(engine::Application::targetFrameRate(), quillon::GameApp::mSaveFPS);
 }
 
 TEST_F(SceneLoadTest, ADescriptionThatDoesNotReadStartsNoLoad) {
