@@ -10,9 +10,12 @@
 #include "content/AssetNameComparer.h"
 #include "content/PkgFileList.h"
 #include "content/PkgFunctions.h"
+#include "content/PrefabDestroyer.h"
+#include "content/PrefabRef.h"
 #include "content/Request.h"
 #include "engine/Application.h"
 #include "engine/AssetPath.h"
+#include "engine/ComponentFactory.h"
 #include "engine/ObjectTemplate.h"
 #include "host/PathCheck.h"
 
@@ -78,7 +81,10 @@ void AssetBundleManager::Lumo3ContextStructInit() {
     }
     if (!context.sbLog.empty()) FWDebugUtil::Log("init assets message : {0}", context.sbLog);
     if (!context.sbError.empty()) FWDebugUtil::LogError("init assets error : {0}", context.sbError);
-    // Templates find the assets they refer to in the catalogue, by logical name.
+    // Templates find the assets they refer to in the catalogue, by logical name, and may
+    // carry the content layer's components.
+    engine::ComponentFactory::Register<PrefabRef>();
+    engine::ComponentFactory::Register<PrefabDestroyer>();
     engine::ObjectTemplate::SetAssetResolver(
         [](std::string_view name, const engine::Type& type) { return Load(name, type); });
 }

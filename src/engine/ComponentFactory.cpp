@@ -3,10 +3,14 @@
 #include <map>
 #include <mutex>
 
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Debug.h"
 #include "engine/MeshFilter.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 namespace {
@@ -27,6 +31,12 @@ void RegisterEngineClasses() {
     ComponentFactory::Register<Camera>();
     ComponentFactory::Register<BoxCollider>();
     ComponentFactory::Register<BoxCollider2D>();
+    ComponentFactory::Register<MeshRenderer>();
+    ComponentFactory::Register<SkinnedMeshRenderer>();
+    ComponentFactory::Register<ParticleSystemRenderer>();
+    ComponentFactory::Register<ParticleSystem>();
+    ComponentFactory::Register<Animation>();
+    ComponentFactory::Register<Animator>();
 }
 
 }  // namespace
