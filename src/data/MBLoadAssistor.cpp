@@ -75,18 +75,23 @@ void MBLoadAssistor::Reset() {
 }
 
 void MBLoadAssistor::CleanVersionFolders() {
-    const std::string current = AssetBundleUri::currentVersion();
-    if (current.empty()) return;
     std::string vers = AssetBundleUri::m_dir_vers();
     while (vers.size() > 1 && vers.back() == '/') vers.pop_back();
     std::error_code ec;
     // The folder itself, not a link to one somewhere else.
     if (vers.empty() || !fs::is_directory(fs::symlink_status(vers, ec))) return;
-    std::vector<fs::path> stale;
+    std::vector<fs::path> folders;
     for (fs::directory_iterator it(vers, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!fs::is_directory(it->symlink_status(typeError))) continue;
-        if (it->path().filename().string() != current) stale.push_back(it->path());
+        if (fs::is_directory(it->symlink_status(typeError))) folders.push_back(it->path());
+    }
+    if (folders.empty()) return;
+    // Asked only now: the first ask stores the version made from the application's.
+    const std::string current = AssetBundleUri::currentVersion();
+    if (current.empty()) return;
+    std::vector<fs::path> stale;
+    for (const fs::path& dir : folders) {
+        if (dir.filename().string() != current) stale.push_back(dir);
     }
     // remove_all deletes links inside without following them; a failure leaves the rest.
     for (const fs::path& dir : stale) {
