@@ -79,7 +79,8 @@ void TouchInputProvider::RemoveItem(TouchItemList& list, size_t index) {
 }
 
 void TouchInputProvider::Update() {
-    if (mTouchEvents.empty()) return;
+    // One dispatcher per process: a stray second component delivers nothing.
+    if (mTouchEvents.empty() || sInstance != this) return;
     try {
         if (engine::Input::touchCount() > 0) {
             TouchProcess();
