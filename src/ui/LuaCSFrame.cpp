@@ -87,7 +87,8 @@ void LuaCSFrame::BringToBack() {
 void LuaCSFrame::DOFadeInDestroy() { FrameStrataInt::PutStrata(std::move(mStrata)); }
 
 void LuaCSFrame::CallOnEvent(std::string_view EventName, std::span<const FWArg> args) {
-    if (!LuaToAddonMgr::CallCheck(mLuaModule.get(), LuaToAddonMgr::m_ref_OnEvent)) return;
+    // A frame whose destruction released its self table hears nothing more.
+    if (m_ref_self < 0 || !LuaToAddonMgr::CallCheck(mLuaModule.get(), LuaToAddonMgr::m_ref_OnEvent)) return;
     lua_State* L = LuaToAddonMgr::m_L;
     // The check left the traceback and the function; self and the name come on top.
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) {

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/Type.h"
-
 namespace quillon {
 
 enum class UIFrameStrata : int32_t {
@@ -17,8 +15,5 @@ enum class UIFrameStrata : int32_t {
     DIALOG = 500,
     FULLSCREEN = 600,
 };
-
-// Its members by name.
-const engine::Type& UIFrameStrataType();
 
 }  // namespace quillon

@@ -100,6 +100,7 @@ TEST_F(OrlUI2DParentTest, DestroyedObjectsLeaveTheirParentAtOnceAndGoAtTheEndOfT
 TEST_F(OrlUI2DParentTest, ClosingAFrameGivesBackItsRecordUnbindsItAndRunsOnDestroyOnce) {
     LuaCSFrame* a = Open("A");
     OrlUI2DParent::BindEventAndFrame("X", a);
+    ASSERT_EQ(testsupport::RunLua(L, "ui.A = {} ui.B = {}"), "");
     const size_t pooled = FrameStrataInt::cachedItems().size();
     OrlUI2DParent::DestroyCSFrame("A");
     OrlUI2DParent::DestroyCSFrame("A");
@@ -111,6 +112,7 @@ TEST_F(OrlUI2DParentTest, ClosingAFrameGivesBackItsRecordUnbindsItAndRunsOnDestr
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"load:Tpl", "destroy"}));
     EXPECT_EQ(FrameStrataInt::cachedItems().size(), pooled + 1) << "the record went back only once";
+    ASSERT_EQ(testsupport::RunLua(L, "assert(ui.A == nil and ui.B ~= nil)"), "") << "the ui entry of the frame goes";
 }
 
 TEST_F(OrlUI2DParentTest, TheSweepTakesAHiddenFrameOnlyAfterMoreThanFifteenSeconds) {
