@@ -7,11 +7,13 @@
 #include "content/PrefabRef.h"
 #include "engine/ComponentFactory.h"
 #include "toolkit/Toolkit.h"
+#include "ui/OrlUI2DParent.h"
 
 int main(int argc, char** argv) {
     toolkit::Toolkit::RegisterClasses();
     quillon::GameUpdater::RegisterClasses();
     engine::ComponentFactory::Register<quillon::PrefabRef>();
     engine::ComponentFactory::Register<quillon::PrefabDestroyer>();
+    quillon::OrlUI2DParent::RegisterClasses();
     return Lumo3Tool::Run(argc, argv);
 }
