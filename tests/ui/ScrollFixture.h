@@ -13,6 +13,7 @@
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "toolkit/Camera.h"
+#include "toolkit/Toolkit.h"
 #include "toolkit/ToolkitFixture.h"
 #include "ui/ScrollClasses.h"
 #include "ui/SpringScroll.h"
@@ -49,6 +50,7 @@ class ScrollTest : public toolkittest::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
+        toolkit::Toolkit::RegisterClasses();
         quillon::ScrollClasses::Register();
         scrollGo = GameObject::Create("Scroll", ui);
         scrollPanel = scrollGo->AddComponent<toolkit::Panel>();
