@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScrollFixture.h"
+#include "app/SharedList.h"
 #include "engine/ObjectTemplate.h"
 #include "support/LogCapture.h"
 #include "ui/ScrollSurface.h"
@@ -173,6 +174,22 @@ TEST_F(VexUIScrollEndlessTest, RestrainScrollGivesTheSlotsTheWindowAroundAPage) 
     pager->RestrainScroll(25);
     EXPECT_EQ(RingPages(), (Pages{15, 16, 17, 18, 19}));
     EXPECT_EQ(log.Count("RestrainScroll index 25 is outside the 20 pages"), 1) << log.Dump();
+}
+
+TEST_F(VexUIScrollEndlessTest, RestrainScrollGivesItsPageListBackOnEveryPath) {
+    using Pool = quillon::SharedList<int32_t>;
+    Pool* warm = Pool::GetList();
+    Pool::PutList(warm);
+    MakePager(5, 20);
+    pager->RestrainScroll(10);
+    engine::Transform* pagerT = pager->transform();
+    pagerT->SetParent(ui->transform());  // no scroll view above: the last step returns early
+    pager->ForceAwake();
+    pager->RestrainScroll(3);
+    EXPECT_EQ(RingPages(), (Pages{1, 2, 3, 4, 5})) << "pages are given, nothing moves";
+    Pool* again = Pool::GetList();
+    EXPECT_EQ(again, warm) << "the list the pager borrowed is back in the pool";
+    Pool::PutList(again);
 }
 
 TEST_F(VexUIScrollEndlessTest, CentringSpringsToAPageAndReportsIt) {

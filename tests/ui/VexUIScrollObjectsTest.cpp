@@ -126,5 +126,16 @@ TEST_F(VexUIScrollObjectsTest, RestrainScrollPutsAChildAtTheBaseAndRestrictsAtOn
     EXPECT_EQ(log.Count("RestrainScroll index -1 is outside the 4 children"), 1);
 }
 
+TEST_F(VexUIScrollObjectsTest, TheChildListGoesBackToItsPoolWithTheList) {
+    Row("row", 0);
+    VexUIScrollObjects::ChildList& own = list->children();
+    EXPECT_EQ(own.Count(), 1);
+    engine::Object::DestroyImmediate(listGo);
+    VexUIScrollObjects::ChildList* again = VexUIScrollObjects::ChildList::GetList();
+    EXPECT_EQ(again, &own);
+    EXPECT_EQ(again->Count(), 0) << "emptied";
+    VexUIScrollObjects::ChildList::PutList(again);
+}
+
 }  // namespace
 }  // namespace scrolltest
