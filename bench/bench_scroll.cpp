@@ -5,11 +5,10 @@
 // operator new.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string_view>
 #include <vector>
 
+#include "AllocationHook.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -28,32 +27,9 @@
 #include "ui/VexUIScrollView.h"
 
 namespace {
-size_t gAllocations = 0;
-}
 
-// The replacements below pair malloc with free throughout; seen in one file with their
-// callers, GCC takes the pairs for mismatched ones.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
+using benchalloc::gAllocations;
+using benchalloc::ReportAllocations;
 using engine::GameObject;
 using quillon::VexUIScrollView;
 
@@ -94,10 +70,6 @@ struct Scene {
     toolkit::Panel* panel = nullptr;
     VexUIScrollView* sv = nullptr;
 };
-
-void ReportAllocations(benchmark::State& state, size_t allocations) {
-    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-}
 
 // A finger pressed on the list moves 7 units a frame, up for 40 frames and down for 40:
 // every frame one drag notification (a step, so the bounds of all 200 widgets are
