@@ -149,8 +149,8 @@ void BM_DispatchMovingFinger(benchmark::State& state) {
     int f = 0;
     auto move = [&] {
         ++f;
-        engine::Input::MoveTouch(0, scene.ScreenOf(-285 + static_cast<float>(f % 20) * 30,
-                                                   -135 + static_cast<float>(f / 20 % 10) * 30));
+        engine::Input::MoveTouch(
+            0, scene.ScreenOf(-285 + static_cast<float>(f % 20) * 30, -135 + static_cast<float>(f / 20 % 10) * 30));
         scene.player.Step(kFrame);
     };
     for (int i = 0; i < 200; ++i) move();

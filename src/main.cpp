@@ -30,6 +30,7 @@
 #include "script/runtime/LuaToVariables.h"
 #include "toolkit/Toolkit.h"
 #include "ui/OrlUI2DParent.h"
+#include "ui/ScrollClasses.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
     // Templates in content name the toolkit's and the UI framework's components.
     toolkit::Toolkit::RegisterClasses();
     quillon::OrlUI2DParent::RegisterClasses();
+    quillon::ScrollClasses::Register();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();

@@ -8,6 +8,7 @@
 #include "engine/ComponentFactory.h"
 #include "toolkit/Toolkit.h"
 #include "ui/OrlUI2DParent.h"
+#include "ui/ScrollClasses.h"
 
 int main(int argc, char** argv) {
     toolkit::Toolkit::RegisterClasses();
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     engine::ComponentFactory::Register<quillon::PrefabRef>();
     engine::ComponentFactory::Register<quillon::PrefabDestroyer>();
     quillon::OrlUI2DParent::RegisterClasses();
+    quillon::ScrollClasses::Register();
     return Lumo3Tool::Run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // A scene object: a name, an active flag, a layer, a transform and components.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     void SetActive(bool active);
     int layer() const { return mLayer; }
     void set_layer(int layer) { mLayer = layer; }
+    // A free-form label that code finds objects by ("HideWithIn"); "Untagged" by default.
+    const std::string& tag() const { return mTag; }
+    void set_tag(std::string_view tag) { mTag = tag; }
+    bool CompareTag(std::string_view tag) const { return mTag == tag; }
 
     template <class T, class... A>
     T* AddComponent(A&&... args) {
@@ -66,6 +71,7 @@ private:
     std::vector<Component*> mComponents;
     bool mActive = true;
     int mLayer = 0;
+    std::string mTag = "Untagged";
 };
 
 template <class T>

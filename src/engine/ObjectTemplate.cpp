@@ -142,6 +142,8 @@ private:
             } else if (key == "layer" && value.is_number_integer() && value.get<int64_t>() >= 0 &&
                        value.get<int64_t>() <= 31) {
                 node.layer = static_cast<int>(value.get<int64_t>());
+            } else if (key == "tag" && value.is_string()) {
+                node.tag = value.get<std::string>();
             } else if (key == "children" && value.is_array()) {
                 node.children.resize(value.size());
                 for (size_t i = 0; i < value.size(); ++i) {
@@ -411,6 +413,7 @@ void Build(const Node& node, GameObject* go, std::vector<GameObject*>& objects,
            std::vector<std::pair<Component*, const ObjectTemplate::ComponentEntry*>>& made) {
     objects.push_back(go);
     go->set_layer(node.layer);
+    go->set_tag(node.tag);
     for (const ObjectTemplate::ComponentEntry& entry : node.components)
         made.emplace_back(entry.cls->create(*go), &entry);
     for (const Node& child : node.children) {

@@ -1,8 +1,8 @@
 // An object template: a tree of scene objects kept out of the scene, instantiated on
 // demand. Stored in content as JSON, one object per node:
-//   {"name": text, "active": bool, "layer": 0..31, "children": [node, ...],
+//   {"name": text, "active": bool, "layer": 0..31, "tag": text, "children": [node, ...],
 //    "components": [{"type": "<Namespace>.<Class>", <field>: value, ...}, ...]}
-// every member optional (name "GameObject", active, layer 0, no children and no
+// every member optional (name "GameObject", active, layer 0, "Untagged", no children and no
 // components beyond the transform); at most kMaxDepth levels, kMaxNodes nodes and
 // kMaxComponents components. A component's type is "<Namespace>.<Class>" after the
 // class's run-time type, as the ComponentFactory registers it: "Engine.MeshFilter",
@@ -72,6 +72,7 @@ public:
         std::string name = "GameObject";
         bool active = true;
         int layer = 0;
+        std::string tag = "Untagged";
         std::vector<ComponentEntry> components;
         std::vector<Node> children;
     };

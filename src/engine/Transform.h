@@ -49,6 +49,9 @@ public:
     Vector3 lossyScale() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
+    // Directions turn with the rotation only: scale and position leave them alone.
+    Vector3 TransformDirection(const Vector3& local) const { return rotation().Rotate(local); }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return rotation().Inverse().Rotate(world); }
 
 protected:
     void OnBeforeDestroy() override;

@@ -39,14 +39,36 @@ V Dampen(V& velocity, float strength, float deltaTime) {
     return displacement;
 }
 
+engine::Matrix4x4 LocalMatrix(const engine::Transform* t) {
+    return engine::Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+}
+
+// The placement of `t` in `relativeTo`'s space (the world's without it): the local
+// placements up to `relativeTo` when it is above `t`, else through the world.
+engine::Matrix4x4 PlacementIn(const engine::Transform* t, const engine::Transform* relativeTo) {
+    engine::Matrix4x4 m;
+    const engine::Transform* at = t;
+    for (; at && at != relativeTo; at = at->parent()) m = LocalMatrix(at) * m;
+    if (at == relativeTo) return m;
+    engine::Matrix4x4 inverse;
+    for (const engine::Transform* r = relativeTo; r; r = r->parent()) {
+        inverse = inverse * engine::Matrix4x4::InverseTRS(r->localPosition(), r->localRotation(), r->localScale());
+    }
+    return inverse * m;
+}
+
+// Every enabled widget on `t` and below it (active objects only), with its placement in
+// the space that `placement` maps `t` into. One matrix a level: no walk up per corner.
 template <class Visit>
-void ForEachWidget(const engine::Transform* t, const Visit& visit) {
+void ForEachWidget(const engine::Transform* t, const engine::Matrix4x4& placement, const Visit& visit) {
     engine::GameObject* go = t->gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (engine::Component* c : go->components()) {
-        if (auto* w = dynamic_cast<Widget*>(c); w && w->enabled()) visit(*w);
+        // The engine's own type chain: far cheaper than a dynamic_cast on every component.
+        if (!c->GetType().IsAssignableTo(Widget::StaticType())) continue;
+        if (const auto* w = static_cast<const Widget*>(c); w->enabled()) visit(*w, placement);
     }
-    for (const engine::Transform* child : t->children()) ForEachWidget(child, visit);
+    for (const engine::Transform* child : t->children()) ForEachWidget(child, placement * LocalMatrix(child), visit);
 }
 
 // The widgets' corners in `relativeTo`'s space, or in world space without it.
@@ -54,17 +76,20 @@ engine::Bounds WidgetBounds(const engine::Transform* content, const engine::Tran
     engine::Bounds b;
     if (!content) return b;
     bool any = false;
-    ForEachWidget(content, [&](const Widget& w) {
-        for (const engine::Vector3& corner : w.worldCorners()) {
-            const engine::Vector3 p = relativeTo ? relativeTo->InverseTransformPoint(corner) : corner;
+    engine::Vector3 lo, hi;
+    ForEachWidget(content, PlacementIn(content, relativeTo), [&](const Widget& w, const engine::Matrix4x4& m) {
+        for (const engine::Vector3& corner : w.localCorners()) {
+            const engine::Vector3 p = m.MultiplyPoint3x4(corner);
             if (!any) {
-                b = engine::Bounds(p, {});
+                lo = hi = p;
                 any = true;
-            } else {
-                b.Encapsulate(p);
+                continue;
             }
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
     });
+    if (any) b.SetMinMax(lo, hi);
     return b;
 }
 

@@ -142,7 +142,7 @@ TEST_F(ObjectTemplateTest, InstantiatesComponentsWithTheirFieldsAndReferences) {
              "text": {"asset": "texts/hello"}, "ids": [1, 2, 3], "path": [[0, 1, 2]],
              "friends": [{"path": "a"}, null, {"path": "c"}]}],
         "children": [
-            {"name": "a", "children": [{"name": "b", "active": false}]},
+            {"name": "a", "tag": "HideWithIn", "children": [{"name": "b", "active": false}]},
             {"name": "c", "components": [{"type": "Test.Probe", "enabled": false, "mode": 3, "target": null}]}]})");
     ASSERT_TRUE(t) << log.Dump();
 
@@ -156,6 +156,8 @@ TEST_F(ObjectTemplateTest, InstantiatesComponentsWithTheirFieldsAndReferences) {
     EXPECT_EQ(c->name(), "c");
     EXPECT_FALSE(b->activeSelf());
     EXPECT_EQ(root->layer(), 5);
+    EXPECT_TRUE(a->CompareTag("HideWithIn"));
+    EXPECT_EQ(c->tag(), "Untagged");
     EXPECT_EQ(root->transform()->localPosition(), (engine::Vector3{1, 2, 3}));
     EXPECT_EQ(root->transform()->localScale(), (engine::Vector3{2, 2, 2}));
     EXPECT_EQ(root->GetComponent<engine::MeshFilter>()->sharedMesh(), quad.get());

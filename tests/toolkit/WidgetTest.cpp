@@ -98,7 +98,8 @@ TEST(ToolkitMathTest, SpringsStepInMilliseconds) {
         float strength, deltaTime;
         int steps;
     };
-    const Case cases[] = {{10, 0.016f, 16}, {13, 0.0125f, 12}, {200, 0.0135f, 14}, {9, 5, 1000}, {1500, 0.01f, 10}};
+    const Case cases[] = {{10, 0.016f, 16}, {13, 1.0f / 60, 17}, {13, 0.0125f, 12}, {200, 0.0135f, 14},
+                          {9, 5, 1000},    {13, 2, 1000},      {1500, 0.01f, 10}};
     for (const Case& c : cases) {
         const double d = 1 - 0.001 * std::min(c.strength, 1000.0f);
         const double expected = 1 - std::pow(d, c.steps);

@@ -1,0 +1,18 @@
+// A scene object bound to a script module with no scroll behaviour: the module is bound
+// and told "OnLoad" when the object is created.
+#pragma once
+
+#include "script/runtime/LuaToVariables.h"
+
+namespace quillon {
+
+class InternalSurface : public LuaToVariables {
+    ENGINE_TYPE(InternalSurface, LuaToVariables, "")
+public:
+    InternalSurface() = default;
+    static void DescribeFields(engine::FieldList& fields);
+
+    void Awake() override;
+};
+
+}  // namespace quillon
