@@ -7,8 +7,9 @@
 //   ObjectTemplate  JSON (ObjectTemplate.h)
 //   Font            the font file
 //   AudioClip       a PCM WAV file
+//   Shader          JSON (Shader.h); the object bears the shader's own name
 // Files map to kinds by extension: .tex Texture2D, .mat Material, .prefab ObjectTemplate,
-// .ttf .otf Font, .wav AudioClip, anything else TextAsset.
+// .ttf .otf Font, .wav AudioClip, .shader Shader, anything else TextAsset.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,11 @@ struct Vector3 {
     static Vector3 one() { return {1, 1, 1}; }
 };
 
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    bool operator==(const Vector4&) const = default;
+};
+
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
     bool operator==(const Quaternion&) const = default;
