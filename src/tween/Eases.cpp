@@ -15,11 +15,11 @@ constexpr double kElasticInOutPeriod = 0.45;
 constexpr double kBackInOutScale = 1.525;
 
 constexpr std::array<std::string_view, Eases::kCount> kNames = {
-    "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",     "OutQuad",     "InOutQuad",
-    "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",    "OutQuart",   "InOutQuart",  "InQuint",
-    "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo",  "InCirc",      "OutCirc",
-    "InOutCirc", "InElastic",  "OutElastic",   "InOutElastic", "InBack",   "OutBack",     "InOutBack",
-    "InBounce",  "OutBounce",  "InOutBounce",  "Flash",      "InFlash",    "OutFlash",    "InOutFlash",
+    "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",    "InOutBack",
+    "InBounce",  "OutBounce",  "InOutBounce", "Flash",        "InFlash",   "OutFlash",   "InOutFlash",
 };
 
 double OutBounce(double t) {
@@ -43,29 +43,51 @@ double InOutQuad(double t) { return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 -
 
 double Curve(Ease ease, double t, double s) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -0.5 * (std::cos(kPi * t) - 1);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return InOutQuad(t);
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3);
-        case Ease::InOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3);
-        case Ease::InQuart: return std::pow(t, 4);
-        case Ease::OutQuart: return 1 - std::pow(1 - t, 4);
-        case Ease::InOutQuart: return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(1 - t, 4);
-        case Ease::InQuint: return std::pow(t, 5);
-        case Ease::OutQuint: return 1 - std::pow(1 - t, 5);
-        case Ease::InOutQuint: return t < 0.5 ? 16 * std::pow(t, 5) : 1 - 16 * std::pow(1 - t, 5);
-        case Ease::InExpo: return std::pow(2, 10 * (t - 1));
-        case Ease::OutExpo: return 1 - std::pow(2, -10 * t);
-        case Ease::InOutExpo: return t < 0.5 ? 0.5 * std::pow(2, 20 * t - 10) : 1 - 0.5 * std::pow(2, 10 - 20 * t);
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -0.5 * (std::cos(kPi * t) - 1);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return InOutQuad(t);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3);
+        case Ease::InOutCubic:
+            return t < 0.5 ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3);
+        case Ease::InQuart:
+            return std::pow(t, 4);
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4);
+        case Ease::InOutQuart:
+            return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(1 - t, 4);
+        case Ease::InQuint:
+            return std::pow(t, 5);
+        case Ease::OutQuint:
+            return 1 - std::pow(1 - t, 5);
+        case Ease::InOutQuint:
+            return t < 0.5 ? 16 * std::pow(t, 5) : 1 - 16 * std::pow(1 - t, 5);
+        case Ease::InExpo:
+            return std::pow(2, 10 * (t - 1));
+        case Ease::OutExpo:
+            return 1 - std::pow(2, -10 * t);
+        case Ease::InOutExpo:
+            return t < 0.5 ? 0.5 * std::pow(2, 20 * t - 10) : 1 - 0.5 * std::pow(2, 10 - 20 * t);
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
-            return t < 0.5 ? 0.5 * (1 - std::sqrt(1 - 4 * t * t)) : 0.5 * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
+            return t < 0.5 ? 0.5 * (1 - std::sqrt(1 - 4 * t * t))
+                           : 0.5 * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
         case Ease::InElastic: {
             const double a = std::max(1.0, s), p = kElasticPeriod, phase = ElasticPhase(p, a);
             return -(a * std::pow(2, 10 * (t - 1)) * std::sin((t - 1 - phase) * 2 * kPi / p));
@@ -80,7 +102,8 @@ double Curve(Ease ease, double t, double s) {
             const double wave = std::sin((u - phase) * 2 * kPi / p);
             return u < 0 ? -0.5 * a * std::pow(2, 10 * u) * wave : 0.5 * a * std::pow(2, -10 * u) * wave + 1;
         }
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
         case Ease::OutBack: {
             const double u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -92,9 +115,12 @@ double Curve(Ease ease, double t, double s) {
             u -= 2;
             return 0.5 * (u * u * ((k + 1) * u + k) + 2);
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5 ? 0.5 * (1 - OutBounce(1 - 2 * t)) : 0.5 * OutBounce(2 * t - 1) + 0.5;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5 ? 0.5 * (1 - OutBounce(1 - 2 * t)) : 0.5 * OutBounce(2 * t - 1) + 0.5;
         case Ease::Flash:
         case Ease::InFlash:
         case Ease::OutFlash:
@@ -104,10 +130,14 @@ double Curve(Ease ease, double t, double s) {
             const auto step = static_cast<long long>(std::floor(t * 2 * n));
             if (step % 2 == 0) return 0;
             switch (ease) {
-                case Ease::InFlash: return t * t;
-                case Ease::OutFlash: return t * (2 - t);
-                case Ease::InOutFlash: return InOutQuad(t);
-                default: return t;
+                case Ease::InFlash:
+                    return t * t;
+                case Ease::OutFlash:
+                    return t * (2 - t);
+                case Ease::InOutFlash:
+                    return InOutQuad(t);
+                default:
+                    return t;
             }
         }
     }

@@ -105,21 +105,44 @@ void Core::ReadStart() {
     std::array<float, 4> start{};
     engine::Transform* t = transform.get();
     switch (kind) {
-        case Kind::Sequence: return;
+        case Kind::Sequence:
+            return;
         case Kind::LocalMove:
         case Kind::LocalPunch:
-        case Kind::LocalPath: start = FromVector(t->localPosition()); break;
+        case Kind::LocalPath:
+            start = FromVector(t->localPosition());
+            break;
         case Kind::Move:
-        case Kind::Path: start = FromVector(t->position()); break;
-        case Kind::LocalRotate: start = FromVector(t->localEulerAngles()); break;
-        case Kind::Rotate: start = FromVector(t->rotation().eulerAngles()); break;
-        case Kind::LocalScale: start = FromVector(t->localScale()); break;
-        case Kind::LocalScaleX: start[0] = t->localScale().x; break;
-        case Kind::LocalScaleY: start[0] = t->localScale().y; break;
-        case Kind::Float: start[0] = getFloat ? getFloat() : 0; break;
-        case Kind::Int: start[0] = static_cast<float>(getInt ? getInt() : 0); break;
-        case Kind::Color: start = FromColor(getColor ? getColor() : engine::Color{}); break;
-        case Kind::Alpha: start[0] = getColor ? getColor().a : 0; break;
+        case Kind::Path:
+            start = FromVector(t->position());
+            break;
+        case Kind::LocalRotate:
+            start = FromVector(t->localEulerAngles());
+            break;
+        case Kind::Rotate:
+            start = FromVector(t->rotation().eulerAngles());
+            break;
+        case Kind::LocalScale:
+            start = FromVector(t->localScale());
+            break;
+        case Kind::LocalScaleX:
+            start[0] = t->localScale().x;
+            break;
+        case Kind::LocalScaleY:
+            start[0] = t->localScale().y;
+            break;
+        case Kind::Float:
+            start[0] = getFloat ? getFloat() : 0;
+            break;
+        case Kind::Int:
+            start[0] = static_cast<float>(getInt ? getInt() : 0);
+            break;
+        case Kind::Color:
+            start = FromColor(getColor ? getColor() : engine::Color{});
+            break;
+        case Kind::Alpha:
+            start[0] = getColor ? getColor().a : 0;
+            break;
     }
     startValue = start;
     if (kind == Kind::LocalPunch) {
@@ -143,23 +166,27 @@ void Core::ReadStart() {
 float Core::Distance() const {
     switch (kind) {
         case Kind::LocalPath:
-        case Kind::Path: return lengths.empty() ? 0 : lengths.back();
+        case Kind::Path:
+            return lengths.empty() ? 0 : lengths.back();
         case Kind::Float:
         case Kind::Int:
         case Kind::Alpha:
         case Kind::LocalScaleX:
-        case Kind::LocalScaleY: return std::fabs(change[0]);
+        case Kind::LocalScaleY:
+            return std::fabs(change[0]);
         case Kind::Color:
-            return std::sqrt(change[0] * change[0] + change[1] * change[1] + change[2] * change[2] + change[3] * change[3]);
-        default: return ToVector(change).magnitude();
+            return std::sqrt(change[0] * change[0] + change[1] * change[1] + change[2] * change[2] +
+                             change[3] * change[3]);
+        default:
+            return ToVector(change).magnitude();
     }
 }
 
 void Core::Apply(float eased) {
     std::array<float, 4> v{};
     if (kind == Kind::LocalPunch) {
-        const engine::Vector3 offset = PunchOffset(ToVector(change), std::max(2, static_cast<int>(std::floor(vibrato * duration))),
-                                                   elasticity, eased);
+        const engine::Vector3 offset = PunchOffset(
+            ToVector(change), std::max(2, static_cast<int>(std::floor(vibrato * duration))), elasticity, eased);
         v = FromVector(ToVector(startValue) + offset);
     } else if (kind == Kind::LocalPath || kind == Kind::Path) {
         v = FromVector(TweenPath::At(points, pathType, resolution, lengths, eased));
@@ -171,15 +198,26 @@ void Core::Apply(float eased) {
     }
     engine::Transform* t = transform.get();
     switch (kind) {
-        case Kind::Sequence: return;
+        case Kind::Sequence:
+            return;
         case Kind::LocalMove:
         case Kind::LocalPunch:
-        case Kind::LocalPath: t->set_localPosition(ToVector(v)); return;
+        case Kind::LocalPath:
+            t->set_localPosition(ToVector(v));
+            return;
         case Kind::Move:
-        case Kind::Path: t->set_position(ToVector(v)); return;
-        case Kind::LocalRotate: t->set_localRotation(engine::Quaternion::Euler(v[0], v[1], v[2])); return;
-        case Kind::Rotate: t->set_rotation(engine::Quaternion::Euler(v[0], v[1], v[2])); return;
-        case Kind::LocalScale: t->set_localScale(ToVector(v)); return;
+        case Kind::Path:
+            t->set_position(ToVector(v));
+            return;
+        case Kind::LocalRotate:
+            t->set_localRotation(engine::Quaternion::Euler(v[0], v[1], v[2]));
+            return;
+        case Kind::Rotate:
+            t->set_rotation(engine::Quaternion::Euler(v[0], v[1], v[2]));
+            return;
+        case Kind::LocalScale:
+            t->set_localScale(ToVector(v));
+            return;
         case Kind::LocalScaleX:
         case Kind::LocalScaleY: {
             engine::Vector3 s = t->localScale();

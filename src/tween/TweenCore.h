@@ -44,8 +44,8 @@ enum class Kind : uint8_t {
 double Seconds(double t);
 
 struct SequenceItem {
-    double time = 0;     // seconds from the sequence's start
-    int32_t slot = -1;   // the nested tween; -1 for a callback
+    double time = 0;    // seconds from the sequence's start
+    int32_t slot = -1;  // the nested tween; -1 for a callback
     std::function<void()> callback;
 };
 
@@ -109,8 +109,8 @@ struct Core {
     bool started = false;   // start values read (a sequence: its first item reached)
     bool resolved = false;  // speed-based duration fixed
     bool complete = false;
-    bool inert = false;     // a nested tween whose object has gone: never written again
-    LoopPos at;             // where it stands, once started
+    bool inert = false;  // a nested tween whose object has gone: never written again
+    LoopPos at;          // where it stands, once started
 
     // Sequences.
     std::vector<SequenceItem> items;  // in time order; equal times keep insertion order

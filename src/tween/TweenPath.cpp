@@ -37,7 +37,8 @@ void TweenPath::Measure(std::span<const engine::Vector3> points, PathType type, 
     for (size_t segment = 0; segment + 1 < points.size(); ++segment) {
         engine::Vector3 previous = points[segment];
         for (int k = 1; k <= steps; ++k) {
-            const engine::Vector3 at = OnSegment(points, type, segment, static_cast<float>(k) / static_cast<float>(steps));
+            const engine::Vector3 at =
+                OnSegment(points, type, segment, static_cast<float>(k) / static_cast<float>(steps));
             total += Distance(previous, at);
             lengths.push_back(total);
             previous = at;

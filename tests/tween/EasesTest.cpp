@@ -89,11 +89,14 @@ TEST(EasesTest, NamesInAnyCaseAndNumbers) {
         std::optional<Ease> ease;
     };
     const Case cases[] = {
-        {"Linear", Ease::Linear},     {"inoutback", Ease::InOutBack}, {"INSINE", Ease::InSine},
-        {"OutBounce", Ease::OutBounce}, {"28", Ease::InOutBack},     {"1", Ease::Linear},
-        {" 35 ", Ease::InOutFlash},   {"6.0", Ease::OutQuad},        {"0", std::nullopt},
-        {"36", std::nullopt},         {"2.5", std::nullopt},         {"InOut", std::nullopt},
-        {"", std::nullopt},           {"Linear ", std::nullopt},     {"-3", std::nullopt},
+        {"Linear", Ease::Linear},   {"inoutback", Ease::InOutBack},
+        {"INSINE", Ease::InSine},   {"OutBounce", Ease::OutBounce},
+        {"28", Ease::InOutBack},    {"1", Ease::Linear},
+        {" 35 ", Ease::InOutFlash}, {"6.0", Ease::OutQuad},
+        {"0", std::nullopt},        {"36", std::nullopt},
+        {"2.5", std::nullopt},      {"InOut", std::nullopt},
+        {"", std::nullopt},         {"Linear ", std::nullopt},
+        {"-3", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Eases::Parse(c.text), c.ease) << '"' << c.text << '"';
     for (int n = 1; n <= Eases::kCount; ++n) {

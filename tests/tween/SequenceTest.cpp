@@ -99,7 +99,8 @@ TEST_F(SequenceTest, CompleteLeavesAnEndlessWobbleRunningAndEndsAPop) {
     wobble.SetLoops(-1);
     const float angles[] = {5, -5, 5, 0};
     for (int i = 0; i < 4; ++i) {
-        wobble.Insert(0.2f * static_cast<float>(i), Tweens::RotateLocal(t, {0, 0, angles[i]}, 0.2f).SetEase(Ease::Linear));
+        wobble.Insert(0.2f * static_cast<float>(i),
+                      Tweens::RotateLocal(t, {0, 0, angles[i]}, 0.2f).SetEase(Ease::Linear));
     }
     Sequence pop = Tweens::NewSequence();
     pop.SetId(key);
@@ -121,8 +122,10 @@ TEST_F(SequenceTest, CompleteLeavesAnEndlessWobbleRunningAndEndsAPop) {
 TEST_F(SequenceTest, CallbacksPassedInOneFrameRunInTimeOrder) {
     std::vector<std::string> order;
     Sequence s = Tweens::NewSequence();
-    s.Insert(0, Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.6f).OnComplete([&] { order.push_back("long"); }));
-    s.Insert(0.2f, Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.1f).OnComplete([&] { order.push_back("short"); }));
+    s.Insert(0,
+             Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.6f).OnComplete([&] { order.push_back("long"); }));
+    s.Insert(0.2f,
+             Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.1f).OnComplete([&] { order.push_back("short"); }));
     s.InsertCallback(0.5f, [&] { order.push_back("0.5"); });
     s.InsertCallback(0, [&] { order.push_back("0"); });
     s.AppendCallback([&] { order.push_back("end"); });

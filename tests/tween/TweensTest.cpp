@@ -184,7 +184,8 @@ TEST_F(TweensTest, PathsWalkTheirPointsByLength) {
     float nearest[2] = {1e9f, 1e9f};
     for (int f = 1; f <= 60; ++f) {
         player.Step(kFrame);
-        for (int i = 0; i < 2; ++i) nearest[i] = std::min(nearest[i], (curved->localPosition() - waypoints[i]).magnitude());
+        for (int i = 0; i < 2; ++i)
+            nearest[i] = std::min(nearest[i], (curved->localPosition() - waypoints[i]).magnitude());
         if (f == 30) {
             EXPECT_NEAR(straight->position().x, 0.5f, 1e-4);
             EXPECT_NEAR(straight->position().y, 3, 1e-4);
@@ -237,9 +238,11 @@ TEST_F(TweensTest, KillAndCompleteByIdOrTarget) {
 TEST_F(TweensTest, KillWithCompleteEndsTheCurrentLoopEvenOfAnEndlessTween) {
     Transform* t = NewTransform();
     int completions = 0;
-    Tweens::MoveLocal(t, {10, 0, 0}, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetId("spin").OnComplete([&] {
-        ++completions;
-    });
+    Tweens::MoveLocal(t, {10, 0, 0}, 1)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetId("spin")
+        .OnComplete([&] { ++completions; });
     Frames(90);  // halfway back in the second loop
     EXPECT_EQ(Tweens::Complete("spin"), 0) << "an endless tween is left running";
     EXPECT_NEAR(t->localPosition().x, 5, 1e-4);
