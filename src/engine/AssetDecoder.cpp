@@ -70,7 +70,8 @@ bool DecodeProperty(Material& m, const std::string& name, const nlohmann::json& 
     for (const auto& [key, member] : value.items()) {
         if (key == "texture" && (member.is_null() || member.is_string())) {
             Texture2D* texture = nullptr;
-            if (member.is_string() && !(texture = ResolveTexture(member.get<std::string>(), resolve, error))) return false;
+            if (member.is_string() && !(texture = ResolveTexture(member.get<std::string>(), resolve, error)))
+                return false;
             m.SetTexture(name, texture);
         } else if ((key == "offset" || key == "scale") && Numbers(member, 2, v)) {
             (key == "offset" ? m.SetTextureOffset(name, {v[0], v[1]}) : m.SetTextureScale(name, {v[0], v[1]}));
@@ -103,8 +104,8 @@ Object* DecodeMaterial(std::string_view name, std::span<const uint8_t> bytes, co
             shader = value.get<std::string>();
         } else if (key == "mainTexture" && value.is_string()) {
             texture = value.get<std::string>();
-        } else if (key == "renderQueue" && value.is_number_integer() && value.get<int64_t>() >= Material::kShaderQueue &&
-                   value.get<int64_t>() <= Shader::kMaxRenderQueue) {
+        } else if (key == "renderQueue" && value.is_number_integer() &&
+                   value.get<int64_t>() >= Material::kShaderQueue && value.get<int64_t>() <= Shader::kMaxRenderQueue) {
             queue = static_cast<int>(value.get<int64_t>());
         } else if (key == "color" && Numbers(value, 4, color)) {
             hasColor = true;
@@ -124,7 +125,8 @@ Object* DecodeMaterial(std::string_view name, std::span<const uint8_t> bytes, co
     if (properties) {
         for (const auto& [key, value] : properties->items()) {
             if (key.empty() || key.size() > Shader::kMaxNameLength || !DecodeProperty(*m, key, value, resolve, error)) {
-                if (error.empty()) error = "material property \"" + key + "\" is not a number, colour, vector or texture";
+                if (error.empty())
+                    error = "material property \"" + key + "\" is not a number, colour, vector or texture";
                 Object::DestroyImmediate(m);
                 return nullptr;
             }

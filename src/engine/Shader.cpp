@@ -36,8 +36,8 @@ std::vector<Ref<Shader>>& Found() {
 
 bool ParseType(const nlohmann::json& value, ShaderPropertyType& type) {
     static constexpr std::pair<std::string_view, ShaderPropertyType> kTypes[] = {
-        {"Float", ShaderPropertyType::Float}, {"Int", ShaderPropertyType::Int},
-        {"Color", ShaderPropertyType::Color}, {"Vector", ShaderPropertyType::Vector},
+        {"Float", ShaderPropertyType::Float},     {"Int", ShaderPropertyType::Int},
+        {"Color", ShaderPropertyType::Color},     {"Vector", ShaderPropertyType::Vector},
         {"Texture", ShaderPropertyType::Texture},
     };
     if (!value.is_string()) return false;

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 class MaterialTest : public ::testing::Test {
 protected:
@@ -26,7 +28,8 @@ protected:
         engine::Shader* s = engine::Shader::FromJson(Bytes(R"({"name": "Test/FrameSheet", "queue": 3000, "properties": [
             {"name": "_MainTex", "type": "Texture"}, {"name": "_SizeX", "type": "Float", "default": 4},
             {"name": "_Index", "type": "Int"}, {"name": "_TintColor", "type": "Color"},
-            {"name": "_Wave", "type": "Vector", "default": [1, 2, 3, 4]}]})"), error);
+            {"name": "_Wave", "type": "Vector", "default": [1, 2, 3, 4]}]})"),
+                                                     error);
         EXPECT_TRUE(s) << error;
         return s;
     }

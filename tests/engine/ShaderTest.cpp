@@ -36,7 +36,9 @@ TEST(ShaderTest, FindServesTheNamesOfTheBuiltinList) {
     EXPECT_FALSE(again->destroyed());
 }
 
-std::span<const uint8_t> Bytes(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 TEST(ShaderTest, ShaderAssetsCarryQueueSupportAndProperties) {
     engine::Player player;
@@ -48,11 +50,11 @@ TEST(ShaderTest, ShaderAssetsCarryQueueSupportAndProperties) {
     EXPECT_TRUE(builtin->properties().empty());
 
     std::string error;
-    engine::Object* obj = engine::AssetDecoder::Decode(
-        engine::AssetKind::Shader, "gl-shader/UI/Unlit - Text.shader",
-        Bytes(R"({"name": "Unlit/Text", "supported": false, "queue": 3000,
+    engine::Object* obj =
+        engine::AssetDecoder::Decode(engine::AssetKind::Shader, "gl-shader/UI/Unlit - Text.shader",
+                                     Bytes(R"({"name": "Unlit/Text", "supported": false, "queue": 3000,
                   "properties": [{"name": "_MainTex", "type": "Texture"}, {"name": "_Index", "type": "Int", "default": 2}]})"),
-        nullptr, error);
+                                     nullptr, error);
     ASSERT_TRUE(obj) << error;
     auto* asset = static_cast<Shader*>(obj);
     EXPECT_EQ(asset->name(), "Unlit/Text") << "named as materials name it";
@@ -77,7 +79,8 @@ TEST(ShaderTest, ShaderAssetsCarryQueueSupportAndProperties) {
         {R"({"name": "a", "colour": 1})", "unknown or mistyped member \"colour\""},
         {R"({"name": "a", "properties": [{"name": "_A", "type": "Matrix"}]})", "a \"type\" of Float"},
         {R"({"name": "a", "properties": [{"type": "Float"}]})", "needs a \"name\""},
-        {R"({"name": "a", "properties": [{"name": "_A", "type": "Color", "default": 1}]})", "mistyped member \"default\""},
+        {R"({"name": "a", "properties": [{"name": "_A", "type": "Color", "default": 1}]})",
+         "mistyped member \"default\""},
         {R"({"name": "a", "properties": [{"name": "_A", "type": "Texture", "default": "white"}]})", "\"default\""},
         {R"([[[[[["deep"]]]]]])", "nested too deeply"},
         {"not json", "not a JSON object"},
