@@ -54,9 +54,13 @@ void Report(benchmark::State& state, double perFrameItems, size_t allocations) {
 void BM_TweensRunning(benchmark::State& state) {
     Scene scene;
     scene.player.StepFrames(10, kFrame);
-    testsupport::AllocationCounter allocations;
-    for (auto _ : state) scene.player.Step(kFrame);
-    Report(state, kTweens + kSequences, allocations.count());
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const testsupport::AllocationCounter frameAllocations;
+        scene.player.Step(kFrame);
+        allocations += frameAllocations.count();
+    }
+    Report(state, kTweens + kSequences, allocations);
 }
 BENCHMARK(BM_TweensRunning);
 
@@ -71,9 +75,13 @@ void BM_TweensMadeAndKilled(benchmark::State& state) {
         scene.player.Step(kFrame);
     };
     for (int i = 0; i < 10; ++i) frame();
-    testsupport::AllocationCounter allocations;
-    for (auto _ : state) frame();
-    Report(state, kTweens + kSequences + kChurn, allocations.count());
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const testsupport::AllocationCounter frameAllocations;
+        frame();
+        allocations += frameAllocations.count();
+    }
+    Report(state, kTweens + kSequences + kChurn, allocations);
 }
 BENCHMARK(BM_TweensMadeAndKilled);
 

@@ -15,8 +15,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (!(time > mKeys.front().time)) return mKeys.front().value;
     if (!(time < mKeys.back().time)) return mKeys.back().value;
     // First key after `time`; the segment runs from the key before it.
-    const auto next = std::upper_bound(mKeys.begin(), mKeys.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(mKeys.begin(), mKeys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorOverrideController.h"
 #include "engine/AssetPath.h"
 #include "engine/AudioClip.h"
 #include "engine/Font.h"
 #include "engine/JsonDepth.h"
+#include "engine/JsonNumber.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Shader.h"
@@ -29,8 +33,7 @@ std::string_view Extension(std::string_view fileName) {
 bool Numbers(const nlohmann::json& value, size_t count, float* out) {
     if (!value.is_array() || value.size() != count) return false;
     for (size_t i = 0; i < count; ++i) {
-        if (!value[i].is_number()) return false;
-        out[i] = value[i].get<float>();
+        if (!JsonFloat(value[i], out[i])) return false;
     }
     return true;
 }
@@ -52,8 +55,8 @@ bool DecodeProperty(Material& m, const std::string& name, const nlohmann::json& 
         m.SetInt(name, static_cast<int>(i));
         return true;
     }
-    if (value.is_number()) {
-        m.SetFloat(name, value.get<float>());
+    if (JsonFloat(value, v[0])) {
+        m.SetFloat(name, v[0]);
         return true;
     }
     if (Numbers(value, 4, v)) {
@@ -145,6 +148,9 @@ AssetKind AssetDecoder::KindForFile(std::string_view fileName) {
     if (AssetPath::EqualsIgnoreCase(ext, ".ttf") || AssetPath::EqualsIgnoreCase(ext, ".otf")) return AssetKind::Font;
     if (AssetPath::EqualsIgnoreCase(ext, ".wav")) return AssetKind::AudioClip;
     if (AssetPath::EqualsIgnoreCase(ext, ".shader")) return AssetKind::Shader;
+    if (AssetPath::EqualsIgnoreCase(ext, ".anim")) return AssetKind::AnimationClip;
+    if (AssetPath::EqualsIgnoreCase(ext, ".controller")) return AssetKind::AnimatorController;
+    if (AssetPath::EqualsIgnoreCase(ext, ".overrideController")) return AssetKind::AnimatorOverrideController;
     return AssetKind::TextAsset;
 }
 
@@ -164,6 +170,12 @@ const Type& AssetDecoder::TypeOf(AssetKind kind) {
             return AudioClip::StaticType();
         case AssetKind::Shader:
             return Shader::StaticType();
+        case AssetKind::AnimationClip:
+            return AnimationClip::StaticType();
+        case AssetKind::AnimatorController:
+            return AnimatorController::StaticType();
+        case AssetKind::AnimatorOverrideController:
+            return AnimatorOverrideController::StaticType();
     }
     return Object::StaticType();
 }
@@ -213,6 +225,12 @@ Object* AssetDecoder::Decode(AssetKind kind, std::string_view assetPath, std::sp
         case AssetKind::Shader:
             // Named after the shader, as materials name it, not after the file.
             return Shader::FromJson(bytes, error);
+        case AssetKind::AnimationClip:
+            return AnimationClip::FromJson(name, bytes, error);
+        case AssetKind::AnimatorController:
+            return AnimatorController::FromJson(name, bytes, resolve, error);
+        case AssetKind::AnimatorOverrideController:
+            return AnimatorOverrideController::FromJson(name, bytes, resolve, error);
     }
     error = "unknown asset kind";
     return nullptr;

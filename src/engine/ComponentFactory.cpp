@@ -4,7 +4,14 @@
 #include <mutex>
 
 #include "engine/Debug.h"
+#include "engine/Animator.h"
+#include "engine/LineRenderer.h"
 #include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ParticleSystemRenderer.h"
+#include "engine/RawImage.h"
+#include "engine/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -22,6 +29,13 @@ Registry& TheRegistry() {
 void RegisterEngineClasses() {
     ComponentFactory::Register<Transform>();
     ComponentFactory::Register<MeshFilter>();
+    ComponentFactory::Register<MeshRenderer>();
+    ComponentFactory::Register<SpriteRenderer>();
+    ComponentFactory::Register<LineRenderer>();
+    ComponentFactory::Register<ParticleSystemRenderer>();
+    ComponentFactory::Register<RawImage>();
+    ComponentFactory::Register<ParticleSystem>();
+    ComponentFactory::Register<Animator>();
 }
 
 }  // namespace

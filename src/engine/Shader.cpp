@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/JsonDepth.h"
+#include "engine/JsonNumber.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 
@@ -54,15 +55,12 @@ bool ParseDefault(const nlohmann::json& value, ShaderPropertyType type, std::arr
     switch (type) {
         case ShaderPropertyType::Float:
         case ShaderPropertyType::Int:
-            if (!value.is_number()) return false;
-            out[0] = value.get<float>();
-            return true;
+            return JsonFloat(value, out[0]);
         case ShaderPropertyType::Color:
         case ShaderPropertyType::Vector:
             if (!value.is_array() || value.size() != 4) return false;
             for (size_t i = 0; i < 4; ++i) {
-                if (!value[i].is_number()) return false;
-                out[i] = value[i].get<float>();
+                if (!JsonFloat(value[i], out[i])) return false;
             }
             return true;
         case ShaderPropertyType::Texture:
