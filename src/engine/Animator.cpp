@@ -219,7 +219,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     AnimatorStateInfo info;
     info.name = state.name;
     info.length = clip ? clip->length() : 0;
-    info.normalizedTime = info.length > 0 ? static_cast<float>(at.time / info.length) : 1;
+    const double normalized = info.length > 0 ? at.time / info.length : 1;
+    info.normalizedTime = static_cast<float>(std::clamp(normalized, -1e30, 1e30));
     info.speed = state.speed;
     info.loop = clip && clip->isLooping();
     return info;

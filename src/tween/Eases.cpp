@@ -1,5 +1,6 @@
 #include "tween/Eases.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -126,7 +127,8 @@ double Curve(Ease ease, double t, double s) {
         case Ease::OutFlash:
         case Ease::InOutFlash: {
             // 2n equal steps that alternate between the start and the eased value.
-            const double n = std::max(1.0, std::round(s));
+            constexpr double kMostFlashes = 1e6;  // more than any frame rate can show
+            const double n = std::clamp(std::round(s), 1.0, kMostFlashes);
             const auto step = static_cast<long long>(std::floor(t * 2 * n));
             if (step % 2 == 0) return 0;
             switch (ease) {

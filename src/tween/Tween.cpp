@@ -1,6 +1,8 @@
 #include "tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "tween/TweenPool.h"
 
@@ -45,7 +47,7 @@ float Tween::Duration(bool includeLoops) const {
 int Tween::CompletedLoops() const {
     const Core* c = TweenPool::Resolve(mSlot, mGeneration);
     if (!c || !c->started) return 0;
-    return static_cast<int>(c->complete ? c->EffectiveLoops() : c->at.loop);
+    return c->complete ? c->EffectiveLoops() : static_cast<int>(std::min<long long>(c->at.loop, INT32_MAX));
 }
 
 std::string_view Tween::id() const {

@@ -1,5 +1,6 @@
 #include "tween/TweenCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,9 @@ namespace {
 std::array<float, 4> FromVector(const engine::Vector3& v) { return {v.x, v.y, v.z, 0}; }
 engine::Vector3 ToVector(const std::array<float, 4>& v) { return {v[0], v[1], v[2]}; }
 std::array<float, 4> FromColor(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// More strokes than any frame rate can show.
+constexpr double kMostStrokes = 1e6;
 
 // An angle difference brought to -180..180.
 float ShortestTurn(float degrees) {
@@ -186,7 +190,8 @@ void Core::Apply(float eased) {
     std::array<float, 4> v{};
     if (kind == Kind::LocalPunch) {
         const engine::Vector3 offset = PunchOffset(
-            ToVector(change), std::max(2, static_cast<int>(std::floor(vibrato * duration))), elasticity, eased);
+            ToVector(change), static_cast<int>(std::clamp(std::floor(vibrato * duration), 2.0, kMostStrokes)),
+            elasticity, eased);
         v = FromVector(ToVector(startValue) + offset);
     } else if (kind == Kind::LocalPath || kind == Kind::Path) {
         v = FromVector(TweenPath::At(points, pathType, resolution, lengths, eased));
@@ -230,7 +235,9 @@ void Core::Apply(float eased) {
             return;
         case Kind::Int:
             // Rounded down: the value steps through whole numbers and lands on the end exactly.
-            if (setInt) setInt(static_cast<int>(std::floor(v[0])));
+            if (setInt)
+                setInt(
+                    static_cast<int>(std::clamp(std::floor(static_cast<double>(v[0])), -2147483648.0, 2147483647.0)));
             return;
         case Kind::Color:
             if (setColor) setColor(engine::Color{v[0], v[1], v[2], v[3]});

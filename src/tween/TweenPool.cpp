@@ -170,7 +170,8 @@ LoopPos TweenPool::Split(const Core& core, double t) {
     if (loops > 0 && t >= d * loops - kTolerance) return Final(core);
     if (!(d > 0)) return {0, 0};
     // A loop boundary within the tolerance counts as reached, as the player counts a wait.
-    auto loop = static_cast<long long>(std::floor((t + kTolerance) / d));
+    // Far past any real loop count the count stops growing, so the cast stays defined.
+    auto loop = static_cast<long long>(std::min(std::floor((t + kTolerance) / d), 1e15));
     if (loops > 0 && loop >= loops) return Final(core);
     const double pos = std::clamp(t - static_cast<double>(loop) * d, 0.0, d);
     return {loop, pos};

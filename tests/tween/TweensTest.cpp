@@ -25,14 +25,16 @@ TEST_F(TweensTest, AMoveIsFrameExactAndEndsBeforeAWaitOfItsLength) {
     auto* host = t->gameObject()->AddComponent<engine::Behaviour>();
     std::vector<std::string> order;
     int completions = 0;
-    host->StartCoroutine([&]() -> engine::Routine {
+    // A named lambda: the routine reads its captures for as long as it runs.
+    auto mover = [&]() -> engine::Routine {
         Tweens::MoveLocal(t, {60, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] {
             ++completions;
             order.push_back("tween " + std::to_string(player.frame()));
         });
         co_yield engine::WaitForSeconds(1);
         order.push_back("wait " + std::to_string(player.frame()));
-    }());
+    };
+    host->StartCoroutine(mover());
 
     for (int k = 1; k < 60; ++k) {
         player.Step(kFrame);
@@ -101,10 +103,11 @@ TEST_F(TweensTest, ANewTweenFirstMovesInTheNextFrame) {
     auto* host = t->gameObject()->AddComponent<engine::Behaviour>();
     player.Step(kFrame);
     // Made by a routine, after this frame's tween step.
-    host->StartCoroutine([&]() -> engine::Routine {
+    auto maker = [&]() -> engine::Routine {
         co_yield nullptr;
         Tweens::MoveLocal(t, {60, 0, 0}, 1).SetEase(Ease::Linear);
-    }());
+    };
+    host->StartCoroutine(maker());
     player.Step(kFrame);
     EXPECT_EQ(t->localPosition().x, 0);
     player.Step(kFrame);
