@@ -4,8 +4,10 @@
 // "not active"), so game code may keep handles as long as it likes.
 //
 // Settings are chained: Tweens::MoveLocal(t, end, 1).SetEase(Ease::Linear).SetId(key).
-// Timing settings (delay, loops, speed-based, relative) take effect when the tween
-// starts and are ignored once it has been put into a sequence.
+// Timing settings (delay, loops, speed-based, relative) are read when the tween starts:
+// set them in the frame it is made, before it starts or goes into a sequence; later
+// they are ignored. Ease, snapping, id, target, auto-kill and callbacks may change at
+// any time.
 #pragma once
 
 #include <cstdint>
