@@ -43,7 +43,7 @@ void BM_AnimatorsStepped(benchmark::State& state) {
     std::vector<engine::Animator*> animators;
     for (int i = 0; i < kAnimators; ++i) {
         auto* a = engine::GameObject::Create("a")->AddComponent<engine::Animator>();
-        a->set_controller(controller);
+        a->set_runtimeAnimatorController(controller);
         animators.push_back(a);
     }
     size_t frame = 0;

@@ -1,21 +1,16 @@
-// Cost of a script call into the game through the one native entry point, beside the
-// same loop calling a plain native function, and of pushing and reading an engine-object
-// handle. The host runs a real main state started from a temporary resources folder.
+// Cost of a script call into the game through the one native entry point, for a plain
+// native function and for a capturing lambda (as most registrations hand in), beside the
+// same loop calling a plain native function directly; and of pushing and reading an
+// engine-object handle. The host runs a real main state started from a temporary
+// resources folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <lua.hpp>
-#include <memory>
 #include <string>
 
-#include "app/GameApp.h"
-#include "engine/Application.h"
+#include "BenchHost.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 
@@ -32,68 +27,36 @@ int Echo(lua_State* L) {
     return 1;
 }
 
-class Host {
+class Host : public benchhost::BenchHost {
 public:
     Host() {
-        player = std::make_unique<engine::Player>();
-        dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
-        Write("lua/base/System/Global.bytes", "function traceback(msg) return debug.traceback(msg, 2) end");
-        Write("lua/base/System/Main.bytes", "function Main() end");
-        Write("lua/src/module.bytes", R"({"lua_core": {"files": []}})");
-        engine::Application::set_resourcesPath(dir.string());
-        root = engine::GameObject::Create("GameApp");
-        auto* app = root->AddComponent<quillon::GameApp>();
-        app->gamePlay = quillon::GameChoose::Develop;
-        LuaToAddonMgr::Init();
-        app->gamePlay = quillon::GameChoose::Browse;
-        L = LuaToAddonMgr::m_L;
         {
             LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("Bench");
             LuaRgsHelper::FunctionX("Echo", Echo);
+            // The same work with a captured value, which the compiler cannot fold away.
+            LuaRgsHelper::FunctionX("EchoLambda", [offset = lambdaOffset](lua_State* s) {
+                lua_pushinteger(s, lua_tointeger(s, 1) + offset);
+                return 1;
+            });
         }
         lua_pushcfunction(L, Echo);
         lua_setglobal(L, "plainEcho");
-        entryLoop = Compile("local f = Bench.Echo for i = 1, " + std::to_string(kCallsPerRun) + " do f(i) end");
-        plainLoop = Compile("local f = plainEcho for i = 1, " + std::to_string(kCallsPerRun) + " do f(i) end");
+        entryLoop = Compile(LoopOver("Bench.Echo"));
+        lambdaLoop = Compile(LoopOver("Bench.EchoLambda"));
+        plainLoop = Compile(LoopOver("plainEcho"));
         target = engine::GameObject::Create("target");
     }
 
-    ~Host() {
-        player.reset();
-        LuaToAddonMgr::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    // Runs a compiled loop once.
-    void RunLoop(int ref) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        if (lua_pcall(L, 0, 0, 0) != 0) {
-            std::fprintf(stderr, "bench loop failed: %s\n", lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-    }
-
-    lua_State* L = nullptr;
     int entryLoop = LUA_NOREF;
+    int lambdaLoop = LUA_NOREF;
     int plainLoop = LUA_NOREF;
     engine::GameObject* target = nullptr;
+    lua_Integer lambdaOffset = 0;
 
 private:
-    void Write(const std::string& name, const std::string& text) {
-        const std::filesystem::path file = dir / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+    static std::string LoopOver(const std::string& function) {
+        return "local f = " + function + " for i = 1, " + std::to_string(kCallsPerRun) + " do f(i) end";
     }
-
-    int Compile(const std::string& code) {
-        luaL_loadbuffer(L, code.data(), code.size(), "=bench");
-        return luaL_ref(L, LUA_REGISTRYINDEX);
-    }
-
-    std::unique_ptr<engine::Player> player;
-    std::filesystem::path dir;
-    engine::GameObject* root = nullptr;
 };
 
 Host& TheHost() {
@@ -105,10 +68,12 @@ using Clock = std::chrono::steady_clock;
 
 double Nanoseconds(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
+enum class Loop { Entry, Lambda, Plain };
+
 // One loop of kCallsPerRun calls per iteration; "ns_per_call" is the time of one call.
-void RunLoops(benchmark::State& state, bool entryPoint) {
+void RunLoops(benchmark::State& state, Loop which) {
     Host& host = TheHost();
-    const int loop = entryPoint ? host.entryLoop : host.plainLoop;
+    const int loop = which == Loop::Entry ? host.entryLoop : which == Loop::Lambda ? host.lambdaLoop : host.plainLoop;
     Clock::duration total{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -119,49 +84,65 @@ void RunLoops(benchmark::State& state, bool entryPoint) {
     state.counters["ns_per_call"] = Nanoseconds(total) / (static_cast<double>(state.iterations()) * kCallsPerRun);
 }
 
-void BM_EntryPointCall(benchmark::State& state) { RunLoops(state, true); }
+void BM_EntryPointCall(benchmark::State& state) { RunLoops(state, Loop::Entry); }
 BENCHMARK(BM_EntryPointCall);
 
-void BM_PlainCFunctionCall(benchmark::State& state) { RunLoops(state, false); }
+void BM_LambdaEntryPointCall(benchmark::State& state) { RunLoops(state, Loop::Lambda); }
+BENCHMARK(BM_LambdaEntryPointCall);
+
+void BM_PlainCFunctionCall(benchmark::State& state) { RunLoops(state, Loop::Plain); }
 BENCHMARK(BM_PlainCFunctionCall);
 
-// Both loops in turn, timed alike; "ratio" is entry-point time over plain time (goal: at
-// most 1.3).
+// The three loops in turn, timed alike; "ratio" is entry-point time over plain time for a
+// plain native function, "lambda_ratio" the same for a capturing lambda (goal: both below
+// 1.2).
 void BM_EntryPointRatio(benchmark::State& state) {
     Host& host = TheHost();
     Clock::duration entry{};
+    Clock::duration lambda{};
     Clock::duration plain{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         host.RunLoop(host.entryLoop);
         const auto t1 = Clock::now();
-        host.RunLoop(host.plainLoop);
+        host.RunLoop(host.lambdaLoop);
         const auto t2 = Clock::now();
+        host.RunLoop(host.plainLoop);
+        const auto t3 = Clock::now();
         entry += t1 - t0;
-        plain += t2 - t1;
+        lambda += t2 - t1;
+        plain += t3 - t2;
     }
     const double calls = static_cast<double>(state.iterations()) * kCallsPerRun;
     const double entryNs = Nanoseconds(entry) / calls;
+    const double lambdaNs = Nanoseconds(lambda) / calls;
     const double plainNs = Nanoseconds(plain) / calls;
     state.counters["entry_ns"] = entryNs;
+    state.counters["lambda_ns"] = lambdaNs;
     state.counters["plain_ns"] = plainNs;
     state.counters["ratio"] = plainNs > 0 ? entryNs / plainNs : 0;
+    state.counters["lambda_ratio"] = plainNs > 0 ? lambdaNs / plainNs : 0;
 }
 BENCHMARK(BM_EntryPointRatio);
 
+// Pushes in runs of kPushes, each handle dropped at once; the collector's share of taking
+// the handles back is counted in.
 void BM_PushObjectHandle(benchmark::State& state) {
     Host& host = TheHost();
     lua_State* L = host.L;
+    constexpr int kPushes = 1000;
     Clock::duration total{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        LuaToAddonMgr::PushObject(host.target);
-        lua_pop(L, 1);
+        for (int i = 0; i < kPushes; ++i) {
+            LuaToAddonMgr::PushObject(host.target);
+            lua_pop(L, 1);
+        }
         total += Clock::now() - t0;
     }
     // Let the collector take the handles, so that the next run starts alike.
     lua_gc(L, LUA_GCCOLLECT, 0);
-    state.counters["ns_per_push"] = Nanoseconds(total) / static_cast<double>(state.iterations());
+    state.counters["ns_per_push"] = Nanoseconds(total) / (static_cast<double>(state.iterations()) * kPushes);
 }
 BENCHMARK(BM_PushObjectHandle);
 

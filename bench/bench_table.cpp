@@ -2,16 +2,21 @@
 // some non-ASCII text): from UTF-8 bytes to span rows, decoding included, and the
 // conversion of those rows into typed rows through MBContext. The conversion reports
 // rows per second and the share of string and array reads served by the interning caches.
+// Beside the UTF-16 reader, the byte scanner of the packed-column side reads the same
+// bytes in place into byte-range rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "TableText.h"
 #include "content/RawAsset.h"
+#include "data/LuaToMBRawTable.h"
 #include "data/MBContext.h"
 #include "data/MBInfoMgr.h"
 #include "data/RawTable.h"
@@ -26,37 +31,7 @@ using quillon::Zuzud::Sheet::RawConfig;
 using quillon::Zuzud::Sheet::RawTable;
 
 constexpr size_t kTableBytes = 10 * 1024 * 1024;
-constexpr int kColumns = 20;
-
-// Column kinds, in column order: id, 6 ints, 2 codes, 2 floats, 4 short strings, a long
-// string, 2 int arrays, a string array, a quoted text.
-enum Kind { Id, Int, Code, Float, Short, Long, IntArray, StringArray, Quoted };
-constexpr Kind kKinds[kColumns] = {Id,    Int,   Int,   Int,  Int,  Int,      Int,      Code,        Code,  Float,
-                                   Float, Short, Short, Short, Short, Long, IntArray, IntArray, StringArray, Quoted};
-
-struct Lcg {
-    uint32_t s = 12345;
-    uint32_t operator()(uint32_t n) {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) % n;
-    }
-};
-
-std::string Cell(Kind kind, int row, Lcg& rnd) {
-    static const char* const words[] = {"bubble", "star", "coin", "gold", "shop", "map", "caf\xC3\xA9", "\xE6\x98\x9F"};
-    switch (kind) {
-    case Id: return std::to_string(row + 1);
-    case Int: return std::to_string(rnd(100000));
-    case Code: return rnd(2) ? "ABCD" : "XY12";
-    case Float: return std::to_string(rnd(1000)) + "." + std::to_string(rnd(100));
-    case Short: return std::string(words[rnd(8)]) + std::to_string(rnd(40));
-    case Long: return "a longer description of item " + std::to_string(row) + " with a line\\nbreak";
-    case IntArray: return std::to_string(rnd(10)) + "#" + std::to_string(rnd(10)) + "#" + std::to_string(rnd(30));
-    case StringArray: return std::string(words[rnd(8)]) + "#" + words[rnd(8)];
-    case Quoted: return rnd(4) ? "plain text" : "\"quoted\ttext with \"\"marks\"\"\"";
-    }
-    return {};
-}
+using benchtable::kColumns;
 
 struct Fixture {
     std::vector<uint8_t> bytes;
@@ -64,20 +39,10 @@ struct Fixture {
     int rows = 0;
 
     Fixture() {
-        std::string text;
-        for (int c = 0; c < kColumns; ++c) text += (c ? "\tc" : "c") + std::to_string(c);
-        text += '\n';
-        for (int c = 0; c < kColumns; ++c) cfg.fields.push_back({c == 0 ? "id" : "c" + std::to_string(c), "", 0, false});
-        Lcg rnd;
-        while (text.size() < kTableBytes) {
-            for (int c = 0; c < kColumns; ++c) {
-                if (c) text += '\t';
-                text += Cell(kKinds[c], rows, rnd);
-            }
-            text += '\n';
-            ++rows;
-        }
-        bytes.assign(text.begin(), text.end());
+        const benchtable::TableText t = benchtable::MakeTable(kTableBytes, std::numeric_limits<int>::max());
+        for (int c = 0; c < kColumns; ++c) cfg.fields.push_back({benchtable::ColumnName(c), "", 0, false});
+        bytes.assign(t.text.begin(), t.text.end());
+        rows = t.rows;
     }
 };
 
@@ -105,6 +70,29 @@ void BM_ReadTable(benchmark::State& state) {
     engine::Object::DestroyImmediate(file);
 }
 BENCHMARK(BM_ReadTable)->Unit(benchmark::kMillisecond);
+
+// The same bytes through the byte scanner, as the pipeline hands them to a packed build:
+// each pass gets a fresh content, which the raw table scans in place and disposes.
+void BM_ScanTable(benchmark::State& state) {
+    const Fixture& f = Data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* file = engine::Object::Create<quillon::RawAsset_File>("mb/bench", f.bytes);
+        file->bytep();  // the native copy is made before the scan, as a package read has it
+        quillon::RawAsset* files[] = {file};
+        state.ResumeTiming();
+        quillon::LuaToMB::RawTable table;
+        if (!table.LoadConfig("mb/json/bench", f.cfg, files)) std::abort();
+        if (table.mCount != f.rows) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(table.mHead);
+        table.Dispose();
+        state.PauseTiming();
+        engine::Object::ProcessDestroyQueue();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+}
+BENCHMARK(BM_ScanTable)->Unit(benchmark::kMillisecond);
 
 class bench_row : public quillon::MBDefineInt<bench_row> {
 public:
@@ -136,8 +124,8 @@ void BM_ConvertTable(benchmark::State& state) {
     const Fixture& f = Data();
     std::vector<std::string> names;
     for (const auto& field : f.cfg.fields) names.push_back(field.name);
-    quillon::MBInfoMgr::infos().emplace(
-        "bench_row", quillon::MBInfo{typeid(bench_row), &bench_row::GetView(), names, ReadBenchRow});
+    quillon::MBInfoMgr::infos().emplace("bench_row",
+                                        quillon::MBInfo{typeid(bench_row), &bench_row::GetView(), names, ReadBenchRow});
     auto* file = engine::Object::Create<quillon::RawAsset_File>("mb/bench", f.bytes);
     for (auto _ : state) {
         state.PauseTiming();
@@ -150,8 +138,8 @@ void BM_ConvertTable(benchmark::State& state) {
         MBContext::LoadLeave();
         if (bench_row::Count() != f.rows) state.SkipWithError("rows lost");
     }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * f.rows,
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * f.rows, benchmark::Counter::kIsRate);
 
     // Short strings (at most 16 units) and array cells are the interned reads.
     size_t stringReads = 0, arrayReads = 0;

@@ -1,7 +1,14 @@
 // The quillon executable: creates the first scene with the root object and runs it.
+// Exit status: 0 after a normal run, 1 when the start failed or a frame ran past the
+// run's limit (the last log line says which), 2 for bad options.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -11,14 +18,40 @@
 #include "app/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "app/GameGlobal.h"
+#include "bridge/ScriptStateManager.h"
+#include "content/AssetBundleWorker.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Settings.h"
+#include "script/runtime/LuaToAddonMgr.h"
+#include "script/runtime/LuaToVariables.h"
+#include "toolkit/Toolkit.h"
 
 namespace {
+
+// The first scene's panel: once the start is done, binds its scene object to the
+// content's module "start_panel" (when the module list names one) and tells it OnLoad.
+// It stands in for the scene data until object templates carry components.
+class StartPanel final : public engine::Behaviour {
+    ENGINE_TYPE(StartPanel, engine::Behaviour, "")
+public:
+    static constexpr const char* kModule = "start_panel";
+
+protected:
+    void Update() override {
+        if (!quillon::GameGlobal::IsAppStarted) return;
+        set_enabled(false);
+        const auto& modules = quillon::LuaToAddonMgr::mAddons;
+        if (!modules || !modules->contains(kModule)) return;
+        auto* binding = gameObject()->AddComponent<quillon::LuaToVariables>();
+        binding->m_addon = kModule;
+        binding->Init();
+        binding->CallOnLoadFunction();
+    }
+};
 
 struct Options {
     quillon::GameChoose mode = quillon::GameChoose::Develop;
@@ -27,25 +60,41 @@ struct Options {
     std::string resources;
     int frames = -1;
     double seconds = -1;
+    std::string limit;  // the limit as given, "--frames N" or "--seconds S"
     int fps = 0;  // 0: real clock
     bool log = true;
     std::multimap<int, engine::KeyCode> keys;
+    // Touches and clicks, by the frame before which they are injected.
+    std::multimap<int, std::function<void()>> pointer;
+    int touches = 0;
     std::vector<std::pair<std::string, std::string>> settings;
 };
 
 const char* kUsage =
     "usage: quillon [--mode browse|develop|updater] [--data DIR] [--app DIR] [--resources DIR]\n"
-    "               [--frames N | --seconds S] [--fps N] [--key NAME@FRAME] [--set name=value] [--log on|off]\n"
+    "               [--frames N | --seconds S] [--fps F] [--key NAME@FRAME] [--touch X,Y@F[-G]] [--click X,Y@F]\n"
+    "               [--set name=value] [--log on|off]\n"
     "  --app DIR        install folder; the application package is DIR/base.apk\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/quillon)\n"
     "  --resources DIR  the engine's built-in resources\n"
-    "  --fps N          stepped clock at N frames per second instead of real time\n"
-    "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n";
+    "  --frames N       quit after N frames (0 to 100000000)\n"
+    "  --seconds S      quit after S seconds (0 to 100000000); a frame that runs past the limit ends the run\n"
+    "  --fps F          stepped clock at F frames per second instead of real time\n"
+    "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n"
+    "  --touch X,Y@F[-G] a finger down at pixel X,Y before frame F, up before frame G (default F+1)\n"
+    "  --click X,Y@F    the left mouse button pressed at X,Y before frame F and released before F+1\n"
+    "exit status: 0 after a normal run, 1 when the start failed or a frame ran past the limit,\n"
+    "2 for bad options\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "quillon: %s\n%s", message.c_str(), kUsage);
     std::exit(2);
 }
+
+constexpr double kMaxSeconds = 100000000;
+// A frame of a run with a limit may take as long as the whole limit, and never less
+// than this, before the watchdog takes it for a script that never returns.
+constexpr double kMinFrameSeconds = 2;
 
 bool ParseInt(std::string_view text, int& out) {
     char* end = nullptr;
@@ -54,6 +103,31 @@ bool ParseInt(std::string_view text, int& out) {
     if (s.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    char* end = nullptr;
+    const std::string s(text);
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+// "X,Y@F" or, with `allowEnd`, "X,Y@F-G"; G is F+1 when not given.
+bool ParsePointer(std::string_view text, bool allowEnd, engine::Vector2& pos, int& from, int& to) {
+    const size_t comma = text.find(','), at = text.find('@');
+    if (comma == std::string_view::npos || at == std::string_view::npos || comma > at) return false;
+    if (!ParseFloat(text.substr(0, comma), pos.x) || !ParseFloat(text.substr(comma + 1, at - comma - 1), pos.y)) {
+        return false;
+    }
+    std::string_view frames = text.substr(at + 1);
+    const size_t dash = frames.find('-');
+    if (dash != std::string_view::npos) {
+        if (!allowEnd || !ParseInt(frames.substr(dash + 1), to)) return false;
+        frames = frames.substr(0, dash);
+    }
+    if (!ParseInt(frames, from)) return false;
+    if (dash == std::string_view::npos) to = from + 1;
+    return to > from;
 }
 
 std::string DefaultDataFolder() {
@@ -86,12 +160,18 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--resources") {
             o.resources = value();
         } else if (arg == "--frames") {
-            if (!ParseInt(value(), o.frames)) Fail("--frames takes a whole number");
+            const std::string_view v = value();
+            if (!ParseInt(v, o.frames)) Fail("--frames takes a whole number from 0 to 100000000");
+            o.limit = "--frames " + std::string(v);
         } else if (arg == "--seconds") {
             const std::string s(value());
             char* end = nullptr;
             o.seconds = std::strtod(s.c_str(), &end);
-            if (s.empty() || *end != '\0' || o.seconds < 0) Fail("--seconds takes a non-negative number");
+            // Also refuses NaN, which no comparison with a limit would ever end.
+            if (s.empty() || *end != '\0' || !(o.seconds >= 0 && o.seconds <= kMaxSeconds)) {
+                Fail("--seconds takes a number of seconds from 0 to 100000000");
+            }
+            o.limit = "--seconds " + s;
         } else if (arg == "--fps") {
             if (!ParseInt(value(), o.fps) || o.fps == 0) Fail("--fps takes a positive whole number");
         } else if (arg == "--key") {
@@ -106,6 +186,22 @@ Options Parse(int argc, char** argv) {
             else if (name == "menu") code = engine::KeyCode::Menu;
             else Fail("unknown key '" + std::string(name) + "'");
             o.keys.emplace(frame, code);
+        } else if (arg == "--touch") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), true, pos, from, to)) Fail("--touch takes X,Y@FRAME or X,Y@FRAME-FRAME");
+            const int id = o.touches++;
+            o.pointer.emplace(from, [id, pos] { engine::Input::PressTouch(id, pos); });
+            o.pointer.emplace(to, [id] { engine::Input::ReleaseTouch(id); });
+        } else if (arg == "--click") {
+            engine::Vector2 pos;
+            int from = 0, to = 0;
+            if (!ParsePointer(value(), false, pos, from, to)) Fail("--click takes X,Y@FRAME");
+            o.pointer.emplace(from, [pos] {
+                engine::Input::SetMousePosition(pos);
+                engine::Input::PressMouse(0);
+            });
+            o.pointer.emplace(to, [] { engine::Input::ReleaseMouse(0); });
         } else if (arg == "--set") {
             const std::string_view kv = value();
             const size_t eq = kv.find('=');
@@ -120,7 +216,54 @@ Options Parse(int argc, char** argv) {
         }
     }
     if (o.frames >= 0 && o.seconds >= 0) Fail("give --frames or --seconds, not both");
+    if (o.seconds >= 0 && o.fps > 0 && o.seconds * o.fps + 0.5 > INT_MAX) {
+        Fail(o.limit + " at --fps " + std::to_string(o.fps) + " is more than " + std::to_string(INT_MAX) + " frames");
+    }
     return o;
+}
+
+// Ends a frame that runs past the run's limit: the limits are checked between frames,
+// so a script that never returns would keep the run from ever ending. Armed before
+// every frame; the main script state's count hook asks it.
+struct Watchdog {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration budget{};
+    Clock::time_point deadline = Clock::time_point::max();
+    std::string message;
+    bool fired = false;
+
+    void Arm() {
+        if (!fired) deadline = Clock::now() + budget;
+    }
+};
+
+Watchdog gWatchdog;
+
+// Once past the deadline, every script of the frame (and of the quit) gets the error.
+const char* CheckWatchdog() {
+    if (!gWatchdog.fired) {
+        if (Watchdog::Clock::now() < gWatchdog.deadline) return nullptr;
+        gWatchdog.fired = true;
+        if (engine::Player* player = engine::Player::Current()) player->RequestQuit();
+    }
+    return gWatchdog.message.c_str();
+}
+
+void SetUpWatchdog(const Options& o) {
+    if (o.limit.empty()) return;
+    const int fps = o.fps > 0 ? o.fps : quillon::GameGlobal::FPS;
+    const double limit = o.seconds >= 0 ? o.seconds : static_cast<double>(o.frames) / fps;
+    gWatchdog.budget = std::chrono::duration_cast<Watchdog::Clock::duration>(
+        std::chrono::duration<double>(std::max(limit, kMinFrameSeconds)));
+    gWatchdog.message = "watchdog: a frame ran past the limit " + o.limit;
+    bridge::ScriptStateManager::SetWatchdog(CheckWatchdog);
+}
+
+// The last line of a run that failed: what failed, one line.
+int Failed(const std::string& what) {
+    engine::Debug::DeliverQueued();
+    engine::Debug::LogError(what.substr(0, what.find('\n')));
+    return 1;
 }
 
 }  // namespace
@@ -129,26 +272,36 @@ int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     namespace fs = std::filesystem;
 
+    // Flushed line by line: a log file holds every line up to a hang, a kill or an abort.
     engine::Debug::SetSink([](engine::LogType type, std::string_view text) {
-        std::cout << engine::Debug::LevelName(type) << ": " << text << '\n';
+        std::cout << engine::Debug::LevelName(type) << ": " << text << '\n' << std::flush;
     });
     quillon::FWDebugUtil::EnableLog = options.log;
 
     engine::Player::Options playerOptions;
     playerOptions.steppedClock = options.fps > 0;
     engine::Player player(playerOptions);
+    // A stepped run is deterministic: reads finish on a frame the clock decides, not the threads.
+    quillon::AssetBundleWorker::mSettleReads = playerOptions.steppedClock;
+    // Templates in content name the toolkit's components.
+    toolkit::Toolkit::RegisterClasses();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "quillon: cannot create data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
-        return 1;
+    if (!fs::is_directory(appDir + "/base.apk", ec)) {
+        return Failed("start failed: no application package " + appDir + "/base.apk");
     }
+    if (!options.resources.empty() && !fs::is_directory(options.resources, ec)) {
+        return Failed("start failed: no resources folder " + options.resources);
+    }
+    ec.clear();
+    fs::create_directories(dataDir, ec);
+    if (ec) return Failed("start failed: cannot create the data folder " + dataDir + ": " + ec.message());
     engine::Application::set_dataPath(appDir + "/data");
     engine::Application::set_persistentDataPath(dataDir);
     if (!options.resources.empty()) engine::Application::set_resourcesPath(fs::absolute(options.resources).string());
+    SetUpWatchdog(options);
 
     engine::Settings::Load(appDir + "/base.apk");
     for (const auto& [name, value] : options.settings) engine::Settings::Override(name, value);
@@ -159,22 +312,33 @@ int main(int argc, char** argv) {
     root->SetActive(false);
     root->AddComponent<quillon::GameApp>()->gamePlay = options.mode;
     root->SetActive(true);
+    engine::GameObject::Create("StartPanel")->AddComponent<StartPanel>();
 
-    auto injectKeys = [&](int frame) {
+    // The game goes on after a failed start as far as it can; the run does not.
+    player.AddFrameService([&player] {
+        if (!quillon::GameApp::mStartFailure.empty()) player.RequestQuit();
+    });
+    auto beforeFrame = [&](int frame) {
+        gWatchdog.Arm();
         auto range = options.keys.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) engine::Input::InjectKeyDown(it->second);
+        auto pointer = options.pointer.equal_range(frame);
+        for (auto it = pointer.first; it != pointer.second; ++it) it->second();
     };
     if (options.fps > 0) {
         const float dt = 1.0f / static_cast<float>(options.fps);
         int maxFrames = options.frames;
         if (options.seconds >= 0) maxFrames = static_cast<int>(options.seconds * options.fps + 0.5);
         for (int i = 0; (maxFrames < 0 || i < maxFrames) && !player.quitRequested(); ++i) {
-            injectKeys(player.frame() + 1);
+            beforeFrame(player.frame() + 1);
             player.Step(dt);
         }
     } else {
-        player.Run(options.frames, options.seconds, injectKeys);
+        player.Run(options.frames, options.seconds, beforeFrame);
     }
+    gWatchdog.Arm();
     player.Quit();
+    if (gWatchdog.fired) return Failed(gWatchdog.message);
+    if (!quillon::GameApp::mStartFailure.empty()) return Failed("start failed: " + quillon::GameApp::mStartFailure);
     return 0;
 }

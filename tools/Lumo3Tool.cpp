@@ -434,13 +434,23 @@ int Lumo3Tool::Patch(const std::vector<std::string>& args) {
     if (!oldPkg.handle() || !oldPkg.Entries(oldEntries)) return Fail("cannot read package " + args[0]);
     if (!newPkg.handle() || !newPkg.Entries(newEntries)) return Fail("cannot read package " + args[1]);
 
+    // Names compare as the catalogue compares them: of entries whose names differ only
+    // in case, the first is the one it finds, and the patch is made between those.
     std::unordered_map<std::string, const PackageEntry*> oldByName, newByName;
     for (const PackageEntry& e : oldEntries) oldByName.emplace(FoldCase(e.name), &e);
-    for (const PackageEntry& e : newEntries) newByName.emplace(FoldCase(e.name), &e);
+    for (const PackageEntry& e : newEntries) {
+        const auto [first, added] = newByName.emplace(FoldCase(e.name), &e);
+        if (!added) {
+            std::cerr << "lumo3: " << args[1] << ": entry " << e.name << " is hidden by " << first->second->name
+                      << ", left out of the patch\n";
+        }
+    }
 
     std::vector<std::unique_ptr<std::vector<uint8_t>>> storage;
     std::vector<host::Lumo3PatchOp> removes, replaces, adds;
     for (const PackageEntry& e : oldEntries) {
+        // A remove of the name takes the hidden entries with it.
+        if (oldByName.at(FoldCase(e.name)) != &e) continue;
         if (!newByName.count(FoldCase(e.name))) {
             host::Lumo3PatchOp op;
             op.type = host::Lumo3PatchOp::Type::Remove;
@@ -450,6 +460,7 @@ int Lumo3Tool::Patch(const std::vector<std::string>& args) {
         }
     }
     for (const PackageEntry& e : newEntries) {
+        if (newByName.at(FoldCase(e.name)) != &e) continue;
         auto bytes = std::make_unique<std::vector<uint8_t>>();
         if (!newPkg.Read(e.id, *bytes)) return Fail("cannot read entry " + e.name + " of " + args[1]);
         host::Lumo3PatchOp op;

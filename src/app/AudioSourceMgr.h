@@ -1,5 +1,6 @@
 // The audio channels (sounds and music). For now only the volume updates that the
-// sound settings call exist; plays join when the audio channels land.
+// sound settings call and the stop that scene loading calls exist; plays join when the
+// audio channels land.
 #pragma once
 
 namespace quillon {
@@ -10,6 +11,8 @@ public:
     static void Init();
     static void UpdateMusicVolume();
     static void UpdateSoundVolume();
+    // Stops every sound and the music (nothing plays yet).
+    static void Clear();
 };
 
 }  // namespace quillon

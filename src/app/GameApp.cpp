@@ -67,7 +67,11 @@ void GameApp::Awake() {
 void GameApp::Start() {
     switch (gamePlay) {
         case GameChoose::Develop:
-            if (GameAppVers::LoadConfig()) GameAppLoad::StartLoad();
+            if (GameAppVers::LoadConfig()) {
+                GameAppLoad::StartLoad();
+            } else {
+                StartFailed("the version configuration did not load");
+            }
             break;
         case GameChoose::Updater:
             GameAppVers::CheckFirstRun();
@@ -108,6 +112,10 @@ void GameApp::OnApplicationQuit() {
 
 void GameApp::OnDestroy() {
     if (!GameGlobal::IsAppExit) HTTPWrapMgr::Destroy();
+}
+
+void GameApp::StartFailed(std::string_view what) {
+    if (mStartFailure.empty()) mStartFailure = what;
 }
 
 void GameApp::PreIAPDoInit() {

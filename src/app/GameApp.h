@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "app/GameGlobal.h"
 #include "engine/Behaviour.h"
@@ -34,6 +36,13 @@ public:
 
     static void PreIAPDoInit();
     static void PreQualityDoInit();
+
+    // Why the start stopped, empty while nothing has: the first failure after which the
+    // game cannot start as shipped (a set-up step of the load sequence that threw,
+    // shipped content that does not open). The game goes on as far as it can; the
+    // executable ends its run with a failed status.
+    static inline std::string mStartFailure;
+    static void StartFailed(std::string_view what);
 
 protected:
     void Awake() override;

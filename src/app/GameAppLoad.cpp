@@ -39,8 +39,8 @@ const host::SocialSdk::InitDelegate& OnSocialInitComplete() {
 }
 
 // The SDK covers the game with its own screens; the game stands still meanwhile.
-const host::SocialSdk::HideUnityDelegate& OnSocialHideUnity() {
-    static const host::SocialSdk::HideUnityDelegate fn = [](bool isGameShown) {
+const host::SocialSdk::VisibilityDelegate& OnSocialVisibilityChanged() {
+    static const host::SocialSdk::VisibilityDelegate fn = [](bool isGameShown) {
         engine::Time::setTimeScale(isGameShown ? 1.0f : 0.0f);
     };
     return fn;
@@ -69,23 +69,29 @@ engine::Routine GameAppLoad::LoadRoutine(std::shared_ptr<GameAppLoad> self) {
     self->mInitTick = GameApp::GetTickCount();
     co_yield nullptr;
 
-    GameApp::PreIAPDoInit();
-    GameApp::PreQualityDoInit();
-    AssetBundleManager::Init();
-    AssetBundleWorker::Init();
-    FWDebugUtil::LogNote("[GameAppLoad] basic init done");
-    co_yield nullptr;
+    try {
+        GameApp::PreIAPDoInit();
+        GameApp::PreQualityDoInit();
+        AssetBundleManager::Init();
+        AssetBundleWorker::Init();
+        FWDebugUtil::LogNote("[GameAppLoad] basic init done");
+        co_yield nullptr;
 
-    // The data tables load over the next frames; the scripts wait for them, not the sequence.
-    LuaToAddonMgr::Init();
-    MBLocalization::Init();
-    MBLoadAssistor::Init();
-    co_yield nullptr;
+        // The data tables load over the next frames; the scripts wait for them, not the sequence.
+        LuaToAddonMgr::Init();
+        MBLocalization::Init();
+        MBLoadAssistor::Init();
+        co_yield nullptr;
 
-    LuaToAddonMgr::Call("appload", "Load");
-    co_yield nullptr;
+        LuaToAddonMgr::Call("appload", "Load");
+        co_yield nullptr;
 
-    AssetBundleWorker::EnableWork2(true);
+        AssetBundleWorker::EnableWork2(true);
+    } catch (...) {
+        // The runner logs it and ends the routine: the sequence never finishes.
+        GameApp::StartFailed("the load sequence stopped: " + FWDebugUtil::ExceptionText(std::current_exception()));
+        throw;
+    }
     for (;;) {
         // Called through a copy: the ticker may replace itself while it runs.
         std::shared_ptr<IAppLoadTicker> ticker = self->mTicker;
@@ -184,7 +190,7 @@ void GameAppLoad::SetupSocialSdk() {
     if (host::SocialSdk::IsInitialized()) {
         host::SocialSdk::ActivateApp();
     } else {
-        host::SocialSdk::Init(OnSocialInitComplete(), OnSocialHideUnity());
+        host::SocialSdk::Init(OnSocialInitComplete(), OnSocialVisibilityChanged());
     }
 }
 

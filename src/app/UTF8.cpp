@@ -238,6 +238,17 @@ std::u16string UTF8::GetString(const uint8_t* sp, int sc) {
     return text;
 }
 
+std::string UTF8::Utf16ToUtf8(std::u16string_view text) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 3)) {
+        throw std::length_error("Utf16ToUtf8: text too long");
+    }
+    std::string out(text.size() * 3, '\0');
+    const int written = Convert(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size()), text.data(),
+                                static_cast<int>(text.size()));
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
 std::u16string UTF8::GetString(intptr_t sp, int sc) { return GetString(reinterpret_cast<const uint8_t*>(sp), sc); }
 
 std::u16string UTF8::GetString(const uint8_t* sp) { return GetString(sp, BytesCount(sp)); }

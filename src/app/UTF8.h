@@ -35,6 +35,10 @@ public:
     static std::u16string GetString(intptr_t sp, int sc);
     static std::u16string GetString(const uint8_t* sp);  // zero-terminated
 
+    // The UTF-8 form of `text` (lenient, as Convert). Throws std::length_error for a text
+    // whose encoding could not be measured in an int.
+    static std::string Utf16ToUtf8(std::u16string_view text);
+
     // A new zero-terminated UTF-16 buffer in native memory (type None) holding the decoded
     // `sc` bytes, its unit count in `oc`; empty for malformed input, null for a negative
     // `sc`. The caller frees it with NativeMemory::Free.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bridge/MetaHandlers.h"
 #include "engine/Debug.h"
@@ -11,27 +12,39 @@ namespace bridge {
 namespace {
 
 // The userdata of an object handle. The magic tells it apart from other userdata of the
-// same size; the serial from older handles of a reused index.
+// same size; the serial from older handles of a reused index; the registry id names the
+// registry that made it, so that a collection finds it without a lookup in the state.
 struct HandleData {
     uint32_t magic;
     int32_t index;
     uint32_t serial;
+    uint32_t registry;
 };
 constexpr uint32_t kHandleMagic = 0x686A626F;
 
 char gRegistryKey;
 
+// Every registry made so far by id; null once destroyed. Ids are never reused, so a handle
+// that outlives its registry finds none. Never destroyed: states may close during exit.
+std::vector<ScriptObjectRegistry*>& Registries() {
+    static auto* const registries = new std::vector<ScriptObjectRegistry*>();
+    return *registries;
+}
+
+// Two calls into the runtime, on a path every object argument takes: only userdata have a
+// block, and of those a light one has no length.
 const HandleData* ReadHandle(lua_State* L, int slot) {
-    if (lua_type(L, slot) != LUA_TUSERDATA || lua_objlen(L, slot) != sizeof(HandleData)) return nullptr;
     const auto* h = static_cast<const HandleData*>(lua_touserdata(L, slot));
+    if (!h || lua_objlen(L, slot) != sizeof(HandleData)) return nullptr;
     return h->magic == kHandleMagic ? h : nullptr;
 }
 
-void PushUserdataOf(lua_State* L, int index, uint32_t serial) {
+void PushUserdataOf(lua_State* L, int index, uint32_t serial, uint32_t registry) {
     auto* h = static_cast<HandleData*>(lua_newuserdata(L, sizeof(HandleData)));
     h->magic = kHandleMagic;
     h->index = index;
     h->serial = serial;
+    h->registry = registry;
 }
 
 void PushRegistryFunction(lua_State* L, const char* name, lua_CFunction fallback) {
@@ -43,7 +56,9 @@ void PushRegistryFunction(lua_State* L, const char* name, lua_CFunction fallback
 
 }  // namespace
 
-ScriptObjectRegistry::ScriptObjectRegistry(std::shared_ptr<ScriptState> state) : mState(std::move(state)) {
+ScriptObjectRegistry::ScriptObjectRegistry(std::shared_ptr<ScriptState> state)
+    : mState(std::move(state)), mId(static_cast<uint32_t>(Registries().size())) {
+    Registries().push_back(this);
     lua_State* L = mState->L();
     lua_newtable(L);
     lua_newtable(L);
@@ -62,6 +77,7 @@ ScriptObjectRegistry::ScriptObjectRegistry(std::shared_ptr<ScriptState> state) :
 }
 
 ScriptObjectRegistry::~ScriptObjectRegistry() {
+    Registries()[mId] = nullptr;
     lua_State* L = mState->L();
     if (!L || FromState(L) != this) return;
     lua_pushlightuserdata(L, &gRegistryKey);
@@ -142,12 +158,12 @@ void ScriptObjectRegistry::PushUserdata(lua_State* L, int index) {
         lua_pushnil(L);
         return;
     }
-    PushUserdataOf(L, index, e->serial);
+    PushUserdataOf(L, index, e->serial, mId);
 }
 
 int ScriptObjectRegistry::HandleIndex(lua_State* L, int slot) const {
     const HandleData* h = ReadHandle(L, slot);
-    if (!h) return -1;
+    if (!h || h->registry != mId) return -1;
     const Entry* e = EntryAt(h->index);
     if (!e || !e->key || e->serial != h->serial) return -1;
     return h->index;
@@ -159,7 +175,7 @@ bool ScriptObjectRegistry::PushCached(lua_State* L, int index) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, mWeakTableRef);
     lua_rawgeti(L, -1, index);
     const HandleData* h = ReadHandle(L, -1);
-    if (h && h->index == index && h->serial == e->serial) {
+    if (h && h->index == index && h->serial == e->serial && h->registry == mId) {
         lua_remove(L, -2);
         return true;
     }
@@ -181,14 +197,14 @@ void ScriptObjectRegistry::PushNew(lua_State* L, int index, int metatableRef) {
         lua_pushnil(L);
         return;
     }
-    PushUserdataOf(L, index, ++e->serial);
+    PushUserdataOf(L, index, ++e->serial, mId);
     lua_rawgeti(L, LUA_REGISTRYINDEX, metatableRef);
     FinishHandle(L, index);
 }
 
 void ScriptObjectRegistry::PushFresh(lua_State* L, int index) {
     Entry& e = mEntries[index - 1];
-    PushUserdataOf(L, index, ++e.serial);
+    PushUserdataOf(L, index, ++e.serial, mId);
     PushMetatable(L, e.key->TypeName());
     FinishHandle(L, index);
 }
@@ -244,7 +260,8 @@ ObjectKey* ScriptObjectRegistry::getRawNetObject(lua_State* L, int slot) const {
 int ScriptObjectRegistry::Collect(lua_State* L) {
     const HandleData* h = ReadHandle(L, 1);
     if (!h) return 0;
-    ScriptObjectRegistry* registry = FromState(L);
+    const std::vector<ScriptObjectRegistry*>& registries = Registries();
+    ScriptObjectRegistry* registry = h->registry < registries.size() ? registries[h->registry] : nullptr;
     if (!registry) return 0;
     const Entry* e = registry->EntryAt(h->index);
     if (!e || !e->key || e->serial != h->serial) return 0;

@@ -5,7 +5,8 @@
 //
 // A handle also carries the serial of its entry: a removed or re-handled entry bumps
 // the serial, so a stale handle (collected late, or outliving its removed entry) reads
-// as no object and its collection cannot remove an entry that reused its index.
+// as no object and its collection cannot remove an entry that reused its index. It
+// carries its registry's id as well, by which its collection finds the registry.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
     void FinishHandle(lua_State* L, int index);
 
     std::shared_ptr<ScriptState> mState;
+    uint32_t mId;  // carried by every handle this registry makes
     int mWeakTableRef = LUA_NOREF;
     std::vector<Entry> mEntries;  // index i lives at mEntries[i - 1]
     std::vector<int> mFree;

@@ -24,14 +24,16 @@ int Panic(lua_State* L) {
 
 }  // namespace
 
-ScriptState::ScriptState(lua_State* L) : mL(L), mOwner(std::this_thread::get_id()) {}
+ScriptState::ScriptState(lua_State* L, std::unique_ptr<ScriptAllocator> allocator)
+    : mL(L), mOwner(std::this_thread::get_id()), mAllocator(std::move(allocator)) {}
 
 ScriptState::~ScriptState() { Close(); }
 
 std::shared_ptr<ScriptState> ScriptState::Create() {
-    lua_State* L = luaL_newstate();
+    auto allocator = std::make_unique<ScriptAllocator>();
+    lua_State* L = lua_newstate(ScriptAllocator::Alloc, allocator.get());
     if (!L) throw LuaException("cannot create a script state");
-    std::shared_ptr<ScriptState> state(new ScriptState(L));
+    std::shared_ptr<ScriptState> state(new ScriptState(L, std::move(allocator)));
     lua_atpanic(L, Panic);
     luaL_openlibs(L);
     lua_register(L, "print", Print);

@@ -1,7 +1,8 @@
 // One script state as the bridge hands it out: the Lua 5.1 state with the standard
 // libraries and the bridge's own functions (`print` to the engine log, a native
-// traceback), and the error handler every protected call of the game uses. Handles
-// keep the object by shared pointer; once closed its state pointer reads null.
+// traceback), and the error handler every protected call of the game uses; its memory
+// comes from an allocator of its own. Handles keep the object by shared pointer; once
+// closed its state pointer reads null.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+
+#include "bridge/ScriptAllocator.h"
 
 namespace bridge {
 
@@ -44,11 +47,12 @@ public:
     static int RaiseCallbackError(lua_State* L, std::string_view name, std::string_view what);
 
 private:
-    explicit ScriptState(lua_State* L);
+    ScriptState(lua_State* L, std::unique_ptr<ScriptAllocator> allocator);
 
     std::atomic<lua_State*> mL;
     std::thread::id mOwner;
-    int mTracebackRef = LUA_NOREF;  // the scripts' `traceback`, once seen
+    int mTracebackRef = LUA_NOREF;                // the scripts' `traceback`, once seen
+    std::unique_ptr<ScriptAllocator> mAllocator;  // the state's memory; goes after it closes
 };
 
 }  // namespace bridge

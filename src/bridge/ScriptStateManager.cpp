@@ -24,6 +24,30 @@ ScriptStateManager::LoaderHook& LoaderSlot() {
 }
 
 std::atomic<ScriptStateManager::FrameStep> gFrameStep{nullptr};
+std::atomic<ScriptStateManager::Watchdog> gWatchdog{nullptr};
+int gWatchdogErrors = 0;  // main thread only
+
+// Often enough to end an endless loop within a fraction of a millisecond, rarely enough
+// to cost nothing measurable.
+constexpr int kWatchdogInstructions = 10000;
+constexpr const char* kMainThreadKey = "bridge.mainthread";
+
+// The count hook; threads made from the state inherit it.
+void WatchdogHook(lua_State* L, lua_Debug*) {
+    const ScriptStateManager::Watchdog watchdog = gWatchdog.load(std::memory_order_relaxed);
+    const char* why = watchdog ? watchdog() : nullptr;
+    if (!why) return;
+    if (gWatchdogErrors++ > 0) {
+        // A script caught the error and went on: from now on every instruction raises it,
+        // here and in threads the main state makes, so that no loop of protected calls
+        // outlives the limit. An error handler written in Lua then fails as well.
+        lua_getfield(L, LUA_REGISTRYINDEX, kMainThreadKey);
+        if (lua_State* main = lua_tothread(L, -1)) lua_sethook(main, WatchdogHook, LUA_MASKCOUNT, 1);
+        lua_pop(L, 1);
+        lua_sethook(L, WatchdogHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(L, "%s", why);
+}
 
 // Opens a library function as package.loaded[name].
 void OpenLoaded(lua_State* L, lua_CFunction open, const char* name) {
@@ -80,6 +104,11 @@ ScriptStateManager::ScriptStateManager() : mState(ScriptState::Create()) {
     mRegistry = std::make_unique<ScriptObjectRegistry>(mState);
     ScriptObjectRegistry::PushMetatable(L, kArrayMetatable);
     lua_pop(L, 1);
+    if (gWatchdog.load(std::memory_order_acquire)) {
+        lua_pushthread(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kMainThreadKey);
+        lua_sethook(L, WatchdogHook, LUA_MASKCOUNT, kWatchdogInstructions);
+    }
 }
 
 ScriptStateManager::~ScriptStateManager() {
@@ -144,6 +173,11 @@ void ScriptStateManager::Update() {
 }
 
 void ScriptStateManager::SetFrameStep(FrameStep step) { gFrameStep.store(step, std::memory_order_release); }
+
+void ScriptStateManager::SetWatchdog(Watchdog watchdog) {
+    gWatchdogErrors = 0;
+    gWatchdog.store(watchdog, std::memory_order_release);
+}
 
 int ScriptStateManager::Loader(lua_State* L) {
     size_t len = 0;

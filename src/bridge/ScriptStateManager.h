@@ -3,7 +3,8 @@
 // `print` to the engine log, the bridge's metamethods and metatables (among them the
 // one for managed arrays) and the object registry. Scripts come in through one
 // process-wide loader hook, used by `require` and by the file runner; `Start` runs
-// "System.Global", then "System.Main", then the global `Main`.
+// "System.Global", then "System.Main", then the global `Main`. A watchdog, when one is
+// set, ends scripts that run too long through the main state's count hook.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     using LoaderHook = std::function<std::optional<std::vector<uint8_t>>(std::string_view name)>;
     // Run by every frame step; the script host installs it.
     using FrameStep = void (*)();
+    // Asked every few thousand instructions that the main state or one of its threads
+    // runs: a text ends the running script with that text as its error.
+    using Watchdog = const char* (*)();
 
     // Registry name of the metatable of managed arrays.
     static constexpr const char* kArrayMetatable = "System.Array";
@@ -57,6 +61,8 @@ public:
     // The frame step, called every frame on the main thread.
     void Update();
     static void SetFrameStep(FrameStep step);
+    // For states made afterwards; without one (the default) no hook is set.
+    static void SetWatchdog(Watchdog watchdog);
 
     // The package loader in front of the standard ones: the loader hook's bytes for the
     // module name, compiled; a message for `require` when there are none.

@@ -10,9 +10,12 @@
 #include "content/AssetNameComparer.h"
 #include "content/PkgFileList.h"
 #include "content/PkgFunctions.h"
+#include "content/PrefabDestroyer.h"
+#include "content/PrefabRef.h"
 #include "content/Request.h"
 #include "engine/Application.h"
 #include "engine/AssetPath.h"
+#include "engine/ComponentFactory.h"
 #include "engine/ObjectTemplate.h"
 #include "host/PathCheck.h"
 
@@ -47,9 +50,16 @@ void AssetBundleManager::Init() {
 bool AssetBundleManager::DoInit() {
     FWDebugUtil::Log("[AssetBundleUri] m_dir_update = {0}", AssetBundleUri::m_dir_update());
     if (engine::Application::isEditor()) return false;
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_update());
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_vers());
-    AssetBundleUri::VerifyDir(AssetBundleUri::m_dir_cache());
+    // A folder that cannot be made (a read-only data folder) is left out, so that the
+    // shipped content still loads.
+    for (const std::string* dir : {&AssetBundleUri::m_dir_update(), &AssetBundleUri::m_dir_vers(),
+                                   &AssetBundleUri::m_dir_cache()}) {
+        try {
+            AssetBundleUri::VerifyDir(*dir);
+        } catch (const std::exception& e) {
+            FWDebugUtil::LogError("[AssetBundleManager] cannot make folder {0} : {1}", *dir, e.what());
+        }
+    }
     Lumo3ContextStructInit();
     return true;
 }
@@ -71,7 +81,10 @@ void AssetBundleManager::Lumo3ContextStructInit() {
     }
     if (!context.sbLog.empty()) FWDebugUtil::Log("init assets message : {0}", context.sbLog);
     if (!context.sbError.empty()) FWDebugUtil::LogError("init assets error : {0}", context.sbError);
-    // Templates find the assets they refer to in the catalogue, by logical name.
+    // Templates find the assets they refer to in the catalogue, by logical name, and may
+    // carry the content layer's components.
+    engine::ComponentFactory::Register<PrefabRef>();
+    engine::ComponentFactory::Register<PrefabDestroyer>();
     engine::ObjectTemplate::SetAssetResolver(
         [](std::string_view name, const engine::Type& type) { return Load(name, type); });
 }

@@ -282,12 +282,11 @@ bool AssetBundleManager::AddAssetRefRequest(BundleRequest* req) {
             break;
         }
         case LoadType::PrefabRef: {
-            auto* go = dynamic_cast<engine::GameObject*>(obj);
-            PrefabRef* ref = go ? go->GetComponent<PrefabRef>() : nullptr;
-            if (!ref) return false;
-            obj = ref;
+            // A template, or a scene object carrying the list.
+            std::vector<std::string> names;
+            if (!PrefabRef::DependencyNames(obj, names)) return false;
             record = mCacheAssetRefRequests().Get();
-            for (const auto& item : ref->m_ObjData) add(item.FullName);
+            for (const std::string& name : names) add(name);
             break;
         }
         default:

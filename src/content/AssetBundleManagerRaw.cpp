@@ -30,13 +30,6 @@ bool IsRawPackageEntry(const Lumo3AssetInfo& info) {
     return info.mSourceType == SourceType::Package && info.mFileType == static_cast<uint8_t>(Lumo3FileType::Raw);
 }
 
-std::string Utf16ToUtf8(const char16_t* p, int32_t n) {
-    std::string out(static_cast<size_t>(n) * 3, '\0');
-    const int written = UTF8::Convert(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size()), p, n);
-    out.resize(static_cast<size_t>(written));
-    return out;
-}
-
 // UTF-16 text after a two-byte order mark, as UTF-8.
 std::string Utf16BytesToUtf8(const std::vector<uint8_t>& bytes, bool bigEndian) {
     const size_t units = (bytes.size() - 2) / 2;
@@ -45,7 +38,7 @@ std::string Utf16BytesToUtf8(const std::vector<uint8_t>& bytes, bool bigEndian) 
         const uint8_t a = bytes[2 + 2 * i], b = bytes[3 + 2 * i];
         text[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : a | (b << 8));
     }
-    return Utf16ToUtf8(text.data(), static_cast<int32_t>(units));
+    return UTF8::Utf16ToUtf8(text);
 }
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
@@ -179,7 +172,7 @@ std::vector<std::string> AssetBundleManager::LoadLines(const CharData& d) {
         int32_t start = 0;
         auto close = [&](int32_t end) {
             if (end > start) {
-                if (pass == 1) lines.push_back(Utf16ToUtf8(p + start, end - start));
+                if (pass == 1) lines.push_back(UTF8::Utf16ToUtf8({p + start, static_cast<size_t>(end - start)}));
                 ++count;
             }
         };

@@ -161,6 +161,7 @@ AssetBundleWorker::DataRequest* AssetBundleWorker::TakeWork(bool resetWhenEmpty)
     }
     DataRequest* req = workRequests.front();
     workRequests.pop_front();
+    ++mReading;
     return req;
 }
 
@@ -184,8 +185,21 @@ void AssetBundleWorker::WorkProcessRequest(DataRequest* req) {
     } catch (...) {
         engine::Debug::LogError("unknown exception");
     }
-    std::lock_guard<std::mutex> lock(mainLock);
-    mainRequests.push_back(req);
+    {
+        std::lock_guard<std::mutex> lock(mainLock);
+        mainRequests.push_back(req);
+    }
+    {
+        std::lock_guard<std::mutex> lock(workLock);
+        --mReading;
+    }
+    readFinished.notify_all();
+}
+
+void AssetBundleWorker::SettleReads() {
+    while (DataRequest* req = TakeWork(false)) WorkProcessRequest(req);
+    std::unique_lock<std::mutex> lock(workLock);
+    readFinished.wait(lock, [this] { return mReading == 0; });
 }
 
 void AssetBundleWorker::ThreadProc1() {
@@ -286,6 +300,7 @@ void AssetBundleWorker::DoUpdateMain() {
 }
 
 void AssetBundleWorker::DoUpdateMainImpl() {
+    if (mSettleReads) SettleReads();
     const int32_t budget = AssetBundleManager::IsAnyLoading() ? cBudgetStarting : cBudgetRunning;
     for (int32_t i = 0; i < budget; ++i) {
         DataRequest* req = nullptr;

@@ -66,6 +66,9 @@ public:
     static inline AssetBundleWorker* mInstance = nullptr;
     // The gate of the second loader thread.
     static inline std::atomic<bool> work2enabled{false};
+    // Runs on the stepped clock set this: every finishing step first waits for the reads
+    // posted before it, so a load completes on the same frame however fast the threads are.
+    static inline bool mSettleReads = false;
 
     static void Init();
     void DoInit();
@@ -110,6 +113,8 @@ private:
     // Takes the oldest queued read, or null (resetting the work signal) when none.
     DataRequest* TakeWork(bool resetWhenEmpty);
     void DoUpdateMainImpl();
+    // Does the queued reads on the calling thread and waits for those the threads hold.
+    void SettleReads();
 
     std::atomic<bool> mIsStop{true};
     std::atomic<uint64_t> mWork2Passes{0};
@@ -119,6 +124,8 @@ private:
     ManualResetEvent work2Event;
     std::mutex workLock;
     std::deque<DataRequest*> workRequests;
+    int mReading = 0;  // reads taken from the queue and not yet finished; under workLock
+    std::condition_variable readFinished;
     std::mutex mainLock;
     std::deque<DataRequest*> mainRequests;
 };

@@ -3,5 +3,6 @@
 namespace quillon {
 
 void AssetPoolManager::Init() {}
+void AssetPoolManager::Clear() {}
 
 }  // namespace quillon

@@ -6,6 +6,8 @@ namespace quillon {
 class AssetPoolManager {
 public:
     static void Init();
+    // Lets every pool go of what it holds; scene loading calls it between scenes.
+    static void Clear();
 };
 
 }  // namespace quillon

@@ -61,7 +61,7 @@ void Lumo3AssetInfo::VerifyLoadType(engine::Object* p) {
         mLoadType = LoadType::Common;
     } else if (Is(p, engine::GameObject::StaticType())) {
         const bool model = !name.empty() && (name[0] == 'a' || name[0] == 'A') &&
-                           engine::AssetPath::StartsWithIgnoreCase(name, ModelRefPath);
+                           engine::AssetPath::StartsWithIgnoreCase(name, PrefabRef::ModelRefPath);
         mLoadType = model ? LoadType::Model : LoadType::Common;
     } else if (Is(p, engine::ScriptableObject::StaticType())) {
         if (Is(p, MaterialRef::StaticType())) {
@@ -99,7 +99,9 @@ engine::Object* Lumo3AssetInfo::VerifyLoadObject(engine::Object* p) {
             if (auto* ref = dynamic_cast<MaterialRef*>(p)) return ref->Load(name);
             return p;
         case LoadType::PrefabRef:
-            if (auto* go = dynamic_cast<engine::GameObject*>(p)) {
+            if (auto* tpl = dynamic_cast<engine::ObjectTemplate*>(p)) {
+                PrefabRef::PreLoad(*tpl);
+            } else if (auto* go = dynamic_cast<engine::GameObject*>(p)) {
                 if (auto* ref = go->GetComponent<PrefabRef>()) ref->PreLoad();
             }
             return p;

@@ -62,9 +62,6 @@ public:
     // `Model` objects committed so far.
     static inline int32_t mModelAssetsCount = 0;
 
-    // The folder under which scene objects are model meshes.
-    static constexpr std::string_view ModelRefPath = "Assets/Artists/Scene/_Mesh/";
-
     bool failed() const { return Has(AssetState::Fail); }
     void MarkFail() { flag |= static_cast<uint8_t>(AssetState::Fail); }
     bool cacheState() const { return Has(AssetState::Cache); }

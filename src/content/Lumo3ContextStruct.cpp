@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/FWDebugUtil.h"
+#include "app/GameApp.h"
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleUri.h"
 #include "content/AssetNameComparer.h"
@@ -206,6 +207,9 @@ void Lumo3ContextStruct::LoadAssetBundles(Lumo3AssetInfoMap& assetInfos, std::ve
         if (!bundle) {
             sbError += "\nfail ab : ";
             sbError += info.fileUri;
+            if (shipped && !info.name.empty()) {
+                GameApp::StartFailed("the shipped bundle " + info.fileUri + " does not open");
+            }
             continue;
         }
         const auto index = static_cast<uint8_t>(opened.size());
@@ -275,6 +279,7 @@ void Lumo3ContextStruct::LoadPackages(Lumo3AssetInfoMap& assetInfos, std::vector
         } else {
             sbError += "\nfail inner lumo3 : ";
             sbError += line;
+            if (!line.empty()) GameApp::StartFailed("the shipped package " + line + " does not open");
         }
     }
     for (size_t i = 0; i < list.size(); ++i) {

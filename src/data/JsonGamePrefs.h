@@ -1,4 +1,4 @@
-// The persisted sound settings.
+// The player's sound switches and volumes, kept in `cfg/JsonGamePrefs.db`.
 #pragma once
 
 #include "data/UJsonBaseC.h"
@@ -12,13 +12,13 @@ public:
     bool mEnableMusic = true;
     bool mEnableSound = true;
     bool mEnableVoice = true;
-    int mMusicVolume = 100;
+    int mMusicVolume = 100;  // percent
     int mSoundVolume = 100;
     int mVoiceVolume = 100;
 
 protected:
-    void ToJson(nlohmann::json& out) const override;
-    void FromJson(const nlohmann::json& in) override;
+    void ToJson(OrderedJson& out) const override;
+    void FromJson(const OrderedJson& in) override;
 };
 
 }  // namespace quillon

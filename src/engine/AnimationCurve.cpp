@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonNumber.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : mKeys(std::move(keys)) {
@@ -35,8 +37,7 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& jso
         if (!item.is_array() || item.size() != 4) return std::nullopt;
         float v[4];
         for (size_t i = 0; i < 4; ++i) {
-            if (!item[i].is_number()) return std::nullopt;
-            v[i] = item[i].get<float>();
+            if (!JsonFloat(item[i], v[i])) return std::nullopt;
         }
         keys.push_back({v[0], v[1], v[2], v[3]});
     }

@@ -38,13 +38,13 @@ void EnsureHook() {
 
 }  // namespace
 
-void Animator::set_controller(AnimatorController* controller) {
+void Animator::set_runtimeAnimatorController(RuntimeAnimatorController* controller) {
     mController = controller;
     Rebind();
 }
 
 const AnimatorController* Animator::Graph() const {
-    const AnimatorController* c = mController.get();
+    const RuntimeAnimatorController* c = mController.get();
     const AnimatorController* g = c ? c->graph() : nullptr;
     return g && g == mBound ? g : nullptr;
 }
@@ -56,7 +56,7 @@ const std::vector<AnimatorParameter>& Animator::parameters() const {
 }
 
 void Animator::Rebind() {
-    const AnimatorController* c = mController.get();
+    const RuntimeAnimatorController* c = mController.get();
     mBound = c ? c->graph() : nullptr;
     mValues.clear();
     mLayers.clear();

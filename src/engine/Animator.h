@@ -39,12 +39,13 @@ public:
     Animator() = default;
     static void DescribeFields(FieldList& fields) {
         Behaviour::DescribeFields(fields);
-        fields.Field("controller", &Animator::BindField).Field("speed", &Animator::mSpeed);
+        fields.Field("runtimeAnimatorController", &Animator::BindField).Field("speed", &Animator::mSpeed);
     }
 
-    AnimatorController* controller() const { return mController.get(); }
-    // Binds the controller: every layer in its default state at time 0, parameters at their defaults.
-    void set_controller(AnimatorController* controller);
+    RuntimeAnimatorController* runtimeAnimatorController() const { return mController.get(); }
+    // Binds the controller: every layer in its default state at time 0, parameters at their
+    // defaults. One without states (a bare RuntimeAnimatorController) plays nothing.
+    void set_runtimeAnimatorController(RuntimeAnimatorController* controller);
     float speed() const { return mSpeed; }
     void set_speed(float speed) { mSpeed = speed; }
     // A controller with states is bound.
@@ -93,7 +94,7 @@ private:
         double time = 0;
     };
 
-    void BindField(Ref<AnimatorController> controller) { set_controller(controller.get()); }
+    void BindField(Ref<RuntimeAnimatorController> controller) { set_runtimeAnimatorController(controller.get()); }
     // The graph the animator is bound to; null when unbound or when its controller has gone.
     const AnimatorController* Graph() const;
     Value* Find(std::string_view name, AnimatorParameterType type);
@@ -102,7 +103,7 @@ private:
     float Length(int layer, int state) const;
     void LogOnce(std::string_view state, std::string_view why);
 
-    Ref<AnimatorController> mController;
+    Ref<RuntimeAnimatorController> mController;
     const AnimatorController* mBound = nullptr;  // the graph the values below are laid out for
     float mSpeed = 1;
     std::vector<Value> mValues;  // one per parameter

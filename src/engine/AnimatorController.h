@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/AnimationClip.h"
-#include "engine/Object.h"
+#include "engine/RuntimeAnimatorController.h"
 
 namespace engine {
 
@@ -69,8 +69,8 @@ struct AnimatorLayer {
     int FindState(std::string_view state) const;
 };
 
-class AnimatorController : public Object {
-    ENGINE_TYPE(AnimatorController, Object, "Engine")
+class AnimatorController : public RuntimeAnimatorController {
+    ENGINE_TYPE(AnimatorController, RuntimeAnimatorController, "Engine")
 public:
     static constexpr size_t kMaxParameters = 256;
     static constexpr size_t kMaxLayers = 16;
@@ -95,9 +95,8 @@ public:
 
     // The controller that holds the states: this one, or the one an override is based on;
     // null for an override whose base has gone.
-    virtual const AnimatorController* graph() const { return this; }
-    // The clip `state` of `layer` plays; null for none.
-    virtual AnimationClip* Clip(int layer, int state) const;
+    const AnimatorController* graph() const override { return this; }
+    AnimationClip* Clip(int layer, int state) const override;
 
     // Empty when there is no graph.
     const std::vector<AnimatorParameter>& parameters() const;
@@ -111,7 +110,7 @@ public:
                              const std::vector<AnimatorLayer>& layers);
 
 protected:
-    explicit AnimatorController(std::string_view name) : Object(name) {}
+    explicit AnimatorController(std::string_view name) : RuntimeAnimatorController(name) {}
     friend class Object;
 
 private:

@@ -1,5 +1,8 @@
 #include "engine/Application.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace engine {
 
 int Application::AddLowMemoryListener(std::function<void()> listener) {
@@ -17,6 +20,25 @@ void Application::RaiseLowMemory() {
     for (auto& l : listeners) l.second();
 }
 
+void Screen::SetSize(int w, int h) {
+    if (w == sWidth && h == sHeight) return;
+    sWidth = w;
+    sHeight = h;
+    // A copy: a listener may add or remove listeners.
+    auto listeners = sResize;
+    for (auto& l : listeners) l.second();
+}
+
+int Screen::AddResizeListener(std::function<void()> listener) {
+    const int id = sNextResizeListener++;
+    sResize.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Screen::RemoveResizeListener(int id) {
+    std::erase_if(sResize, [id](const auto& l) { return l.first == id; });
+}
+
 void Application::Reset() {
     sPlatform = RuntimePlatform::Android;
     sPlaying = true;
@@ -27,6 +49,27 @@ void Application::Reset() {
     QualitySettings::Reset();
     Screen::Reset();
     SystemInfo::Reset();
+}
+
+namespace {
+
+int IndexOf(std::initializer_list<std::string_view> names, std::string_view name, int missing) {
+    int i = 0;
+    for (std::string_view n : names) {
+        if (n == name) return i;
+        ++i;
+    }
+    return missing;
+}
+
+}  // namespace
+
+int SystemInfo::deviceTypeValue() {
+    return IndexOf({"Unknown", "Handheld", "Console", "Desktop"}, sDevice.deviceType, 0);
+}
+
+int SystemInfo::graphicsDeviceTypeValue() {
+    return IndexOf({"Null", "OpenGLES2", "OpenGLES3", "Vulkan"}, sDevice.graphicsDeviceType, -1);
 }
 
 }  // namespace engine

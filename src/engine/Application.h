@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -127,7 +128,11 @@ public:
     static int width() { return sWidth; }
     static int height() { return sHeight; }
     static float dpi() { return sDpi; }
-    static void SetSize(int w, int h) { sWidth = w; sHeight = h; }
+    // A new size notifies the resize listeners, in the order they were added.
+    static void SetSize(int w, int h);
+    // Listeners stay until removed (a reset of the screen keeps them: their owners remove them).
+    static int AddResizeListener(std::function<void()> listener);
+    static void RemoveResizeListener(int id);
     static void set_dpi(float dpi) { sDpi = dpi; }
     static int sleepTimeout() { return sSleepTimeout; }
     static void set_sleepTimeout(int t) { sSleepTimeout = t; }
@@ -143,12 +148,20 @@ private:
     static inline int sHeight = 1920;
     static inline float sDpi = 420;
     static inline int sSleepTimeout = SleepTimeoutSystemSetting;
+    static inline std::vector<std::pair<int, std::function<void()>>> sResize;
+    static inline int sNextResizeListener = 1;
 };
 
 class SystemInfo {
 public:
     static DeviceInfo& device() { return sDevice; }
     static void Reset() { sDevice = DeviceInfo{}; }
+
+    // The engine's numbers for the kinds the device facts name: device kinds "Unknown" 0,
+    // "Handheld" 1, "Console" 2, "Desktop" 3 (any other name 0); graphics interfaces "Null"
+    // 0, "OpenGLES2" 1, "OpenGLES3" 2, "Vulkan" 3 (any other name -1).
+    static int deviceTypeValue();
+    static int graphicsDeviceTypeValue();
 
 private:
     static inline DeviceInfo sDevice;

@@ -3,14 +3,18 @@
 #include <map>
 #include <mutex>
 
-#include "engine/Debug.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Debug.h"
 #include "engine/LineRenderer.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ParticleSystemRenderer.h"
 #include "engine/RawImage.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/SpriteRenderer.h"
 
 namespace engine {
@@ -29,12 +33,17 @@ Registry& TheRegistry() {
 void RegisterEngineClasses() {
     ComponentFactory::Register<Transform>();
     ComponentFactory::Register<MeshFilter>();
+    ComponentFactory::Register<Camera>();
+    ComponentFactory::Register<BoxCollider>();
+    ComponentFactory::Register<BoxCollider2D>();
     ComponentFactory::Register<MeshRenderer>();
+    ComponentFactory::Register<SkinnedMeshRenderer>();
     ComponentFactory::Register<SpriteRenderer>();
     ComponentFactory::Register<LineRenderer>();
     ComponentFactory::Register<ParticleSystemRenderer>();
     ComponentFactory::Register<RawImage>();
     ComponentFactory::Register<ParticleSystem>();
+    ComponentFactory::Register<Animation>();
     ComponentFactory::Register<Animator>();
 }
 

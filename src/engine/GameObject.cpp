@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/Behaviour.h"
 
@@ -67,12 +68,27 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive() {
-    // Copy: callbacks may add or remove components.
-    std::vector<Component*> comps = mComponents;
+    // Snapshots, because callbacks may add or remove components and children. Their
+    // buffers are kept, one pair per depth of the walk, so that a warm change of the
+    // active state allocates nothing (pooled objects are parked and woken all the time).
+    static std::deque<std::vector<Component*>> componentSnapshots;
+    static std::deque<std::vector<Transform*>> childSnapshots;
+    static size_t depth = 0;
+    if (componentSnapshots.size() <= depth) {
+        componentSnapshots.emplace_back();
+        childSnapshots.emplace_back();
+    }
+    std::vector<Component*>& comps = componentSnapshots[depth];
+    std::vector<Transform*>& kids = childSnapshots[depth];
+    struct Level {
+        size_t& depth;
+        ~Level() { --depth; }
+    } level{++depth};
+    comps.assign(mComponents.begin(), mComponents.end());
     for (Component* c : comps) {
         if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->destroyed()) b->Refresh();
     }
-    std::vector<Transform*> kids = mTransform->children();
+    kids.assign(mTransform->children().begin(), mTransform->children().end());
     for (Transform* child : kids) child->gameObject()->PropagateActive();
 }
 

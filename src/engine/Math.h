@@ -8,6 +8,17 @@ namespace engine {
 struct Vector2 {
     float x = 0, y = 0;
     bool operator==(const Vector2&) const = default;
+    Vector2 operator+(const Vector2& o) const { return {x + o.x, y + o.y}; }
+    Vector2 operator-(const Vector2& o) const { return {x - o.x, y - o.y}; }
+    Vector2 operator*(float s) const { return {x * s, y * s}; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    float sqrMagnitude() const { return x * x + y * y; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    static Vector2 zero() { return {0, 0}; }
 };
 
 struct Vector3 {
@@ -15,13 +26,33 @@ struct Vector3 {
     Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    Vector3 operator-() const { return {-x, -y, -z}; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
     Vector3 Scale(const Vector3& o) const { return {x * o.x, y * o.y, z * o.z}; }
     bool operator==(const Vector3&) const = default;
-    float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    float sqrMagnitude() const { return x * x + y * y + z * z; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    // Unit length; the zero vector stays zero.
+    Vector3 normalized() const {
+        const float m = magnitude();
+        return m > 1e-12f ? Vector3{x / m, y / m, z / m} : Vector3{};
+    }
+    static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static Vector3 Cross(const Vector3& a, const Vector3& b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
     static Vector3 zero() { return {0, 0, 0}; }
     static Vector3 one() { return {1, 1, 1}; }
 };
 
+// Four floats: a rectangle as (centre x, centre y, width, height), or edges as
+// (left, bottom, right, top), as each user says.
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
     bool operator==(const Vector4&) const = default;
@@ -46,6 +77,28 @@ struct Quaternion {
     Vector3 eulerAngles() const;
 };
 
+// An affine transform as a 4x4 matrix, row-major (m[row][column]); the last row is 0 0 0 1.
+struct Matrix4x4 {
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    bool operator==(const Matrix4x4&) const = default;
+    static Matrix4x4 identity() { return {}; }
+    // Scale, then rotate, then translate: what Transform::TransformPoint does with world values.
+    static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
+    // The inverse of TRS(position, rotation, scale); an axis of scale 0 maps to 0, as
+    // Transform::InverseTransformPoint does.
+    static Matrix4x4 InverseTRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
+    Matrix4x4 operator*(const Matrix4x4& o) const;
+    Vector3 MultiplyPoint3x4(const Vector3& p) const {
+        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+    }
+    Vector3 MultiplyVector(const Vector3& v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+};
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     bool operator==(const Color&) const = default;
@@ -59,6 +112,15 @@ struct Color32 {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
+    float xMin() const { return x; }
+    float yMin() const { return y; }
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    // Left and bottom edges inside, right and top edges outside.
+    bool Contains(const Vector2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
+
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
-// A mesh: vertices and triangle indices. Headless, so nothing is uploaded anywhere.
+// A mesh: vertices and triangle indices. Headless, so nothing is uploaded anywhere;
+// `isReadable` says whether content left its data readable on the CPU as well, which
+// particle renderers need.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,8 @@ public:
     const std::vector<int32_t>& triangles() const { return mTriangles; }
     void set_triangles(std::vector<int32_t> t) { mTriangles = std::move(t); }
     int vertexCount() const { return static_cast<int>(mVertices.size()); }
+    bool isReadable() const { return mReadable; }
+    void set_isReadable(bool readable) { mReadable = readable; }
 
 private:
     explicit Mesh(std::string_view name = {}) : Object(name) {}
@@ -25,6 +29,7 @@ private:
 
     std::vector<Vector3> mVertices;
     std::vector<int32_t> mTriangles;
+    bool mReadable = true;
 };
 
 }  // namespace engine

@@ -19,8 +19,9 @@ using Json = nlohmann::json;
 using Node = ObjectTemplate::Node;
 
 // Node object, children array, and below the deepest node: components array, component
-// object, array field, and the vector or reference inside it.
-constexpr int kMaxJsonDepth = ObjectTemplate::kMaxDepth * 2 + 4;
+// object, array field, and the vector or reference inside it; records nested in arrays
+// of records add two levels each.
+constexpr int kMaxJsonDepth = ObjectTemplate::kMaxDepth * 2 + 4 + 2 * ObjectTemplate::kMaxRecordNesting;
 
 ObjectTemplate::AssetResolver& InstalledResolver() {
     static ObjectTemplate::AssetResolver resolver;
@@ -55,6 +56,8 @@ std::string_view KindText(const FieldInfo& f) {
             return "{\"path\": ...} or null";
         case FieldKind::AssetRef:
             return "{\"asset\": ...} or null";
+        case FieldKind::Record:
+            return "an object of members";
     }
     return "?";
 }
@@ -256,9 +259,48 @@ private:
                 ok = j.is_null() || (ReadReference(j, "asset", out.text) && !out.text.empty());
                 if (ok && !j.is_null()) return ResolveAsset(field, out, why);
                 break;
+            case FieldKind::Record:
+                if (j.is_object()) return ReadRecord(j, field, out, why);
+                break;
         }
         if (!ok) why = "is not " + std::string(KindText(field));
         return ok;
+    }
+
+    bool ReadRecord(const Json& j, const FieldInfo& field, FieldValue& out, std::string& why) {
+        if (mRecordDepth >= ObjectTemplate::kMaxRecordNesting) {
+            why = "nests records more than " + std::to_string(ObjectTemplate::kMaxRecordNesting) + " deep";
+            return false;
+        }
+        for (const auto& [key, value] : j.items()) {
+            if (!FindMember(field, key)) {
+                why = "has no member \"" + key + "\"";
+                return false;
+            }
+        }
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{++mRecordDepth};
+        for (const FieldInfo& member : *field.record) {
+            const auto it = j.find(member.name);
+            if (it == j.end()) continue;
+            FieldValue value;
+            value.member = &member;
+            if (!ReadField(*it, member, value, why)) {
+                why = "member \"" + member.name + "\" " + why;
+                return false;
+            }
+            out.members.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    static const FieldInfo* FindMember(const FieldInfo& field, std::string_view name) {
+        for (const FieldInfo& member : *field.record) {
+            if (member.name == name) return &member;
+        }
+        return nullptr;
     }
 
     bool ResolveAsset(const FieldInfo& field, FieldValue& out, std::string& why) {
@@ -289,15 +331,27 @@ private:
     bool ResolvePaths(const Node& root, Node& node, const std::string& where) {
         for (ComponentEntry& entry : node.components) {
             for (auto& [field, value] : entry.fields) {
-                if (field->kind != FieldKind::ObjectRef) continue;
-                if (!ResolvePath(root, *entry.cls, *field, value, where)) return false;
-                for (FieldValue& item : value.items) {
-                    if (!ResolvePath(root, *entry.cls, *field, item, where)) return false;
-                }
+                if (!ResolveValue(root, *entry.cls, *field, value, where)) return false;
             }
         }
         for (Node& child : node.children) {
             if (!ResolvePaths(root, child, where + "/" + child.name)) return false;
+        }
+        return true;
+    }
+
+    // The references of one field value: itself, its array items and its record members.
+    bool ResolveValue(const Node& root, const ComponentClass& cls, const FieldInfo& field, FieldValue& value,
+                      const std::string& where) {
+        if (field.kind == FieldKind::ObjectRef) {
+            if (!ResolvePath(root, cls, field, value, where)) return false;
+        } else if (field.kind == FieldKind::Record) {
+            for (FieldValue& member : value.members) {
+                if (!ResolveValue(root, cls, *member.member, member, where)) return false;
+            }
+        }
+        for (FieldValue& item : value.items) {
+            if (!ResolveValue(root, cls, field, item, where)) return false;
         }
         return true;
     }
@@ -347,6 +401,7 @@ private:
 
     int mNodes = 0;
     int mComponents = 0;
+    int mRecordDepth = 0;
     bool mHasPaths = false;
     std::vector<const Node*> mOrder;  // every node, in template order
     std::unordered_map<const Node*, int> mIndex;
@@ -366,6 +421,39 @@ void Build(const Node& node, GameObject* go, std::vector<GameObject*>& objects,
 }
 
 }  // namespace
+
+const FieldValue* ObjectTemplate::ComponentEntry::Value(std::string_view field) const {
+    for (const auto& [info, value] : fields) {
+        if (info->name == field) return &value;
+    }
+    return nullptr;
+}
+
+namespace {
+const ObjectTemplate::Node* FindNode(const ObjectTemplate::Node& node, int& index) {
+    if (index-- == 0) return &node;
+    for (const ObjectTemplate::Node& child : node.children) {
+        if (const ObjectTemplate::Node* found = FindNode(child, index)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+const ObjectTemplate::Node* ObjectTemplate::NodeAt(int index) const {
+    if (index < 0) return nullptr;
+    return FindNode(mRoot, index);
+}
+
+bool ObjectTemplate::RemoveRootComponent(const Type& type) {
+    auto& components = mRoot.components;
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        if (it->cls->type->IsAssignableTo(type)) {
+            components.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
 
 void ObjectTemplate::SetAssetResolver(AssetResolver resolver) { InstalledResolver() = std::move(resolver); }
 
@@ -411,8 +499,9 @@ GameObject* ObjectTemplate::Instantiate(GameObject* parent) const {
     Build(mRoot, root, objects, made);
     const FieldContext context{objects};
     for (const auto& [component, entry] : made) {
-        for (const auto& [field, value] : entry->fields) field->write(*component, value, context);
+        for (const auto& [field, value] : entry->fields) field->write(component, value, context);
     }
+    if (mBinder) mBinder(objects);
     root->SetActive(mRoot.active);
     return root;
 }

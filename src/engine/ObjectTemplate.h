@@ -22,6 +22,8 @@
 //   asset          {"asset": logical name}, or null; found through the asset resolver
 //                  when the template loads
 //   array          [value, ...], at most kMaxArrayItems
+//   record         {<member>: value, ...}, every member optional; records inside
+//                  records at most kMaxRecordNesting deep
 // A template naming an unknown type or field, a value of the wrong kind, a path to no
 // object or an asset that is not found does not load; the error names the object, the
 // type and the field. Assets found by templates may themselves be templates, at most
@@ -57,10 +59,14 @@ public:
     static constexpr int kMaxComponents = 8192;
     static constexpr size_t kMaxArrayItems = 4096;
     static constexpr size_t kMaxAssetNesting = 8;
+    static constexpr int kMaxRecordNesting = 4;
 
     struct ComponentEntry {
         const ComponentClass* cls = nullptr;
         std::vector<std::pair<const FieldInfo*, FieldValue>> fields;  // in the class's field order
+
+        // The value the template gives the field; null when it leaves the field out.
+        const FieldValue* Value(std::string_view field) const;
     };
     struct Node {
         std::string name = "GameObject";
@@ -83,6 +89,19 @@ public:
     static bool Parse(std::span<const uint8_t> json, Node& root, std::string& error);
 
     const Node& root() const { return mRoot; }
+    // The node an object reference's index names (template order, the root is 0); null
+    // when there is none.
+    const Node* NodeAt(int index) const;
+    // Takes the root's first component of `type` (or derived) out of the template, so
+    // later instances do without it; false when the root has none.
+    bool RemoveRootComponent(const Type& type);
+
+    // Runs on every new instance once its fields are written, before it wakes; `objects`
+    // are the instance's objects by node index. One binder per template; an empty one
+    // removes it.
+    using Binder = std::function<void(std::span<GameObject* const> objects)>;
+    void SetBinder(Binder binder) { mBinder = std::move(binder); }
+
     // A new scene object tree under `parent` (or at the scene root).
     GameObject* Instantiate(GameObject* parent = nullptr) const;
 
@@ -91,6 +110,7 @@ private:
     friend class Object;
 
     Node mRoot;
+    Binder mBinder;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/PlayerPrefs.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -11,8 +14,12 @@
 namespace engine {
 namespace {
 
+constexpr size_t kMaxFileSize = 1u << 20;
+
 struct Store {
     bool loaded = false;
+    // The file on disk could not be read: the next save keeps it aside first.
+    bool unreadable = false;
     std::string path;
     std::map<std::string, std::string, std::less<>> values;
 };
@@ -27,17 +34,23 @@ Store& Loaded() {
     const std::string path = PlayerPrefs::FilePath();
     if (s.loaded && s.path == path) return s;
     s.loaded = true;
+    s.unreadable = false;
     s.path = path;
     s.values.clear();
-    if (auto text = FileUtil::ReadAll(path)) {
+    std::string error;
+    if (auto text = FileUtil::ReadRegular(path, kMaxFileSize, error)) {
         const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
         if (doc.is_object()) {
             for (auto it = doc.begin(); it != doc.end(); ++it) {
                 if (it.value().is_string()) s.values[it.key()] = it.value().get<std::string>();
             }
         } else {
+            s.unreadable = true;
             Debug::LogWarning("PlayerPrefs: unreadable preferences file, starting empty: " + path);
         }
+    } else if (!error.empty()) {
+        s.unreadable = true;
+        Debug::LogError("PlayerPrefs: " + error + "; starting empty");
     }
     return s;
 }
@@ -89,9 +102,22 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     Store& s = Loaded();
+    if (s.unreadable) {
+        // Once, so that what could not be read is not lost to the first save.
+        const std::string kept = s.path + ".corrupt";
+        if (::rename(s.path.c_str(), kept.c_str()) == 0) {
+            Debug::LogWarning("PlayerPrefs: kept the unreadable preferences file as " + kept);
+        } else if (errno != ENOENT) {
+            Debug::LogError("PlayerPrefs: cannot keep the unreadable " + s.path + " as " + kept + ": " +
+                            std::strerror(errno) + "; not saved");
+            return false;
+        }
+        s.unreadable = false;
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : s.values) doc[k] = v;
-    if (!FileUtil::WriteAtomic(s.path, doc.dump(1))) {
+    // Text that is not UTF-8 is saved with replacement characters rather than refused.
+    if (!FileUtil::WriteAtomic(s.path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) {
         Debug::LogError("PlayerPrefs: cannot write " + s.path);
         return false;
     }

@@ -1,5 +1,7 @@
 // The preferences store: key to text, persisted in one file under the persistent
-// data folder ("prefs.json"), read on first use and written on every change.
+// data folder ("prefs.json"), read on first use and written on every change. A file
+// that cannot be read (not a regular file of at most 1 MiB holding a JSON object)
+// leaves the store empty and is kept as "prefs.json.corrupt" by the next save.
 #pragma once
 
 #include <string>

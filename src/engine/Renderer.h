@@ -5,7 +5,8 @@
 // `sharedMaterials` are the materials as content gave them, shared with every other
 // user. `material` is this renderer's own copy of the first one: made on the first read
 // and put in its place, so a change to it reaches this renderer alone. The copies go
-// with the renderer.
+// with the renderer. Templates give the materials as "sharedMaterials", or the first
+// alone as "sharedMaterial".
 #pragma once
 
 #include <string>
@@ -27,6 +28,7 @@ public:
     static void DescribeFields(FieldList& fields) {
         fields.Field("enabled", &Renderer::mEnabled)
             .Field("sharedMaterials", &Renderer::mSharedMaterials)
+            .Field("sharedMaterial", &Renderer::BindSharedMaterial)
             .Field("sortingLayerName", &Renderer::mSortingLayerName)
             .Field("sortingOrder", &Renderer::mSortingOrder)
             .Field("castShadows", &Renderer::mCastShadows)
@@ -67,6 +69,7 @@ protected:
     void OnBeforeDestroy() override;
 
 private:
+    void BindSharedMaterial(Ref<Material> material) { set_sharedMaterial(material.get()); }
     // The copy at `index`, made when the material there is not one yet.
     Material* OwnCopy(size_t index);
 

@@ -21,6 +21,17 @@ Object* FieldContext::Asset(const FieldValue& value, const Type& type) const {
     return value.asset.get();
 }
 
+const FieldValue* FieldValue::Member(std::string_view name) const {
+    for (const FieldValue& m : members) {
+        if (m.member && m.member->name == name) return &m;
+    }
+    return nullptr;
+}
+
+void detail::ReportSecondMember(std::string_view name) {
+    Debug::LogError("RecordFields: a record lists the member \"" + std::string(name) + "\" twice");
+}
+
 const FieldInfo* FieldList::Find(std::string_view name) const {
     for (const FieldInfo& f : mFields) {
         if (f.name == name) return &f;
@@ -29,7 +40,7 @@ const FieldInfo* FieldList::Find(std::string_view name) const {
 }
 
 FieldList& FieldList::Add(FieldInfo info, const Type& declaring,
-                          std::function<void(Component&, const FieldValue&, const FieldContext&)> write) {
+                          std::function<void(void*, const FieldValue&, const FieldContext&)> write) {
     // Only a mistake in a DescribeFields can trip these; the field is left out.
     if (!mOwner->IsAssignableTo(declaring)) {
         Debug::LogError("FieldList: " + mOwner->FullName() + " is not a " + declaring.FullName() + " (field \"" +

@@ -9,7 +9,11 @@
 //   bool; an integer type (range-checked); float or double; std::string; an enum
 //   (by member name or number); Vector2, Vector3, Color; Ref<T> of a scene object
 //   type (GameObject, Transform or a component: an object reference) or of any other
-//   engine object type (an asset reference); a std::vector of any of these.
+//   engine object type (an asset reference); a record; a std::vector of any of these.
+// A record is a plain struct that lists its members the same way, in a static
+//   static void DescribeFields(engine::RecordFields<Record>& fields);
+// with data members of the types above (records too); templates write it as a JSON
+// object of its members, each optional.
 #pragma once
 
 #include <array>
@@ -30,18 +34,25 @@ namespace engine {
 
 class GameObject;
 
-enum class FieldKind : uint8_t { Bool, Int, Float, String, Enum, Vector2, Vector3, Color, ObjectRef, AssetRef };
+enum class FieldKind : uint8_t { Bool, Int, Float, String, Enum, Vector2, Vector3, Color, ObjectRef, AssetRef, Record };
+
+struct FieldInfo;
 
 // A field's value as a template holds it, checked against its field when the template loaded.
 struct FieldValue {
     bool boolValue = false;
     int64_t intValue = 0;  // Int and Enum
     double floatValue = 0;
-    std::array<float, 4> vector{};  // Vector2, Vector3 and Color, in order
-    std::string text;               // String; the path or the asset name of a reference
-    int node = -1;                  // ObjectRef: the target's index in template order; -1 for none
-    mutable Ref<Object> asset;      // AssetRef: the asset as last resolved
-    std::vector<FieldValue> items;  // the elements of an array field
+    std::array<float, 4> vector{};      // Vector2, Vector3 and Color, in order
+    std::string text;                   // String; the path or the asset name of a reference
+    int node = -1;                      // ObjectRef: the target's index in template order; -1 for none
+    mutable Ref<Object> asset;          // AssetRef: the asset as last resolved
+    std::vector<FieldValue> items;      // the elements of an array field
+    std::vector<FieldValue> members;    // Record: the members the template gives, in the record's order
+    const FieldInfo* member = nullptr;  // a record member: which one
+
+    // A record's member by name; null when the template leaves it out.
+    const FieldValue* Member(std::string_view name) const;
 };
 
 // What writing a field needs beside its value: the objects of the new instance.
@@ -59,10 +70,25 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     bool array = false;
-    const Type* type = nullptr;  // the enum's type; the type a reference must have
-    int64_t min = 0, max = 0;    // the range of an integer field
-    std::function<void(Component&, const FieldValue&, const FieldContext&)> write;
+    const Type* type = nullptr;                      // the enum's type; the type a reference must have
+    int64_t min = 0, max = 0;                        // the range of an integer field
+    const std::vector<FieldInfo>* record = nullptr;  // a record's members
+    // Writes the value into `target`: the component, or the record a member belongs to.
+    std::function<void(void* target, const FieldValue&, const FieldContext&)> write;
 };
+
+template <class R>
+class RecordFields;
+
+// A struct that lists its members for templates.
+template <class R>
+concept SerializedRecord = std::is_default_constructible_v<R> && requires(RecordFields<R>& f) {
+    R::DescribeFields(f);
+};
+
+// The members of record type R, listed once.
+template <class R>
+const std::vector<FieldInfo>& RecordLayout();
 
 template <class M>
 struct FieldTraits;  // defined for the supported field types only
@@ -144,6 +170,17 @@ struct FieldTraits<Ref<T>> {
     }
 };
 
+template <SerializedRecord R>
+struct FieldTraits<R> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static void Describe(FieldInfo& f) { f.record = &RecordLayout<R>(); }
+    static R Read(const FieldValue& v, const FieldContext& context) {
+        R out{};
+        for (const FieldValue& m : v.members) m.member->write(&out, m, context);
+        return out;
+    }
+};
+
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static constexpr FieldKind kind = FieldTraits<E>::kind;
@@ -159,6 +196,21 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
+namespace detail {
+// Only a mistake in a DescribeFields can call it (engine log); the first member stays.
+void ReportSecondMember(std::string_view name);
+
+template <class M>
+FieldInfo DescribeField(std::string_view name, const Type* enumType) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldTraits<M>::kind;
+    f.type = enumType;
+    FieldTraits<M>::Describe(f);
+    return f;
+}
+}  // namespace detail
+
 class FieldList {
 public:
     // The list of `owner`, a component type; fields of its base classes may join it.
@@ -167,35 +219,35 @@ public:
     template <class B, class M>
     requires(!std::is_function_v<M>) FieldList& Field(std::string_view name, M B::*member) {
         static_assert(FieldTraits<M>::kind != FieldKind::Enum, "an enum field needs its Type");
-        return Add(Describe<M>(name, nullptr), B::StaticType(),
-                   [member](Component& c, const FieldValue& v, const FieldContext& context) {
-                       static_cast<B&>(c).*member = FieldTraits<M>::Read(v, context);
+        return Add(detail::DescribeField<M>(name, nullptr), B::StaticType(),
+                   [member](void* c, const FieldValue& v, const FieldContext& context) {
+                       Self<B>(c).*member = FieldTraits<M>::Read(v, context);
                    });
     }
     template <class B, class M>
     requires(!std::is_function_v<M>) FieldList& Field(std::string_view name, M B::*member, const Type& enumType) {
         static_assert(FieldTraits<M>::kind == FieldKind::Enum, "only an enum field takes a Type");
-        return Add(Describe<M>(name, &enumType), B::StaticType(),
-                   [member](Component& c, const FieldValue& v, const FieldContext& context) {
-                       static_cast<B&>(c).*member = FieldTraits<M>::Read(v, context);
+        return Add(detail::DescribeField<M>(name, &enumType), B::StaticType(),
+                   [member](void* c, const FieldValue& v, const FieldContext& context) {
+                       Self<B>(c).*member = FieldTraits<M>::Read(v, context);
                    });
     }
     template <class B, class V>
     FieldList& Field(std::string_view name, void (B::*setter)(V)) {
         using M = std::remove_cvref_t<V>;
         static_assert(FieldTraits<M>::kind != FieldKind::Enum, "an enum field needs its Type");
-        return Add(Describe<M>(name, nullptr), B::StaticType(),
-                   [setter](Component& c, const FieldValue& v, const FieldContext& context) {
-                       (static_cast<B&>(c).*setter)(FieldTraits<M>::Read(v, context));
+        return Add(detail::DescribeField<M>(name, nullptr), B::StaticType(),
+                   [setter](void* c, const FieldValue& v, const FieldContext& context) {
+                       (Self<B>(c).*setter)(FieldTraits<M>::Read(v, context));
                    });
     }
     template <class B, class V>
     FieldList& Field(std::string_view name, void (B::*setter)(V), const Type& enumType) {
         using M = std::remove_cvref_t<V>;
         static_assert(FieldTraits<M>::kind == FieldKind::Enum, "only an enum field takes a Type");
-        return Add(Describe<M>(name, &enumType), B::StaticType(),
-                   [setter](Component& c, const FieldValue& v, const FieldContext& context) {
-                       (static_cast<B&>(c).*setter)(FieldTraits<M>::Read(v, context));
+        return Add(detail::DescribeField<M>(name, &enumType), B::StaticType(),
+                   [setter](void* c, const FieldValue& v, const FieldContext& context) {
+                       (Self<B>(c).*setter)(FieldTraits<M>::Read(v, context));
                    });
     }
 
@@ -204,21 +256,60 @@ public:
     const FieldInfo* Find(std::string_view name) const;
 
 private:
-    template <class M>
-    static FieldInfo Describe(std::string_view name, const Type* enumType) {
-        FieldInfo f;
-        f.name = name;
-        f.kind = FieldTraits<M>::kind;
-        f.type = enumType;
-        FieldTraits<M>::Describe(f);
-        return f;
+    // The declaring class of a field, from the component the template writes.
+    template <class B>
+    static B& Self(void* component) {
+        return static_cast<B&>(*static_cast<Component*>(component));
     }
     // Refuses (engine log) a field of a class the owner does not derive from, or a second field of one name.
     FieldList& Add(FieldInfo info, const Type& declaring,
-                   std::function<void(Component&, const FieldValue&, const FieldContext&)> write);
+                   std::function<void(void*, const FieldValue&, const FieldContext&)> write);
 
     const Type* mOwner;
     std::vector<FieldInfo> mFields;
 };
+
+// The member list of record type R, which its DescribeFields fills.
+template <class R>
+class RecordFields {
+public:
+    template <class M>
+    requires(!std::is_function_v<M>) RecordFields& Field(std::string_view name, M R::*member) {
+        static_assert(FieldTraits<M>::kind != FieldKind::Enum, "an enum field needs its Type");
+        return Add(detail::DescribeField<M>(name, nullptr), member);
+    }
+    template <class M>
+    requires(!std::is_function_v<M>) RecordFields& Field(std::string_view name, M R::*member, const Type& enumType) {
+        static_assert(FieldTraits<M>::kind == FieldKind::Enum, "only an enum field takes a Type");
+        return Add(detail::DescribeField<M>(name, &enumType), member);
+    }
+    std::vector<FieldInfo> fields;
+
+private:
+    template <class M>
+    RecordFields& Add(FieldInfo info, M R::*member) {
+        for (const FieldInfo& f : fields) {
+            if (f.name == info.name) {
+                detail::ReportSecondMember(info.name);
+                return *this;
+            }
+        }
+        info.write = [member](void* r, const FieldValue& v, const FieldContext& context) {
+            static_cast<R*>(r)->*member = FieldTraits<M>::Read(v, context);
+        };
+        fields.push_back(std::move(info));
+        return *this;
+    }
+};
+
+template <class R>
+const std::vector<FieldInfo>& RecordLayout() {
+    static const std::vector<FieldInfo> layout = [] {
+        RecordFields<R> f;
+        R::DescribeFields(f);
+        return std::move(f.fields);
+    }();
+    return layout;
+}
 
 }  // namespace engine

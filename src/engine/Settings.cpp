@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+constexpr size_t kMaxFileSize = 1u << 20;
+
 struct Values {
     std::map<std::string, std::string, std::less<>> file;
     std::map<std::string, std::string, std::less<>> overrides;
@@ -33,8 +35,12 @@ bool Settings::Load(const std::string& applicationPackage) {
     Values& v = The();
     v.file.clear();
     const std::string path = applicationPackage + "/assets/settings.json";
-    auto text = FileUtil::ReadAll(path);
-    if (!text) return false;
+    std::string error;
+    auto text = FileUtil::ReadRegular(path, kMaxFileSize, error);
+    if (!text) {
+        if (!error.empty()) Debug::LogError("Settings: " + error + "; using built-in defaults");
+        return false;
+    }
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         Debug::LogError("Settings: " + path + " is not a JSON object; using built-in defaults");

@@ -11,7 +11,9 @@ namespace engine {
 
 class Settings {
 public:
-    // Reads "<package>/assets/settings.json"; a missing file leaves every default in force.
+    // Reads "<package>/assets/settings.json"; a missing file leaves every default in
+    // force, and so does one that is not a regular file of at most 1 MiB holding a JSON
+    // object, after an error line.
     static bool Load(const std::string& applicationPackage);
     static void Override(std::string_view name, std::string_view value);
     static void Clear();

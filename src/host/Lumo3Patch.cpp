@@ -130,6 +130,9 @@ bool Lumo3Patch::Apply(std::span<const Lumo3Entry> current, int packageFd, std::
     std::vector<Lumo3Writer::Entry> work;
     std::vector<bool> removed;
     std::unordered_map<std::string, size_t> byName;
+    // Entries whose name an earlier entry holds: no lookup finds them, and a remove of
+    // the name takes them with it.
+    std::unordered_multimap<std::string, size_t> hidden;
     work.reserve(current.size() + ops.size());
     int64_t maxId = -1;
     for (const Lumo3Entry& e : current) {
@@ -140,7 +143,8 @@ bool Lumo3Patch::Apply(std::span<const Lumo3Entry> current, int packageFd, std::
         w.size = e.size;
         w.fd = packageFd;
         w.fdOffset = e.offset;
-        byName.emplace(FoldCase(e.name), work.size());
+        std::string key = FoldCase(e.name);
+        if (!byName.emplace(key, work.size()).second) hidden.emplace(std::move(key), work.size());
         work.push_back(std::move(w));
         removed.push_back(false);
         maxId = std::max<int64_t>(maxId, e.id);
@@ -187,6 +191,9 @@ bool Lumo3Patch::Apply(std::span<const Lumo3Entry> current, int packageFd, std::
                     return false;
                 }
                 removed[found->second] = true;
+                const auto [from, to] = hidden.equal_range(key);
+                for (auto it = from; it != to; ++it) removed[it->second] = true;
+                hidden.erase(from, to);
                 byName.erase(found);
                 break;
             }

@@ -16,9 +16,10 @@
 //       uint32  data size
 //       bytes   data             the entry's new bytes, stored as they will be in the package
 //
-// Names match without regard to ASCII case, as the catalogue looks them up. An add
-// of a name the package holds, or a replace or remove of one it lacks, refuses the
-// whole patch. Kept and replaced entries keep their file ids; an added entry takes
+// Names match without regard to ASCII case, as the catalogue looks them up: of
+// entries whose names differ only in case, an operation finds the first, and a remove
+// takes them all. An add of a name the package holds, or a replace or remove of one
+// it lacks, refuses the whole patch. Kept and replaced entries keep their file ids; an added entry takes
 // one above the largest id in use.
 #pragma once
 

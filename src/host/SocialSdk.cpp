@@ -2,10 +2,10 @@
 
 namespace host {
 
-void SocialSdk::Init(const InitDelegate& onInitComplete, const HideUnityDelegate& onHideUnity) {
+void SocialSdk::Init(const InitDelegate& onInitComplete, const VisibilityDelegate& onVisibilityChanged) {
     ++sInits;
     sOnInitComplete = onInitComplete;
-    sOnHideUnity = onHideUnity;
+    sOnVisibilityChanged = onVisibilityChanged;
     sInitWaiting = true;
     if (!deferInit) EndInit();
 }
@@ -23,8 +23,8 @@ void SocialSdk::EndInit() {
 }
 
 void SocialSdk::SetGameShown(bool shown) {
-    HideUnityDelegate hide = sOnHideUnity;
-    if (hide) hide(shown);
+    VisibilityDelegate changed = sOnVisibilityChanged;
+    if (changed) changed(shown);
 }
 
 void SocialSdk::Reset() {
@@ -35,7 +35,7 @@ void SocialSdk::Reset() {
     sInits = 0;
     sActivations = 0;
     sOnInitComplete = nullptr;
-    sOnHideUnity = nullptr;
+    sOnVisibilityChanged = nullptr;
 }
 
 }  // namespace host

@@ -11,12 +11,12 @@ namespace host {
 class SocialSdk {
 public:
     using InitDelegate = std::function<void()>;
-    using HideUnityDelegate = std::function<void(bool isGameShown)>;
+    using VisibilityDelegate = std::function<void(bool isGameShown)>;
 
     static bool IsInitialized() { return sInitialized; }
     // Starts the initialisation; `onInitComplete` runs when it ends, at once unless
-    // `deferInit` is set. `onHideUnity` hears every later hide or show.
-    static void Init(const InitDelegate& onInitComplete, const HideUnityDelegate& onHideUnity);
+    // `deferInit` is set. `onVisibilityChanged` hears every later hide or show.
+    static void Init(const InitDelegate& onInitComplete, const VisibilityDelegate& onVisibilityChanged);
     // The app-activation event.
     static void ActivateApp() { ++sActivations; }
 
@@ -40,7 +40,7 @@ private:
     static inline int sInits = 0;
     static inline int sActivations = 0;
     static inline InitDelegate sOnInitComplete;
-    static inline HideUnityDelegate sOnHideUnity;
+    static inline VisibilityDelegate sOnVisibilityChanged;
 };
 
 }  // namespace host

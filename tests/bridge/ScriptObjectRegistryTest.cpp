@@ -169,5 +169,22 @@ TEST_F(ScriptObjectRegistryTest, ClosingTheStateDestroysEveryKey) {
     EXPECT_EQ(destroyed, 3);
 }
 
+// A registry may go while the state stays open: its handles are collected later without
+// touching it, and another registry on that state takes none of them for its own.
+TEST_F(ScriptObjectRegistryTest, HandlesOutlivingTheirRegistryAreLeftAlone) {
+    int destroyed = 0;
+    auto first = std::make_unique<bridge::ScriptObjectRegistry>(mgr->MainState());
+    auto object = std::make_shared<TestObject>();
+    first->PushObject(L, Key(object, &destroyed));
+    first.reset();
+    EXPECT_EQ(destroyed, 1) << "the registry took its entries with it";
+    bridge::ScriptObjectRegistry second(mgr->MainState());
+    second.Add(Key(std::make_shared<TestObject>()), false);
+    EXPECT_EQ(second.HandleIndex(L, -1), -1);
+    lua_settop(L, 0);
+    FullCollect();
+    EXPECT_EQ(second.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace bridgetest

@@ -179,6 +179,31 @@ TEST_F(ScriptStateManagerTest, FrameStepRunsTheInstalledStep) {
     EXPECT_EQ(gSteps, 2);
 }
 
+int gWatchdogChecks = 0;
+
+TEST_F(ScriptStateManagerTest, WatchdogEndsEndlessScriptsOnTheStateAndItsThreads) {
+    EXPECT_EQ(lua_gethook(L), nullptr) << "no watchdog, no hook";
+    // Quiet for a few checks, then over its limit until the test resets the count.
+    bridge::ScriptStateManager::SetWatchdog([]() -> const char* {
+        return ++gWatchdogChecks > 3 ? "watchdog: past the limit" : nullptr;
+    });
+    struct Unset {
+        ~Unset() { bridge::ScriptStateManager::SetWatchdog(nullptr); }
+    } unset;
+    bridge::ScriptStateManager watched;
+    const char* endless[] = {
+        "while true do end",
+        // A script that catches the error only runs into it again.
+        "while true do pcall(function() while true do end end) end",
+        "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+    };
+    for (const char* code : endless) {
+        SCOPED_TRACE(code);
+        gWatchdogChecks = 0;
+        EXPECT_THAT(testsupport::RunLua(watched.L(), code), HasSubstr("watchdog: past the limit"));
+    }
+}
+
 TEST_F(ScriptStateManagerTest, BridgeMetatablesAndHandlersAreInTheRegistry) {
     for (const char* name : {bridge::ScriptStateManager::kArrayMetatable}) {
         lua_getfield(L, LUA_REGISTRYINDEX, name);

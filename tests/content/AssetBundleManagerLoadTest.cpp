@@ -318,10 +318,15 @@ quillon::BundleRequest* PostFinished(const std::string& name, engine::Object* ob
     return req;
 }
 
+// A dependency that binds nothing: its full name is the name itself.
+quillon::PrefabRef::ObjData Texture(const std::string& name) {
+    return {nullptr, name, quillon::PrefabRef::ObjType::Texture};
+}
+
 // A finished load of a template `name` whose dependency list names `dependency`.
 quillon::BundleRequest* PostTemplate(const std::string& name, const std::string& dependency) {
     engine::GameObject* go = engine::GameObject::Create("tpl");
-    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{dependency}};
+    go->AddComponent<quillon::PrefabRef>()->m_ObjData = {Texture(dependency)};
     return PostFinished(name, go, quillon::LoadType::PrefabRef);
 }
 
@@ -366,7 +371,7 @@ TEST_F(AssetBundleManagerLoadTest, DependencyWaitsCompleteWithinTheirBudgets) {
         std::vector<quillon::BundleRequest*> reqs;
         for (int i = 0; i < c.waiting; ++i) {
             engine::GameObject* go = engine::GameObject::Create("tpl");
-            go->AddComponent<quillon::PrefabRef>()->m_ObjData = {{"dep/none"}};
+            go->AddComponent<quillon::PrefabRef>()->m_ObjData = {Texture("dep/none")};
             auto info = AssetBundleManager::GetAssetInfo("tpl/" + std::to_string(serial++));
             info->mLoadType = quillon::LoadType::PrefabRef;
             auto* req = AssetBundleManager::GetBundleRequest(info, quillon::BundleRequest::State::None);
@@ -496,7 +501,7 @@ TEST_F(AssetBundleManagerLoadTest, CommitHandsOutWhatReferenceAssetsHold) {
     // A template loads its dependencies first and lets go of its list.
     engine::GameObject* go = engine::GameObject::Create("tpl");
     auto* ref = go->AddComponent<quillon::PrefabRef>();
-    ref->m_ObjData = {{"dep/none"}, {"tex/b"}};
+    ref->m_ObjData = {Texture("dep/none"), Texture("tex/b")};
     WriteText(resources() / "tex" / "b.tex", TinyTexture());
     EXPECT_EQ(commit("tpl/x", go, quillon::LoadType::PrefabRef), go);
     EXPECT_NE(AssetBundleManager::GetAsset("tex/b"), nullptr);

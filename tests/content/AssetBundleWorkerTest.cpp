@@ -85,6 +85,23 @@ TEST_F(AssetBundleWorkerTest, FinishingBudgetIs100WhileStartingAnd2After) {
     EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
 }
 
+TEST_F(AssetBundleWorkerTest, SettledReadsFinishOnTheStepThatFollowsTheirPost) {
+    // However fast or slow the threads are, each finishing step completes exactly the
+    // budget's worth of the reads posted before it.
+    AssetBundleWorker::mSettleReads = true;
+    quillon::GameGlobal::IsAppStarted = true;
+    std::vector<Request*> reqs;
+    for (int i = 0; i < 5; ++i) reqs.push_back(AssetBundleManager::LoadAsync("n/" + std::to_string(i)));
+    for (int step = 1; step <= 3; ++step) {
+        AssetBundleWorker::DoUpdateMain();
+        int done = 0;
+        for (Request* r : reqs) done += r->IsDone() ? 1 : 0;
+        EXPECT_EQ(done, std::min(5, 2 * step)) << "step " << step;
+    }
+    AssetBundleWorker::mSettleReads = false;
+    for (Request* r : reqs) r->Release();
+}
+
 TEST_F(AssetBundleWorkerTest, FlushReadsOnTheCallingThreadAndLeavesTheSignal) {
     worker->StopThread();
     EXPECT_FALSE(worker->WorkSignalSet());

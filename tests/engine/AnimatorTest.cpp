@@ -26,6 +26,13 @@ using engine::AnimatorOverrideController;
 
 constexpr float kFrame = 1.0f / 60;
 
+// A controller of no states: what a bare RuntimeAnimatorController gives.
+class Stateless final : public engine::RuntimeAnimatorController {
+    ENGINE_TYPE(Stateless, engine::RuntimeAnimatorController, "Test")
+public:
+    explicit Stateless(std::string_view name) : RuntimeAnimatorController(name) {}
+};
+
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 // A popup's state machine: Idle, Open on the trigger "Open", Close from any state on
@@ -62,7 +69,7 @@ protected:
     }
     Animator* Make(AnimatorController* controller) {
         auto* a = engine::GameObject::Create("popup")->AddComponent<Animator>();
-        a->set_controller(controller);
+        a->set_runtimeAnimatorController(controller);
         return a;
     }
     Animator* Popup() {
@@ -202,6 +209,17 @@ TEST_F(AnimatorTest, AnUnknownStateIsLoggedOnceAndChangesNothing) {
     bare->Update(1);
     EXPECT_EQ(bare->GetCurrentAnimatorStateInfo(0).name, "");
     EXPECT_EQ(log.Count("no controller"), 1);
+
+    Animator* stateless = engine::GameObject::Create("stateless")->AddComponent<Animator>();
+    auto* none = engine::Object::Create<Stateless>("none");
+    stateless->set_runtimeAnimatorController(none);
+    EXPECT_EQ(stateless->runtimeAnimatorController(), none);
+    EXPECT_FALSE(stateless->hasBoundPlayables());
+    stateless->Play("Open");
+    stateless->Update(1);
+    EXPECT_EQ(stateless->layerCount(), 0);
+    EXPECT_EQ(stateless->GetCurrentAnimatorStateInfo(0).name, "");
+    EXPECT_EQ(log.Count("no controller"), 2);
 }
 
 TEST_F(AnimatorTest, AnOverridePlaysTheSameStatesWithOtherClips) {
@@ -337,14 +355,14 @@ TEST_F(AnimatorTest, TemplatesCarryAnimatorsWithTheirController) {
     engine::ObjectTemplate::SetAssetResolver([&](std::string_view name, const engine::Type&) -> engine::Object* {
         return name == "ui/popup" ? base : nullptr;
     });
-    engine::ObjectTemplate* t = engine::ObjectTemplate::CreateFromJson(
-        "t",
-        Bytes(R"({"components": [{"type": "Engine.Animator", "controller": {"asset": "ui/popup"}, "speed": 0.5}]})"));
+    engine::ObjectTemplate* t =
+        engine::ObjectTemplate::CreateFromJson("t", Bytes(R"({"components": [{"type": "Engine.Animator",
+                                        "runtimeAnimatorController": {"asset": "ui/popup"}, "speed": 0.5}]})"));
     engine::ObjectTemplate::SetAssetResolver(nullptr);
     ASSERT_TRUE(t);
     auto* a = t->Instantiate()->GetComponent<Animator>();
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->controller(), base);
+    EXPECT_EQ(a->runtimeAnimatorController(), base);
     EXPECT_EQ(a->speed(), 0.5f);
     EXPECT_TRUE(a->hasBoundPlayables());
     a->Play("Open", 0, 0);

@@ -4,14 +4,20 @@
 #include <vector>
 
 #include "ResourceFolder.h"
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/ComponentFactory.h"
 #include "engine/GameObject.h"
 #include "engine/Mesh.h"
 #include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ObjectTemplate.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ParticleSystemRenderer.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/TextAsset.h"
 #include "support/LogCapture.h"
 
@@ -77,12 +83,39 @@ public:
     int enables = 0;
 };
 
+// Records in an array, with a reference, an enum, a nested record and a list inside.
+struct Slot {
+    struct Inner {
+        std::vector<int> ids;
+        static void DescribeFields(engine::RecordFields<Inner>& f) { f.Field("ids", &Inner::ids); }
+    };
+    Ref<GameObject> target;
+    std::string label = "none";
+    Mode mode = Mode::Idle;
+    Inner inner;
+    static void DescribeFields(engine::RecordFields<Slot>& f) {
+        f.Field("target", &Slot::target).Field("label", &Slot::label).Field("mode", &Slot::mode, ModeType());
+        f.Field("inner", &Slot::inner);
+    }
+};
+
+class Slots : public engine::Behaviour {
+    ENGINE_TYPE(Slots, engine::Behaviour, "Test")
+public:
+    static void DescribeFields(engine::FieldList& f) { f.Field("slots", &Slots::slots).Field("one", &Slots::one); }
+    void Awake() override { woken = true; }
+    std::vector<Slot> slots;
+    Slot one;
+    bool woken = false;
+};
+
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 class ObjectTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ComponentFactory::Register<Probe>();
+        engine::ComponentFactory::Register<Slots>();
         quad = engine::Object::Create<engine::Mesh>("quad");
         ObjectTemplate::SetAssetResolver([this](std::string_view name, const engine::Type& type) -> engine::Object* {
             if (name == "meshes/quad") return quad.get();
@@ -223,6 +256,14 @@ TEST_F(ObjectTemplateTest, RefusesATemplateAndSaysWhereItIsWrong) {
         {R"({"type": "Test.Probe", "enabled": "no"})", R"(Test.Probe field "enabled" is not true or false)"},
         {R"({"type": "Engine.MeshFilter", "sharedMesh": {"asset": "missing"}})",
          R"(Engine.MeshFilter field "sharedMesh" refers to asset "missing")"},
+        {R"({"type": "Test.Slots", "one": 1})", R"(Test.Slots field "one" is not an object of members)"},
+        {R"({"type": "Test.Slots", "slots": [{"lable": "x"}]})", R"(field "slots" item 0 has no member "lable")"},
+        {R"({"type": "Test.Slots", "one": {"mode": "Walk"}})",
+         R"(field "one" member "mode" is not a member of Test.Mode)"},
+        {R"({"type": "Test.Slots", "one": {"inner": {"ids": [true]}}})",
+         R"(field "one" member "inner" member "ids" item 0 is not an integer)"},
+        {R"({"type": "Test.Slots", "slots": [{}, {"target": {"path": "x"}}]})",
+         R"(Test.Slots field "target" refers to no object at "x")"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -269,6 +310,84 @@ TEST_F(ObjectTemplateTest, TemplatesReferToOtherTemplatesButNeverInACycle) {
     ObjectTemplate::SetAssetResolver(nullptr);
     EXPECT_TRUE(Load(R"({"components": [{"type": "Test.Probe", "prefab": {"asset": "ui/item"}}]})"));
     EXPECT_FALSE(Load(R"({"components": [{"type": "Test.Probe", "mesh": {"asset": "meshes/quad"}}]})"));
+}
+
+TEST_F(ObjectTemplateTest, RecordsCarryTheirMembersAndReferences) {
+    ObjectTemplate* t = Load(R"({"name": "R", "components": [{"type": "Test.Slots",
+        "slots": [{"target": {"path": "a"}, "label": "first", "mode": 3, "inner": {"ids": [4, 5]}}, {}],
+        "one": {"target": {"path": ""}}}], "children": [{"name": "a"}]})");
+    ASSERT_TRUE(t) << log.Dump();
+    GameObject* root = t->Instantiate();
+    auto* s = root->GetComponent<Slots>();
+    ASSERT_EQ(s->slots.size(), 2u);
+    EXPECT_EQ(s->slots[0].target.get(), root->transform()->GetChild(0)->gameObject());
+    EXPECT_EQ(s->slots[0].label, "first");
+    EXPECT_EQ(s->slots[0].mode, Mode::Run);
+    EXPECT_EQ(s->slots[0].inner.ids, (std::vector<int>{4, 5}));
+    EXPECT_FALSE(s->slots[1].target);
+    EXPECT_EQ(s->slots[1].label, "none") << "a member the template leaves out keeps its default";
+    EXPECT_EQ(s->one.target.get(), root);
+
+    const auto& entry = t->root().components[0];
+    ASSERT_TRUE(entry.Value("slots"));
+    EXPECT_EQ(entry.Value("slots")->items[0].Member("target")->node, 1) << "the node index of the reference";
+    EXPECT_EQ(entry.Value("slots")->items[1].Member("label"), nullptr);
+    EXPECT_EQ(t->NodeAt(1)->name, "a");
+    EXPECT_EQ(t->NodeAt(2), nullptr);
+}
+
+TEST_F(ObjectTemplateTest, TheBinderRunsOnEveryInstanceBeforeItWakes) {
+    ObjectTemplate* t = Load(R"({"components": [{"type": "Test.Slots"}, {"type": "Test.Probe"}],
+        "children": [{"name": "a"}]})");
+    ASSERT_TRUE(t);
+    int calls = 0;
+    t->SetBinder([&](std::span<GameObject* const> objects) {
+        ++calls;
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[1]->name(), "a");
+        EXPECT_FALSE(objects[0]->GetComponent<Slots>()->woken);
+        objects[0]->GetComponent<Slots>()->one.label = "bound";
+    });
+    EXPECT_TRUE(t->RemoveRootComponent(Probe::StaticType()));
+    EXPECT_FALSE(t->RemoveRootComponent(Probe::StaticType()));
+    GameObject* go = t->Instantiate();
+    EXPECT_EQ(go->GetComponent<Slots>()->one.label, "bound");
+    EXPECT_TRUE(go->GetComponent<Slots>()->woken);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr) << "the component left the template";
+    t->Instantiate();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ObjectTemplateTest, RenderersAnimationAndParticlesTakeTheirAssets) {
+    auto* clip = engine::Object::Create<engine::AnimationClip>("walk");
+    auto* other = engine::Object::Create<engine::AnimationClip>("walk");
+    auto* mat = engine::Object::Create<engine::Material>("m", "Unlit");
+    ObjectTemplate::SetAssetResolver([&](std::string_view name, const engine::Type&) -> engine::Object* {
+        if (name == "quad") return quad.get();
+        if (name == "walk") return clip;
+        if (name == "mat") return mat;
+        return nullptr;
+    });
+    ObjectTemplate* t = Load(R"({"components": [
+        {"type": "Engine.MeshRenderer", "sharedMaterial": {"asset": "mat"}},
+        {"type": "Engine.SkinnedMeshRenderer", "sharedMesh": {"asset": "quad"}},
+        {"type": "Engine.ParticleSystemRenderer", "mesh": {"asset": "quad"}},
+        {"type": "Engine.ParticleSystem", "shape": {"mesh": {"asset": "quad"}}},
+        {"type": "Engine.Animator", "runtimeAnimatorController": null},
+        {"type": "Engine.Animation", "clip": {"asset": "walk"}, "clips": [{"asset": "walk"}]}]})");
+    ASSERT_TRUE(t) << log.Dump();
+    GameObject* go = t->Instantiate();
+    EXPECT_EQ(go->GetComponent<engine::MeshRenderer>()->sharedMaterial(), mat);
+    EXPECT_EQ(go->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh(), quad.get());
+    EXPECT_EQ(go->GetComponent<engine::ParticleSystemRenderer>()->mesh(), quad.get());
+    EXPECT_EQ(go->GetComponent<engine::ParticleSystem>()->shape().mesh.get(), quad.get());
+    auto* anim = go->GetComponent<engine::Animation>();
+    EXPECT_EQ(anim->clip(), clip);
+    EXPECT_EQ(anim->GetClip("walk"), clip);
+    anim->AddClip(other, "walk");
+    EXPECT_EQ(anim->GetClip("walk"), other) << "a taken name is replaced";
+    EXPECT_EQ(anim->GetClipCount(), 1);
+    EXPECT_TRUE(quad->isReadable());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as an object template, with a component that has a field of
-// every kind and a resolver that knows a few assets, and instantiates what loads: at
-// the scene root and again under the first instance. An instance must have exactly
-// the template's objects, and its references must point into that instance.
+// every kind (records too), the content layer's dependency list and a resolver that
+// knows a few assets, and instantiates what loads: at the scene root and again under
+// the first instance. An instance must have exactly the template's objects, and its
+// references must point into that instance; a dependency list names a folder by type
+// and the name the template gives.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/PrefabRef.h"
 #include "engine/Behaviour.h"
 #include "engine/ComponentFactory.h"
 #include "engine/GameObject.h"
@@ -22,6 +25,19 @@ const engine::Type& ModeType() {
     static const engine::Type type("Fuzz", "Mode", {{"A", 0}, {"B", 1}, {"C", -5}});
     return type;
 }
+
+struct Slot {
+    Ref<engine::GameObject> go;
+    std::string name;
+    Mode mode = Mode::A;
+    std::vector<int> ids;
+    static void DescribeFields(engine::RecordFields<Slot>& f) {
+        f.Field("go", &Slot::go)
+            .Field("name", &Slot::name)
+            .Field("mode", &Slot::mode, ModeType())
+            .Field("ids", &Slot::ids);
+    }
+};
 
 class Probe : public engine::Behaviour {
     ENGINE_TYPE(Probe, engine::Behaviour, "Fuzz")
@@ -43,7 +59,9 @@ public:
             .Field("prefab", &Probe::prefab)
             .Field("is", &Probe::is)
             .Field("es", &Probe::es, ModeType())
-            .Field("gos", &Probe::gos);
+            .Field("gos", &Probe::gos)
+            .Field("slot", &Probe::slot)
+            .Field("slots", &Probe::slots);
     }
     bool b = false;
     int i = 0;
@@ -61,6 +79,8 @@ public:
     std::vector<int> is;
     std::vector<Mode> es;
     std::vector<Ref<engine::GameObject>> gos;
+    Slot slot;
+    std::vector<Slot> slots;
 };
 
 size_t CountNodes(const engine::ObjectTemplate::Node& node) {
@@ -86,6 +106,8 @@ void Check(const engine::GameObject* root, const engine::GameObject* go) {
             CheckInside(root, p->go.get());
             if (p->t) CheckInside(root, p->t->gameObject());
             for (const auto& g : p->gos) CheckInside(root, g.get());
+            CheckInside(root, p->slot.go.get());
+            for (const Slot& slot : p->slots) CheckInside(root, slot.go.get());
         }
     }
     for (const engine::Transform* child : go->transform()->children()) Check(root, child->gameObject());
@@ -94,7 +116,8 @@ void Check(const engine::GameObject* root, const engine::GameObject* go) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (engine::ComponentFactory::Register<Probe>(), true);
+    static const bool registered =
+        (engine::ComponentFactory::Register<Probe>(), engine::ComponentFactory::Register<quillon::PrefabRef>(), true);
     (void)registered;
     if (size > (1u << 20)) return 0;
     engine::Mesh* quad = engine::Object::Create<engine::Mesh>("quad");
@@ -109,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (engine::ObjectTemplate* t = engine::ObjectTemplate::CreateFromJson("fuzz", {data, size})) {
         const size_t nodes = CountNodes(t->root());
+        std::vector<std::string> names;
+        if (quillon::PrefabRef::DependencyNames(t, names) && names.size() > size) __builtin_trap();
         engine::GameObject* first = t->Instantiate();
         engine::GameObject* second = t->Instantiate(first);
         if (CountObjects(first) != 2 * nodes || CountObjects(second) != nodes) __builtin_trap();

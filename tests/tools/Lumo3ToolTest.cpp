@@ -1,6 +1,7 @@
 // Runs the built `lumo3` program the way a content build does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <fcntl.h>
@@ -197,6 +198,54 @@ TEST_F(Lumo3ToolTest, PatchTurnsTheOldPackageIntoTheNewOne) {
 
     ASSERT_EQ(Run({"patch", newPkg, newPkg, dir / "empty.lumo3patch"}), 0) << output;
     EXPECT_NE(output.find("0 added, 0 replaced, 0 removed"), std::string::npos) << output;
+}
+
+TEST_F(Lumo3ToolTest, PatchComparesNamesAsTheCatalogueDoes) {
+    // Packages from other writers may hold names that differ only in case; the
+    // catalogue finds the first of them. The patched package must look the same to it
+    // as the new one.
+    struct Case {
+        const char* what;
+        std::vector<Item> before, after;
+    };
+    const Case cases[] = {
+        {"the new package holds a pair", {{0, 0, "a", Bytes("0")}}, {{0, 0, "a", Bytes("1")}, {1, 0, "A", Bytes("2")}}},
+        {"a pair is added", {{0, 0, "keep", Bytes("k")}}, {{0, 0, "keep", Bytes("k")}, {1, 0, "b", Bytes("1")}, {2, 0, "B", Bytes("2")}}},
+        {"a pair is removed", {{0, 0, "c", Bytes("1")}, {1, 0, "C", Bytes("2")}}, {{0, 0, "other", Bytes("o")}}},
+        {"a name changes only its case", {{0, 0, "Readme", Bytes("1")}}, {{0, 0, "README", Bytes("2")}}},
+    };
+    // Name, folded, to the kind and bytes the catalogue would load.
+    auto catalogueView = [&](const std::string& path) {
+        std::map<std::string, std::pair<uint8_t, std::vector<uint8_t>>> out;
+        void* pkg = lib.openPkg(path.c_str(), nullptr);
+        EXPECT_NE(pkg, nullptr) << path;
+        if (!pkg) return out;
+        for (const Lib::Info& info : lib.AllFileInfo(pkg)) {
+            std::string key = info.name;
+            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (out.count(key)) continue;
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(lib.Read(pkg, info.id, bytes));
+            out[key] = {info.kind, bytes};
+        }
+        lib.closePkg(pkg);
+        return out;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = dir / ("case" + std::to_string(n++));
+        const std::string oldPkg = stem + "-old.lumo3", newPkg = stem + "-new.lumo3", patch = stem + ".lumo3patch";
+        ASSERT_TRUE(MakePackage(oldPkg, c.before));
+        ASSERT_TRUE(MakePackage(newPkg, c.after));
+        ASSERT_EQ(Run({"patch", oldPkg, newPkg, patch}), 0) << output;
+
+        void* patching = lib.openPackage(oldPkg.c_str());
+        ASSERT_NE(patching, nullptr);
+        EXPECT_TRUE(lib.applyPatch(patching, patch.c_str()));
+        lib.closePackage(patching);
+        EXPECT_EQ(catalogueView(oldPkg), catalogueView(newPkg));
+    }
 }
 
 TEST_F(Lumo3ToolTest, SignsAndVerifiesFiles) {

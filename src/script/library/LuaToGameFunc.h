@@ -1,5 +1,6 @@
-// Script library `Quillon`: the game functions for scripts. The load-sequence functions
-// are bound here now; the rest of the library joins as its services land.
+// Script library `Quillon`: the game functions for scripts. The load-sequence, module,
+// timer and collection functions are bound here now; the rest of the library joins as
+// its services land.
 #pragma once
 
 #include <lua.hpp>
@@ -40,6 +41,29 @@ public:
     static int AppLoad_GetInstance(lua_State* L);
     // "PoolManager_LoadData"(): the pool and resident set-up; true.
     static int PoolManager_LoadData(lua_State* L);
+
+    // "LoadModule"(name): whether the module exists (it is loaded on first use).
+    static int LoadModule(lua_State* L);
+    // "AddonLoadRetry"(name): false for a name the module list lacks; a module not loaded
+    // yet is loaded (true when found), a loaded one has its files run again (true).
+    static int RetryLoadModule(lua_State* L);
+    // "AddonLoadCallback"(fn): `fn`(module name) after every module load; nil clears it.
+    static int AddonLoadCallback(lua_State* L);
+    // "PCallLuaFile"(file, ignored, env): runs the content file + ".bytes", with `env` as
+    // its environment when that is a table; all its results, none after a failure.
+    static int PCallLuaFile(lua_State* L);
+    // "GetTickCount"(): milliseconds since start.
+    static int GetTickCount(lua_State* L);
+    // "GetUpdateTickCount"(): the global timer's count of frame steps.
+    static int GetUpdateTickCount(lua_State* L);
+    // "_Internal_CreateTimer"(fn, name, kind): a timer of kind 0 frame, 1 late, 2 fixed.
+    static int _Internal_CreateTimer(lua_State* L);
+    // "_Internal_GetTimerQueue"(object): the timer table of a scene object (or of a
+    // component's object), its component added on first use.
+    static int _Internal_GetTimerQueue(lua_State* L);
+    // "LuaGcSet"(key, value): "trigger", "step" or "log" of the collection stepping; the
+    // value after clamping, nil for a nil key.
+    static int LuaGcSet(lua_State* L);
 };
 
 }  // namespace quillon

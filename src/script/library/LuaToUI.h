@@ -4,6 +4,7 @@
 #pragma once
 
 #include <lua.hpp>
+#include <string_view>
 
 namespace quillon {
 
@@ -11,6 +12,8 @@ class LuaToUI {
 public:
     // Opens the script library `ui`.
     static void Register(lua_State* state);
+    // Sets ui[frameName] to nil; an empty name does nothing. The stack is left as it was.
+    static void Unref(lua_State* L, std::string_view frameName);
 };
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 // the script collects its handle. Managed arrays answer the host's array index handler.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class EngineObjectKey final : public LuaObjectKey {
 public:
     // `typeName`: registry name of the handles' metatable; must outlive the entry.
     EngineObjectKey(engine::Object* obj, std::string_view typeName) : mObj(obj), mTypeName(typeName) {}
+
+    // Every push of an engine object makes an entry and every collected handle drops one:
+    // their blocks are kept for the next push instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     void* Target() const override { return mObj.get(); }
     std::string_view TypeName() const override { return mTypeName; }

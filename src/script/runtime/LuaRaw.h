@@ -17,6 +17,9 @@ public:
     static int CacheFunction(lua_State* L, std::string_view name, lua_CFunction fn);
     // Raises on `L`: name + " : exception " + line feed + the exception's text.
     [[noreturn]] static void Error(std::string_view name, lua_State* L, const std::exception& err);
+    // Inside a catch handler: true when the exception in flight is the script runtime's own
+    // error unwinding (a script error raised through C++ frames), which must pass on.
+    static bool IsScriptError();
 };
 
 }  // namespace quillon

@@ -12,6 +12,7 @@
 #include "bridge/ScriptFunction.h"
 #include "bridge/ScriptObjectRegistry.h"
 #include "data/LuaToMB.h"
+#include "script/runtime/LuaRaw.h"
 #include "script/runtime/LuaRgsTableX.h"
 #include "script/runtime/LuaStringBuffer.h"
 
@@ -25,8 +26,8 @@ struct ConverterRegistry {
         converters.reserve(kConverterCapacity);
         varConverters.reserve(kConverterCapacity);
     }
-    std::unordered_map<const engine::Type*, LuaRgsHelper::IVarObjectConverter*> converters;     // mConverters
-    std::unordered_map<const engine::Type*, LuaRgsHelper::IVarObjectConverter*> varConverters;  // mVarConverters
+    LuaRgsHelper::ConverterMap converters;     // mConverters
+    LuaRgsHelper::ConverterMap varConverters;  // mVarConverters
     std::vector<std::unique_ptr<LuaRgsHelper::IVarObjectConverter>> owned;
 };
 
@@ -304,7 +305,7 @@ public:
             lua_pushnil(Cur());
             return;
         }
-        lua_pushlstring(Cur(), reinterpret_cast<const char*>(v->buffer.data()), v->buffer.size());
+        lua_pushlstring(Cur(), reinterpret_cast<const char*>(v->data()), v->size());
     }
     LuaStringBufferPtr Get(int i) override {
         size_t len = 0;
@@ -384,13 +385,6 @@ public:
     void PutVarObject(const VarObject& v) override { LuaToAddonMgr::Weak::Push(v); }
     VarObject GetVarObject(int i) override { return VarObject::Box(Get(i)); }
 };
-
-template <class T, class C>
-void RgsFixed() {
-    auto* c = new C();
-    Registry().owned.emplace_back(c);
-    LuaRgsHelper::RgsConverter(TypeOf<T>(), c);
-}
 
 // Blanks around the name are ignored; exact case.
 std::string_view Trim(std::string_view s) {
@@ -482,14 +476,22 @@ public:
 
 LuaRgsHelper::SafeCall::GuardL::~GuardL() { LuaToAddonMgr::m_L = L; }
 
+namespace {
+
+// Stands in for a function registered empty, so that the entry point never tests for one.
+int NoFunction(lua_State* L) {
+    lua_pushliteral(L, "SafeCallApi : no function");
+    return lua_error(L);
+}
+
+}  // namespace
+
 int LuaRgsHelper::SafeCall::Make(std::string_view name, NativeFunction fn) {
     if (mCacheInfos.empty()) mCacheInfos.resize(kInitialSlots);
     if (mCount == static_cast<int>(mCacheInfos.size())) mCacheInfos.resize(static_cast<size_t>(mCount) * 2);
-    auto info = std::make_unique<Info>();
-    info->name = name;
-    if (const lua_CFunction* raw = fn.target<lua_CFunction>()) info->raw = *raw;
-    info->function = std::move(fn);
-    mCacheInfos[static_cast<size_t>(mCount)] = std::move(info);
+    Info& info = mCacheInfos[static_cast<size_t>(mCount)];
+    info.name = name;
+    info.function = fn ? std::move(fn) : NativeFunction(NoFunction);
     return ++mCount;
 }
 
@@ -516,39 +518,83 @@ void LuaRgsHelper::SafeCall::PushClosure(int fnIdx, int upCount) {
 
 namespace {
 
-// Kept out of the entry point's own frame: only a failing call pays for the text.
-[[noreturn]] void RaiseException(lua_State* L, const std::exception& e) {
-    const std::string text = FWDebugUtil::ExceptionText(e);
-    lua_pushliteral(L, "[SafeCall] : exception \n");
-    lua_pushlstring(L, text.data(), text.size());
-    lua_concat(L, 2);
+constexpr std::string_view kTracebackHeading = "\nstack traceback:";
+
+// The script error for the exception in flight (called inside a handler only).
+std::string CaughtErrorText() {
+    const std::string_view prefix = LuaRgsHelper::SafeCall::kExceptionPrefix;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string_view what = e.what();
+        if (what.substr(0, prefix.size()) == prefix) {
+            // An inner entry point's error, back through a protected call of the game: it
+            // passes on as it is, up to the traceback the next protected call added (the
+            // first one already shows the whole stack).
+            const size_t first = what.find(kTracebackHeading);
+            const size_t second = first == std::string_view::npos
+                                      ? first
+                                      : what.find(kTracebackHeading, first + kTracebackHeading.size());
+            return std::string(what.substr(0, second));
+        }
+        std::string text(prefix);
+        text += FWDebugUtil::ExceptionText(e);
+        return text;
+    } catch (...) {
+        std::string text(prefix);
+        text += "unknown exception";
+        return text;
+    }
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseBadIndex(lua_State* L, intptr_t index) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SafeCallApi : bad function index %" PRIdPTR, index);
+    lua_pushstring(L, text);
     lua_error(L);
     std::terminate();  // lua_error does not return
 }
 
+// A call from a script thread: that thread is the current state for the duration, and the
+// previous one is back before an exception becomes the script error.
+[[gnu::noinline]] int CallOnThread(lua_State* L, const LuaRgsHelper::NativeFunction& function) {
+    try {
+        LuaRgsHelper::SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+        LuaToAddonMgr::m_L = L;
+        return function(L);
+    } catch (...) {
+        LuaRgsHelper::RaiseCaught(L);
+    }
+}
+
 }  // namespace
+
+// Kept out of the entry point's own frame: only a failing call pays for the text.
+[[gnu::noinline, gnu::cold]] void LuaRgsHelper::RaiseCaught(lua_State* L) {
+    if (LuaRaw::IsScriptError()) throw;
+    const std::string text = CaughtErrorText();
+    lua_pushlstring(L, text.data(), text.size());
+    lua_error(L);
+    std::terminate();  // lua_error does not return
+}
 
 int LuaRgsHelper::SafeCall::Call(lua_State* L) {
     const intptr_t index = reinterpret_cast<intptr_t>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (index < 1 || index > mCount) {
-        char text[64];
-        std::snprintf(text, sizeof text, "SafeCallApi : bad function index %" PRIdPTR, index);
-        lua_pushstring(L, text);
-        return lua_error(L);
-    }
-    const Info& info = *mCacheInfos[static_cast<size_t>(index - 1)];
-    // Only the game's exceptions are caught: the script runtime's own error unwinding (a
-    // script error raised inside the function) passes through, after the guard ran.
-    try {
-        if (L != LuaToAddonMgr::m_L) {
-            GuardL guard(LuaToAddonMgr::m_L);
-            LuaToAddonMgr::m_L = L;
-            return info.raw ? info.raw(L) : info.function(L);
+    // One unsigned test for both ends of 1 .. mCount.
+    if (static_cast<uintptr_t>(index - 1) >= static_cast<uintptr_t>(mCount)) [[unlikely]]
+        RaiseBadIndex(L, index);
+    const NativeFunction& function = mCacheInfos[static_cast<size_t>(index - 1)].function;
+    if (L != LuaToAddonMgr::m_L) [[unlikely]]
+        return CallOnThread(L, function);
+    if (lua_CFunction raw = function.raw()) {
+        try {
+            return raw(L);
+        } catch (...) {
+            RaiseCaught(L);
         }
-        return info.raw ? info.raw(L) : info.function(L);
-    } catch (const std::exception& e) {
-        RaiseException(L, e);
     }
+    // Handed on: the callable's guarded form catches for itself.
+    return function.CallGuarded(L);
 }
 
 // ---- Registration ----
@@ -565,9 +611,10 @@ void LuaRgsHelper::RgsObject::Dispose() {
     if (lua_State* L = Cur()) lua_settop(L, origTop);
 }
 
-int LuaRgsHelper::ClassTypeF::Getter(lua_State*) { return Put<const engine::Type*>(mType); }
+int LuaRgsHelper::ClassTypeF::Getter(lua_State*) const { return Put<const engine::Type*>(mType); }
 
 LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {
+    if (OpenObserver) OpenObserver(name);
     const int top = lua_gettop(Cur());
     PushModule(name);
     return RgsModule(top);
@@ -575,6 +622,7 @@ LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {
 
 LuaRgsHelper::RgsObject LuaRgsHelper::RgsClass(std::string_view name, const engine::Type& type,
                                                const engine::Type* baseType) {
+    if (OpenObserver) OpenObserver(name);
     const int top = lua_gettop(Cur());
     PushObjectMetatable(name, type, baseType);
     return RgsObject(top);
@@ -687,8 +735,7 @@ void LuaRgsHelper::PropertyX(std::string_view name, NativeFunction getter, Nativ
 
 void LuaRgsHelper::ClassType(const engine::Type& type) {
     LuaToAddonMgr::AddType(type);
-    auto f = std::make_shared<ClassTypeF>(type);
-    FunctionX("GetClassType", [f](lua_State* L) { return f->Getter(L); });
+    FunctionX("GetClassType", [f = ClassTypeF(type)](lua_State* L) { return f.Getter(L); });
 }
 
 void LuaRgsHelper::RgsError(bool safe, std::string_view msg) {
@@ -723,26 +770,26 @@ void LuaRgsHelper::InitConverters() {
     if (done) return;
     done = true;
     std::memset(bufferUlong, 0, sizeof bufferUlong);
-    RgsFixed<VarObject, Converter_object>();
-    RgsFixed<bool, Converter_bool>();
-    RgsFixed<int8_t, Converter_sbyte>();
-    RgsFixed<uint8_t, Converter_byte>();
-    RgsFixed<int16_t, Converter_short>();
-    RgsFixed<uint16_t, Converter_ushort>();
-    RgsFixed<int32_t, Converter_int>();
-    RgsFixed<uint32_t, Converter_uint>();
-    RgsFixed<int64_t, Converter_long>();
-    RgsFixed<uint64_t, Converter_ulong>();
-    RgsFixed<float, Converter_float>();
-    RgsFixed<double, Converter_double>();
-    RgsFixed<std::string, Converter_string>();
-    RgsFixed<const engine::Type*, Converter_Type>();
-    RgsFixed<ScriptFunctionPtr, Converter_LuaFunction>();
-    RgsFixed<LuaStringBufferPtr, Converter_LuaStringBuffer>();
-    RgsFixed<ScriptTablePtr, Converter_LuaTable>();
-    RgsFixed<LuaRgsTableXPtr, Converter_LuaRgsTableX>();
-    RgsFixed<engine::GameObject*, Converter_GameObject>();
-    RgsFixed<engine::Transform*, Converter_Transform>();
+    RgsConverter<VarObject, Converter_object>();
+    RgsConverter<bool, Converter_bool>();
+    RgsConverter<int8_t, Converter_sbyte>();
+    RgsConverter<uint8_t, Converter_byte>();
+    RgsConverter<int16_t, Converter_short>();
+    RgsConverter<uint16_t, Converter_ushort>();
+    RgsConverter<int32_t, Converter_int>();
+    RgsConverter<uint32_t, Converter_uint>();
+    RgsConverter<int64_t, Converter_long>();
+    RgsConverter<uint64_t, Converter_ulong>();
+    RgsConverter<float, Converter_float>();
+    RgsConverter<double, Converter_double>();
+    RgsConverter<std::string, Converter_string>();
+    RgsConverter<const engine::Type*, Converter_Type>();
+    RgsConverter<ScriptFunctionPtr, Converter_LuaFunction>();
+    RgsConverter<LuaStringBufferPtr, Converter_LuaStringBuffer>();
+    RgsConverter<ScriptTablePtr, Converter_LuaTable>();
+    RgsConverter<LuaRgsTableXPtr, Converter_LuaRgsTableX>();
+    RgsConverter<engine::GameObject*, Converter_GameObject>();
+    RgsConverter<engine::Transform*, Converter_Transform>();
 }
 
 void LuaRgsHelper::RgsConverter(const engine::Type& type, IVarObjectConverter* obj) {
@@ -750,6 +797,10 @@ void LuaRgsHelper::RgsConverter(const engine::Type& type, IVarObjectConverter* o
     r.converters[&type] = obj;
     r.varConverters[&type] = obj;
 }
+
+const LuaRgsHelper::ConverterMap& LuaRgsHelper::Converters() { return Registry().converters; }
+
+const LuaRgsHelper::ConverterMap& LuaRgsHelper::VarConverters() { return Registry().varConverters; }
 
 LuaRgsHelper::IVarObjectConverter* LuaRgsHelper::FindConverter(const engine::Type& type) {
     ConverterRegistry& r = Registry();
@@ -947,9 +998,11 @@ std::string LuaRgsHelper::ObjectTypeName(const LuaObjectKey* key) {
     return t ? t->FullName() : std::string("null");
 }
 
-void LuaRgsHelper::ArgError(std::string_view msg) {
+void LuaRgsHelper::ArgError(int slot, std::string_view msg) {
+    lua_State* L = Cur();
+    if (slot < 0 && slot > LUA_REGISTRYINDEX) slot = lua_gettop(L) + slot + 1;
     const std::string text(msg);
-    luaL_argerror(Cur(), 1, text.c_str());
+    luaL_argerror(L, slot, text.c_str());
     std::terminate();  // luaL_argerror does not return
 }
 

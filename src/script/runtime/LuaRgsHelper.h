@@ -7,28 +7,40 @@
 //   of: it checks the entry index, runs the function with the calling script thread as
 //   the host's current state, and turns a C++ exception into a script error;
 // - value conversion both ways, by converter per type, lenient by design;
-// - the stack tests game functions use before they read their arguments.
+// - the stack tests game functions use before they read their arguments;
+// - protected calls into scripts, the callable wrappers handed to the engine and the
+//   toolkit, and the script entry of a widget's event list.
 // Everything works on the host's current state (`LuaToAddonMgr::m_L`). Main thread only.
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <lua.hpp>
 #include <memory>
+#include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Transform.h"
 #include "script/runtime/LuaObjectKey.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/TypeOf.h"
 #include "script/runtime/VarObject.h"
+#include "toolkit/EventList.h"
+
+// The runtime's macro of this name tests a condition; the game's `luaL_argcheck` below
+// tests the exact argument count and takes its place.
+#undef luaL_argcheck
 
 namespace quillon {
 
@@ -44,9 +56,107 @@ inline constexpr bool kConvertible =
 
 class LuaRgsHelper {
 public:
+    // Inside a catch handler around a game function: raises the entry point's script error
+    // for the exception in flight; the script runtime's own error unwinding passes on.
+    [[noreturn]] static void RaiseCaught(lua_State* L);
+
     // A game function: reads its arguments from the state, pushes its results and returns
-    // their number.
-    using NativeFunction = std::function<int(lua_State*)>;
+    // their number. A plain native function is kept as it is; any other callable (a
+    // capturing lambda) is called through a plain function with a context. The context is
+    // the callable's own bytes when they fit a pointer and copy as bytes (a lambda
+    // capturing one pointer or number), else the callable moved to the heap. A callable
+    // also has a guarded form that turns its exceptions into script errors itself, so that
+    // the entry point can hand the call on without a frame of its own.
+    class NativeFunction {
+    public:
+        using Invoke = int (*)(void* context, lua_State* L);
+
+        NativeFunction() = default;
+        NativeFunction(std::nullptr_t) {}
+        NativeFunction(lua_CFunction fn) : mRaw(fn) {}
+        template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, NativeFunction> &&
+                                                std::is_invocable_r_v<int, std::decay_t<F>&, lua_State*>,
+                                            int> = 0>
+        NativeFunction(F&& f) {
+            using D = std::decay_t<F>;
+            if constexpr (std::is_convertible_v<D, lua_CFunction>) {
+                mRaw = static_cast<lua_CFunction>(f);
+            } else {
+                if constexpr (std::is_constructible_v<bool, const D&>) {
+                    if (!static_cast<bool>(f)) return;  // an empty std::function
+                }
+                // A callable that keeps state between calls (a mutable lambda) needs a home.
+                constexpr bool kInBytes = std::is_trivially_copyable_v<D> && sizeof(D) <= sizeof(void*) &&
+                                          alignof(D) <= alignof(void*) &&
+                                          std::is_invocable_r_v<int, const D&, lua_State*>;
+                if constexpr (kInBytes) {
+                    std::memcpy(&mContext, &f, sizeof(D));
+                } else {
+                    mContext = new D(std::forward<F>(f));
+                    mDelete = [](void* context) { delete static_cast<D*>(context); };
+                }
+                mCall = &CallIn<D, kInBytes>;
+                mGuarded = &CallGuarded<D, kInBytes>;
+            }
+        }
+        NativeFunction(NativeFunction&& other) noexcept { Take(other); }
+        NativeFunction& operator=(NativeFunction&& other) noexcept {
+            if (this != &other) {
+                Free();
+                Take(other);
+            }
+            return *this;
+        }
+        NativeFunction(const NativeFunction&) = delete;
+        NativeFunction& operator=(const NativeFunction&) = delete;
+        ~NativeFunction() { Free(); }
+
+        // Every member is read before the call, so the function may move this holder while
+        // it runs (the entry table grows when a game function registers more).
+        int operator()(lua_State* L) const { return mRaw ? mRaw(L) : mCall(mContext, L); }
+        explicit operator bool() const { return mRaw || mCall; }
+        lua_CFunction raw() const { return mRaw; }
+        // A callable's call that raises the entry point's script error for an exception.
+        int CallGuarded(lua_State* L) const { return mGuarded(mContext, L); }
+
+    private:
+        template <class D, bool kInBytes>
+        static int CallIn(void* context, lua_State* L) {
+            if constexpr (kInBytes) {
+                alignas(D) unsigned char bytes[sizeof(D)];
+                std::memcpy(bytes, &context, sizeof(D));
+                return (*std::launder(reinterpret_cast<const D*>(bytes)))(L);
+            } else {
+                return (*static_cast<D*>(context))(L);
+            }
+        }
+        template <class D, bool kInBytes>
+        static int CallGuarded(void* context, lua_State* L) {
+            try {
+                return CallIn<D, kInBytes>(context, L);
+            } catch (...) {
+                RaiseCaught(L);
+            }
+        }
+        void Take(NativeFunction& other) {
+            mRaw = std::exchange(other.mRaw, nullptr);
+            mCall = std::exchange(other.mCall, nullptr);
+            mGuarded = std::exchange(other.mGuarded, nullptr);
+            mContext = std::exchange(other.mContext, nullptr);
+            mDelete = std::exchange(other.mDelete, nullptr);
+        }
+        void Free() {
+            if (mDelete) mDelete(mContext);
+            mContext = nullptr;
+            mDelete = nullptr;
+        }
+
+        lua_CFunction mRaw = nullptr;
+        Invoke mCall = nullptr;
+        Invoke mGuarded = nullptr;
+        void* mContext = nullptr;  // the callable's bytes, or the callable (owned when mDelete is set)
+        void (*mDelete)(void* context) = nullptr;
+    };
 
     // ---- The native entry point -------------------------------------------------------
 
@@ -55,9 +165,6 @@ public:
         struct Info {
             std::string name;  // under which the function was registered
             NativeFunction function;
-            // The function itself when it is a plain native function: called without the
-            // wrapper's indirection.
-            lua_CFunction raw = nullptr;
         };
 
         // Restores the host's current state when it goes, however the call ends.
@@ -91,9 +198,11 @@ public:
         // Slots of the entry table: 200, doubled whenever it fills.
         static int Capacity() { return static_cast<int>(mCacheInfos.size()); }
 
+        // The beginning of every error the entry point raises for an exception.
+        static constexpr std::string_view kExceptionPrefix = "[SafeCall] : exception \n";
+
     private:
-        // Entries by pointer, so that one running while the table grows stays where it is.
-        static inline std::vector<std::unique_ptr<Info>> mCacheInfos;
+        static inline std::vector<Info> mCacheInfos;
         static inline int mCount = 0;
     };
 
@@ -131,7 +240,7 @@ public:
     class ClassTypeF {
     public:
         explicit ClassTypeF(const engine::Type& type) : mType(&type) {}
-        int Getter(lua_State* L);
+        int Getter(lua_State* L) const;
         const engine::Type* mType;
     };
 
@@ -165,6 +274,9 @@ public:
 
     // Registry reference of the shared `__tostring` closure; -1 until the first class opens.
     static inline int RgsRef_tostring = -1;
+    // Told the dotted name of every library and class that registration opens, in order
+    // (diagnostics and tests); none by default.
+    static inline void (*OpenObserver)(std::string_view name) = nullptr;
 
     static void PushModule(std::string_view name);
     static void PushObjectMetatable(std::string_view name, const engine::Type& type, const engine::Type* baseType);
@@ -213,8 +325,22 @@ public:
     class VarObjectConverter_class;
     class VarObjectConverter_enum;
 
-    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps it.
+    // Enters `obj` for `type` in both maps, replacing an existing entry; the registry keeps
+    // it. Null records that the type has no converter.
     static void RgsConverter(const engine::Type& type, IVarObjectConverter* obj);
+    // Enters a new `C` for `T`. It serves `Get<T>` and `Put<T>` when it comes before their
+    // first use, which fixes the converter of `T`.
+    template <class T, class C>
+    static void RgsConverter() {
+        C* c = new C();
+        Adopt(c);
+        RgsConverter(TypeOf<T>(), c);
+    }
+    // The two maps as they stand: typed converters, and boxed-value converters with the
+    // fallbacks made on demand; an entry may hold none.
+    using ConverterMap = std::unordered_map<const engine::Type*, IVarObjectConverter*>;
+    static const ConverterMap& Converters();
+    static const ConverterMap& VarConverters();
     template <class T>
     static IConverter<T>* GetConverter();
     // The boxed-value converter of `type`; a fallback is made when there is none.
@@ -273,6 +399,9 @@ public:
     // first `T` on its scene object; null when there is none.
     template <class T>
     static T* GetComponent(int i);
+    // Raises `usage` unchanged as the script error unless `L` holds exactly `count`
+    // arguments; the number of arguments.
+    static int luaL_argcheck(lua_State* L, int count, std::string_view usage);
     static bool IsEnum(int idx, const engine::Type& t);
     // The enum value at `idx` (a number, a member name, names joined by commas or a
     // numeral); none for other values. A name that is no member throws.
@@ -285,12 +414,60 @@ public:
     // Enters the twenty fixed converters; done once, before any other use of the registry.
     static void InitConverters();
 
+    // ---- Protected calls and script delegates ---------------------------------------------
+    // A script error never unwinds through game code: these log it as "[PCall error]{0}"
+    // and hand back nils, except the no-argument VCall, which throws it to its invoker.
+
+    // Pushes the error handler (the scripts' `traceback`) and `fn` (nil when null); the
+    // stack top before both. The caller pushes the arguments next.
+    static int PCallCreate(lua_State* L, const ScriptFunctionPtr& fn);
+    // Runs the frame with `args` arguments and exactly `ret` results, left on the stack
+    // above the handler (`ret` nils after an error).
+    static void PCall(lua_State* L, int top, int args, int ret);
+    // No results; the stack top back to `top`.
+    static void PCall(lua_State* L, int top, int args);
+    // One result read with R's tolerant read; the stack top back to `top`.
+    template <class R>
+    static R PCall(lua_State* L, int top, int args);
+    template <class R>
+    static R RCall(const ScriptFunctionPtr& fn);
+    // Two arguments pushed as objects (engine objects as weak handles, none as nil).
+    template <class R>
+    static R RCall(const ScriptFunctionPtr& fn, const VarObject& obj1, const VarObject& obj2);
+    // No arguments, all results dropped; a script error is thrown as bridge::LuaException.
+    static void VCall(const ScriptFunctionPtr& fn);
+    // The arguments pushed by their converters; a script error is logged.
+    template <class P0, class... P>
+    static void VCall(const ScriptFunctionPtr& fn, const P0& p0, const P&... p);
+
+    template <class... P>
+    class ConvertionDelegateV;
+    class LuaEventDelegate;
+    template <class C>
+    class ConvertionEventDelegate;
+
+    // A wrapper over `fn`; null when `fn` is null.
+    template <class... P>
+    static std::shared_ptr<ConvertionDelegateV<P...>> MakeDelegateV(ScriptFunctionPtr fn) {
+        return fn ? std::make_shared<ConvertionDelegateV<P...>>(std::move(fn)) : nullptr;
+    }
+
+    // The script entry of `list`: the first LuaEventDelegate, else a new one without a
+    // function, appended.
+    static std::shared_ptr<LuaEventDelegate> EventDelegate_Get(toolkit::EventList& list);
+    // Pushes EventDelegate_Get(list) as an object.
+    static void EventDelegate_Put(toolkit::EventList& list);
+    // Slot 3 (a property write's value): a function becomes the entry's function; nil
+    // removes the entry.
+    static void EventDelegate_Set(toolkit::EventList& list);
+
 private:
     static IVarObjectConverter* FindConverter(const engine::Type& type);
     // Keeps a converter made on demand for the rest of the process.
     static void Adopt(IVarObjectConverter* c);
     static std::string ObjectTypeName(const LuaObjectKey* key);
-    [[noreturn]] static void ArgError(std::string_view msg);
+    // Raises the script argument error `msg` for the argument at stack slot `slot`.
+    [[noreturn]] static void ArgError(int slot, std::string_view msg);
 };
 
 // ---- Converters made on demand ----------------------------------------------------------
@@ -309,7 +486,7 @@ public:
         const LuaObjectKey* key = ObjectAt(i);
         if (!key) return T{};
         if (IsT(key)) return Cast(key);
-        ArgError("Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
+        ArgError(i, "Converter0: " + TypeOf<T>().FullName() + " expected, got " + ObjectTypeName(key));
     }
     T SafeGet(int i) override {
         const LuaObjectKey* key = ObjectAt(i);
@@ -392,7 +569,11 @@ template <class T>
 LuaRgsHelper::IConverter<T>* LuaRgsHelper::GetConverter() {
     InitConverters();
     if constexpr (!kConvertible<T>) {
-        // A value type that is neither registered nor an enum has no converter.
+        // A value type that is neither registered nor an enum has no converter, and its
+        // entry says so.
+        const engine::Type& t = ValueTypeOf<T>();
+        if (IVarObjectConverter* c = FindConverter(t)) return dynamic_cast<IConverter<T>*>(c);
+        RgsConverter(t, nullptr);
         return nullptr;
     } else {
         const engine::Type& t = TypeOf<T>();
@@ -424,5 +605,122 @@ T* LuaRgsHelper::GetComponent(int i) {
     if (auto* go = dynamic_cast<engine::GameObject*>(obj)) return go->GetComponent<T>();
     return nullptr;
 }
+
+// ---- Protected calls and script delegates ----------------------------------------------
+
+template <class R>
+R LuaRgsHelper::PCall(lua_State* L, int top, int args) {
+    PCall(L, top, args, 1);
+    // The converters read the host's current state.
+    SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+    LuaToAddonMgr::m_L = L;
+    R result = ConvertionX<R>::c()->SafeGet(lua_gettop(L));
+    lua_settop(L, top);
+    return result;
+}
+
+template <class R>
+R LuaRgsHelper::RCall(const ScriptFunctionPtr& fn) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    return PCall<R>(L, top, 0);
+}
+
+template <class R>
+R LuaRgsHelper::RCall(const ScriptFunctionPtr& fn, const VarObject& obj1, const VarObject& obj2) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    LuaToAddonMgr::PushObject(obj1);
+    LuaToAddonMgr::PushObject(obj2);
+    return PCall<R>(L, top, 2);
+}
+
+template <class P0, class... P>
+void LuaRgsHelper::VCall(const ScriptFunctionPtr& fn, const P0& p0, const P&... p) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    const int top = PCallCreate(L, fn);
+    Put<P0>(p0);
+    (Put<P>(p), ...);
+    PCall(L, top, static_cast<int>(1 + sizeof...(P)));
+}
+
+// A script function as a callable for the engine, the toolkit or a game component. The
+// wrapper owns the function handle; without a function an invoke does nothing.
+template <class... P>
+class LuaRgsHelper::ConvertionDelegateV {
+public:
+    explicit ConvertionDelegateV(ScriptFunctionPtr fn = nullptr) : m_function(std::move(fn)) {}
+
+    // On the host's current state. Without arguments a script error is thrown to the
+    // invoker; with arguments it is logged.
+    void Invoke(const P&... p) {
+        if (!m_function) return;
+        if constexpr (sizeof...(P) == 0) {
+            VCall(m_function);
+        } else {
+            VCall<P...>(m_function, p...);
+        }
+    }
+    // On the given state.
+    void InvokeL(lua_State* L, const P&... p) {
+        if (!m_function) return;
+        SafeCall::GuardL guard(LuaToAddonMgr::m_L);
+        LuaToAddonMgr::m_L = L;
+        Invoke(p...);
+    }
+    // A 2D vector has no converter: it goes as its x and y, after `p1`.
+    template <class P1>
+    void InvokeVector2(const P1& p1, const engine::Vector2& v) {
+        if (!m_function) return;
+        lua_State* L = LuaToAddonMgr::m_L;
+        const int top = PCallCreate(L, m_function);
+        Put<P1>(p1);
+        lua_pushnumber(L, v.x);
+        lua_pushnumber(L, v.y);
+        PCall(L, top, 3);
+    }
+
+    ScriptFunctionPtr m_function;
+};
+
+// The script entry of a widget's event list: its callback invokes `luaDelegate`.
+class LuaRgsHelper::LuaEventDelegate final : public toolkit::EventEntry {
+public:
+    static const engine::Type& StaticType();
+
+    explicit LuaEventDelegate(std::shared_ptr<ConvertionDelegateV<>> d);
+
+    std::shared_ptr<ConvertionDelegateV<>> luaDelegate;  // never null
+};
+
+// A property over a component's event list: `Get` pushes the list's script entry, `Set`
+// replaces or removes its function. The component is the one of type C on the scene
+// object behind slot 1; without one the getter pushes nil and the setter does nothing.
+template <class C>
+class LuaRgsHelper::ConvertionEventDelegate {
+public:
+    using Getter = std::function<toolkit::EventList&(C&)>;
+
+    explicit ConvertionEventDelegate(Getter g) : getter(std::move(g)) {}
+
+    int Get(lua_State*) {
+        C* c = Component();
+        if (!c) return PutNil();
+        EventDelegate_Put(getter(*c));
+        return 1;
+    }
+    int Set(lua_State*) {
+        if (C* c = Component()) EventDelegate_Set(getter(*c));
+        return 0;
+    }
+
+    Getter getter;
+
+private:
+    static C* Component() {
+        engine::GameObject* go = GetGameObject(1);
+        return go ? go->GetComponent<C>() : nullptr;
+    }
+};
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "script/runtime/LuaToAddonMgr.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <exception>
 #include <string>
@@ -45,6 +46,7 @@
 #include "script/library/LuaToTexture.h"
 #include "script/library/LuaToUI.h"
 #include "script/runtime/GlobalTimer.h"
+#include "script/runtime/LuaRaw.h"
 #include "script/runtime/LuaRefQueue.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddon.h"
@@ -58,7 +60,8 @@ namespace {
 
 constexpr const char* kRequireFolder = "lua/base/";
 constexpr const char* kCoreModule = "lua_core";
-// Module files are named under "lua/src/"; chunk names leave that folder out.
+// Module files are named under "lua/src/"; chunk names leave that folder out. A name no
+// longer than the folder is kept whole, so that no chunk goes nameless.
 constexpr size_t kModuleFolderLength = 8;
 
 // The library and class registrations, in their fixed order.
@@ -114,11 +117,12 @@ lua_State* MainState() {
     return L ? L : LuaToAddonMgr::m_L;
 }
 
-// A weak handle of a live `obj` on top of m_L, with the metatable held at registry `meta`.
-void PushWeakHandle(engine::Object* obj, int meta) {
+// A weak handle of a live `obj` of exact type `type` on top of m_L, with the metatable held
+// at registry `meta`.
+void PushWeakHandle(engine::Object* obj, const engine::Type& type, int meta) {
     lua_State* L = LuaToAddonMgr::m_L;
     const int index = LuaToAddonMgr::mTranslator->Add(
-        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(obj->GetType())), true);
+        std::make_unique<EngineObjectKey>(obj, LuaRgsHelper::MetatableName(type)), true);
     LuaToAddonMgr::mTranslator->PushUserdata(L, index);
     lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
     lua_setmetatable(L, -2);
@@ -203,10 +207,10 @@ void LuaToAddonMgr::InjectLibToLua() {
 void LuaToAddonMgr::LoadCoreModule() {
     _isUnload = false;
     const std::vector<LuaToAddon::AddonMetaData> modules = LuaToAddon::LoadModules();
-    mAddons = std::make_unique<std::unordered_map<std::string, std::unique_ptr<AddonStruct>>>();
+    mAddons = std::make_unique<std::unordered_map<std::string, std::shared_ptr<AddonStruct>>>();
     mAddons->reserve(modules.size());
     for (const LuaToAddon::AddonMetaData& entry : modules) {
-        auto m = std::make_unique<AddonStruct>();
+        auto m = std::make_shared<AddonStruct>();
         m->m_Name = entry.m_Name;
         m->m_Files = entry.m_Files;
         (*mAddons)[entry.m_Name] = std::move(m);
@@ -261,9 +265,14 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
             }
             case LUA_TNUMBER: {
                 const lua_Number n = lua_tonumber(L, 2);
-                const int index = n >= 2147483647.0    ? 2147483647
-                                  : n <= -2147483648.0 ? -2147483647 - 1
-                                                       : static_cast<int>(n);
+                // A key no int stands for (not a number, infinite, out of range) is named
+                // as the script wrote it.
+                if (!(n > -2147483649.0 && n < 2147483648.0)) {
+                    lua_pushvalue(L, 2);
+                    lua_pushfstring(L, "array index out of bounds: %s %d", lua_tostring(L, -1), length);
+                    return lua_error(L);
+                }
+                const int index = static_cast<int>(n);
                 if (index < 0 || index >= length) {
                     lua_pushfstring(L, "array index out of bounds: %d %d", index, length);
                     return lua_error(L);
@@ -278,8 +287,9 @@ int LuaToAddonMgr::IndexArray(lua_State* luaState) {
                 lua_pushnil(L);
                 return 1;
         }
-    } catch (const std::exception& e) {
-        error = FWDebugUtil::ExceptionText(e);
+    } catch (...) {
+        if (LuaRaw::IsScriptError()) throw;
+        error = FWDebugUtil::ExceptionText(std::current_exception());
     }
     lua_pushliteral(L, "IndexArray : exception \n");
     lua_pushlstring(L, error.data(), error.size());
@@ -308,6 +318,14 @@ void LuaToAddonMgr::DestroyRefIndex() {
     mBaseState.reset();
 }
 
+void LuaToAddonMgr::PushTraceback(lua_State* L) {
+    if (mBaseState) {
+        mBaseState->PushTraceback(L);
+    } else {
+        lua_getglobal(L, "traceback");
+    }
+}
+
 int32_t LuaToAddonMgr::GetTickCount() {
     return static_cast<int32_t>(engine::Time::TickCount() - GameApp::mStartTickCount());
 }
@@ -316,9 +334,11 @@ void LuaToAddonMgr::Reset() {
     mAddons.reset();
     m_ref_ad.reset();
     Weak::mDictTypeInfos.clear();
+    Weak::mLastType = nullptr;
     Weak::mDictTypeMeta.clear();
     Weak::TypeInfo_Weak::weakPush = 0;
     LuaRgsHelper::RgsRef_tostring = -1;
+    LuaRgsHelper::OpenObserver = nullptr;
     mTranslator = nullptr;
     m_L = nullptr;
     mBaseState.reset();
@@ -340,13 +360,15 @@ void LuaToAddonMgr::Reset() {
 
 // ---- Modules -------------------------------------------------------------------------
 
-LuaToAddonMgr::AddonStruct* LuaToAddonMgr::GetModule(lua_State* L, std::string_view name) {
+std::shared_ptr<LuaToAddonMgr::AddonStruct> LuaToAddonMgr::GetModule(lua_State* L, std::string_view name) {
     if (!mAddons || !L) return nullptr;
     auto it = mAddons->find(std::string(name));
     if (it == mAddons->end()) return nullptr;
-    AddonStruct& m = *it->second;
+    // Held across the load: a module file may unload the modules while it runs.
+    std::shared_ptr<AddonStruct> record = it->second;
+    AddonStruct& m = *record;
     if (m.m_LoadState == AddonStruct::State::Failed) return nullptr;
-    if (m.m_LoadState == AddonStruct::State::Loaded) return &m;
+    if (m.m_LoadState == AddonStruct::State::Loaded) return record;
 
     const int top = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -380,7 +402,7 @@ LuaToAddonMgr::AddonStruct* LuaToAddonMgr::GetModule(lua_State* L, std::string_v
     m.m_Ref_Module = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);
     LoadModuleScript(m);
-    return &m;
+    return record;
 }
 
 void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
@@ -388,7 +410,7 @@ void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
     m.m_Time = std::chrono::system_clock::now();
     lua_State* L = m_L;
     const int top = lua_gettop(L);
-    mBaseState->PushTraceback(L);
+    PushTraceback(L);
     const int handler = lua_gettop(L);
     for (const std::string& file : m.m_Files) {
         if (!LoadRawFile(file, ".bytes")) {
@@ -451,26 +473,62 @@ void LuaToAddonMgr::Unload() {
 
 // ---- Calls into scripts ---------------------------------------------------------------
 
+void LuaToAddonMgr::GuardStack::Dispose() {
+    if (mDisposed) return;
+    mDisposed = true;
+    if (m_L) lua_settop(m_L, m_index);
+}
+
+LuaToAddonMgr::GuardStack LuaToAddonMgr::MakeGuard() { return GuardStack(m_L ? lua_gettop(m_L) : 0); }
+
+bool LuaToAddonMgr::CallCheck() {
+    lua_State* L = m_L;
+    lua_rawget(L, -2);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    PushTraceback(L);
+    lua_replace(L, -3);
+    return true;
+}
+
+bool LuaToAddonMgr::CallCheck(const AddonStruct* m, int ref_name) {
+    if (!m_L || !m || m->m_Ref_Module < 0) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m->m_Ref_Module);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_name);
+    return CallCheck();
+}
+
+bool LuaToAddonMgr::CallCheck(const AddonStruct* m, std::string_view name) {
+    if (!m_L || !m || m->m_Ref_Module < 0) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m->m_Ref_Module);
+    lua_pushlstring(m_L, name.data(), name.size());
+    if (CallCheck()) return true;
+    FWDebugUtil::LogError("Call check : bad function {0} in module {1}", name, m->m_Name);
+    return false;
+}
+
 bool LuaToAddonMgr::CallCheck(std::string_view mod, std::string_view name) {
     if (!m_L) return false;
-    AddonStruct* m = GetModule(m_L, mod);
+    const std::shared_ptr<AddonStruct> m = GetModule(m_L, mod);
     if (!m) {
         FWDebugUtil::LogError("Call check : failed get module {0}", mod);
         return false;
     }
-    if (m->m_Ref_Module < 0) return false;
-    lua_State* L = m_L;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m->m_Ref_Module);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_rawget(L, -2);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 2);
-        FWDebugUtil::LogError("Call check : bad function {0} in module {1}", name, m->m_Name);
-        return false;
-    }
-    mBaseState->PushTraceback(L);
-    lua_replace(L, -3);
-    return true;
+    return CallCheck(m.get(), name);
+}
+
+bool LuaToAddonMgr::CallCheckGlobal(int ref_name) {
+    if (!m_L) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ref_G_metatable);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_name);
+    return CallCheck();
+}
+
+int LuaToAddonMgr::ReadyCall(std::span<const VarObject> args) {
+    for (const VarObject& v : args) LuaRgsHelper::PutVarObject(v);
+    return static_cast<int>(args.size());
 }
 
 bool LuaToAddonMgr::CallFunction(int arg, int ret) {
@@ -478,15 +536,15 @@ bool LuaToAddonMgr::CallFunction(int arg, int ret) {
     const int base = lua_gettop(L) - (arg + 2);
     try {
         if (lua_pcall(L, arg, ret, base + 1) != 0) {
-            const std::string msg = ErrorText(L, -1);
+            FWDebugUtil::LogError("failed call lua function : {0}", ErrorText(L, -1));
             lua_settop(L, base);
-            FWDebugUtil::LogError("failed call lua function : {0}", msg);
             return false;
         }
     } catch (const std::exception& e) {
+        const std::string traceback = GetTraceback();
         lua_settop(L, base);
         FWDebugUtil::LogError("failed call lua function with exception : {0}\ntraceback :\n{1}",
-                              FWDebugUtil::ExceptionText(e), "");
+                              FWDebugUtil::ExceptionText(e), traceback);
         return false;
     }
     if (ret > 0) {
@@ -497,8 +555,50 @@ bool LuaToAddonMgr::CallFunction(int arg, int ret) {
     return true;
 }
 
-void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn) {
-    if (CallCheck(mod, fn)) CallFunction(0, 0);
+bool LuaToAddonMgr::CallFunction(std::span<const VarObject> args, int ret) {
+    return CallFunction(ReadyCall(args), ret);
+}
+
+void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn, std::span<const VarObject> args) {
+    if (CallCheck(mod, fn)) CallFunction(args, 0);
+}
+
+void LuaToAddonMgr::CallModuleFunction(const AddonStruct* m, int ref_self, int ref_name) {
+    if (!m || !CallCheck(m, ref_name)) return;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_self);
+    CallFunction(1, 0);
+}
+
+std::string LuaToAddonMgr::GetTraceback() {
+    std::string sb;
+    sb.reserve(kTracebackCapacity);
+    MakeTraceback(sb);
+    return sb;
+}
+
+std::optional<std::string> LuaToAddonMgr::MakeTraceback(std::string& sb) {
+    std::optional<std::string> first;
+    lua_State* L = m_L;
+    if (!L) return first;
+    lua_Debug ar;
+    int written = 0;
+    for (int level = 0; written < kTracebackLines && lua_getstack(L, level, &ar) != 0; ++level) {
+        if (lua_getinfo(L, "nSl", &ar) == 0 || ar.currentline <= 0) continue;
+        if (written > 0) sb += '\n';
+        sb += "    ";
+        sb += ar.source ? ar.source : "";
+        sb += '(';
+        sb += std::to_string(ar.currentline);
+        sb += ") : ";
+        sb += ar.name ? ar.name : "";
+        sb += ' ';
+        sb += ar.namewhat ? ar.namewhat : "";
+        sb += ' ';
+        sb += ar.what ? ar.what : "";
+        if (!first) first = ar.source ? ar.source : "";
+        ++written;
+    }
+    return first;
 }
 
 // ---- Object handles -------------------------------------------------------------------
@@ -557,7 +657,9 @@ void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(engine::Object* obj) {
 void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(const VarObject& v) { Put(v.EngineObject()); }
 
 void LuaToAddonMgr::Weak::TypeInfo_Weak::PutWeak(engine::Object* obj) {
-    PushWeakHandle(obj, meta);
+    // Rules are kept per exact type: `classType` is the object's own.
+    assert(&obj->GetType() == classType);
+    PushWeakHandle(obj, *classType, meta);
     ++weakPush;
 }
 
@@ -594,6 +696,14 @@ void LuaToAddonMgr::Weak::Push(const VarObject& o) {
 }
 
 LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::GetTypeInfo(const engine::Type& t) {
+    if (mLastType == &t) return *mLastRule;
+    TypeInfo& rule = FindTypeInfo(t);
+    mLastType = &t;
+    mLastRule = &rule;
+    return rule;
+}
+
+LuaToAddonMgr::Weak::TypeInfo& LuaToAddonMgr::Weak::FindTypeInfo(const engine::Type& t) {
     if (mDictTypeInfos.empty()) mDictTypeInfos.reserve(kCapacity);
     if (auto it = mDictTypeInfos.find(&t); it != mDictTypeInfos.end()) return *it->second;
     for (const engine::Type* base = t.Base(); base; base = base->Base()) {
@@ -675,7 +785,7 @@ void LuaToAddonMgr::Weak::RefObject_Push(engine::Object* obj, int& luaRef, int m
         lua_pushnil(m_L);
         return;
     }
-    PushWeakHandle(obj, meta);
+    PushWeakHandle(obj, obj->GetType(), meta);
     lua_pushvalue(m_L, -1);
     luaRef = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }

@@ -14,6 +14,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,20 @@ public:
 
     using AddonLoaded = std::function<void(lua_State* L, std::string_view name)>;
 
+    // Saves the stack top of the current state; disposing (or leaving scope) sets it back.
+    class GuardStack {
+    public:
+        explicit GuardStack(int index) : m_index(index) {}
+        ~GuardStack() { Dispose(); }
+        GuardStack(const GuardStack&) = delete;
+        GuardStack& operator=(const GuardStack&) = delete;
+        void Dispose();
+        int m_index;
+
+    private:
+        bool mDisposed = false;
+    };
+
     // One row of the library injection: the class whose `Register` runs, and the routine.
     struct Registration {
         const char* className;
@@ -71,7 +86,8 @@ public:
     static inline int m_ref_OnData = -2;
     // Every reference taken by GetRefGlobal and GetRefString; null after DestroyRefIndex.
     static inline std::unique_ptr<std::vector<int>> m_ref_ad;
-    static inline std::unique_ptr<std::unordered_map<std::string, std::unique_ptr<AddonStruct>>> mAddons;
+    // Records are shared: a binding keeps its module's record across an unload.
+    static inline std::unique_ptr<std::unordered_map<std::string, std::shared_ptr<AddonStruct>>> mAddons;
     static inline bool _isUnload = false;
     static inline bool _isInit = false;
     static constexpr char mDotSep[] = {'.'};
@@ -81,6 +97,8 @@ public:
 
     static constexpr int kRefAdCapacity = 100;
     static constexpr int kTypeCacheCapacity = 100;
+    static constexpr size_t kTracebackCapacity = 1000;
+    static constexpr int kTracebackLines = 9;
 
     // ---- Start-up -----------------------------------------------------------------------
 
@@ -102,6 +120,9 @@ public:
     static void DestroyRefIndex();
     static int32_t GetTickCount();
     static bool IsUnload() { return _isUnload; }
+    // Pushes the error handler of protected calls: the bridge's, or without its main-state
+    // object the global `traceback`.
+    static void PushTraceback(lua_State* L);
 
     // The bytes of the content `name` (a logical name without extension), or nothing.
     static std::optional<std::vector<uint8_t>> ReadContent(std::string_view name);
@@ -112,7 +133,7 @@ public:
     // ---- Modules --------------------------------------------------------------------
 
     // The module `name`, loaded on first use; null when unknown or its path is blocked.
-    static AddonStruct* GetModule(lua_State* L, std::string_view name);
+    static std::shared_ptr<AddonStruct> GetModule(lua_State* L, std::string_view name);
     static void LoadModuleScript(AddonStruct& m);
     // Compiles the content `file` (extension `e`); on true the chunk is on top of m_L.
     static bool LoadRawFile(std::string_view file, std::string_view e);
@@ -121,13 +142,39 @@ public:
 
     // ---- Calls into scripts -----------------------------------------------------------
 
-    // Leaves [traceback, function] for module `mod`'s function `name`; false (logged) when
-    // there is no state, no such module or no such function.
+    // The protocol: a check leaves [traceback, function] on the current state, the caller
+    // pushes the arguments, CallFunction runs the call protected and puts the stack back.
+    // Functions are read raw from their table: a value that is no function is missing.
+
+    // Stack [..., table, key]: true leaving [..., traceback, table[key]] for a function,
+    // else false with both popped.
+    static bool CallCheck();
+    // Module `m`'s function named by the registry reference `ref_name`; false, silently,
+    // without a state, a record, its table or the function.
+    static bool CallCheck(const AddonStruct* m, int ref_name);
+    // The same by name; a missing function is logged.
+    static bool CallCheck(const AddonStruct* m, std::string_view name);
+    // Module `mod` (loaded on first use)'s function `name`; a missing module or function
+    // is logged.
     static bool CallCheck(std::string_view mod, std::string_view name);
-    // Runs a prepared call; a script error is logged and gives false, the stack restored.
+    // The function under the name of `ref_name` in the module fallback table.
+    static bool CallCheckGlobal(int ref_name);
+    // Pushes each value through the generic value push; their count.
+    static int ReadyCall(std::span<const VarObject> args);
+    // Runs a prepared call with `arg` arguments; with `ret` > 0 the results stay on top
+    // (the caller pops them). A script error or an exception is logged and gives false,
+    // the stack back to its height before the check.
     static bool CallFunction(int arg, int ret);
-    // Calls `fn` of module `mod` with no arguments; a failure is logged, never thrown.
-    static void Call(std::string_view mod, std::string_view fn);
+    static bool CallFunction(std::span<const VarObject> args, int ret);
+    // Calls `fn` of module `mod` with `args`; a failure is logged, never thrown.
+    static void Call(std::string_view mod, std::string_view fn, std::span<const VarObject> args = {});
+    // `m`'s function named by `ref_name`, called with the self table of `ref_self`.
+    static void CallModuleFunction(const AddonStruct* m, int ref_self, int ref_name);
+    static GuardStack MakeGuard();
+    // The current script call stack, at most nine lines "    source(line) : name namewhat what".
+    static std::string GetTraceback();
+    // Appends those lines to `sb`; the source of the first line, none for an empty stack.
+    static std::optional<std::string> MakeTraceback(std::string& sb);
 
     // ---- Object handles ---------------------------------------------------------------
 
@@ -189,15 +236,21 @@ public:
         static constexpr int kCapacity = 100;
         static inline std::unordered_map<const engine::Type*, int> mDictTypeMeta;
         static inline std::unordered_map<const engine::Type*, std::unique_ptr<TypeInfo>> mDictTypeInfos;
+        // The rule found last and its type: pushes come in runs of one type, and a lookup
+        // is a division.
+        static inline const engine::Type* mLastType = nullptr;
+        static inline TypeInfo* mLastRule = nullptr;
 
         static void Push(engine::Object* o);
         static void Push(const VarObject& o);
         static TypeInfo& GetTypeInfo(const engine::Type& t);
+        static TypeInfo& FindTypeInfo(const engine::Type& t);
         template <class T>
         static T& AddTypeInfo(const engine::Type& t) {
             std::unique_ptr<T> rule = CreateTypeInfo<T>(t);
             T& ref = *rule;
             mDictTypeInfos[&t] = std::move(rule);
+            mLastType = nullptr;
             return ref;
         }
         template <class T>

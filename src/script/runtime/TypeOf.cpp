@@ -1,5 +1,10 @@
 #include "script/runtime/TypeOf.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string_view>
+
 namespace quillon {
 namespace {
 
@@ -113,5 +118,25 @@ const engine::Type& TypeOf<LuaStringBufferPtr>() {
 }
 
 const engine::Type& ArrayType() { return B().array; }
+
+const engine::Type& ValueTypeBase() { return B().valueType; }
+
+std::string DottedTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    const std::string_view cxx = status == 0 && demangled ? demangled.get() : type.name();
+    std::string name;
+    name.reserve(cxx.size());
+    for (size_t i = 0; i < cxx.size(); ++i) {
+        if (cxx[i] == ':' && i + 1 < cxx.size() && cxx[i + 1] == ':') {
+            name += '.';
+            ++i;
+        } else {
+            name += cxx[i];
+        }
+    }
+    return name;
+}
 
 }  // namespace quillon

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/Type.h"
 
@@ -95,5 +96,18 @@ const engine::Type& TypeOf<LuaStringBufferPtr>();
 
 // The descriptor of managed arrays, whose handles carry the bridge's array metatable.
 const engine::Type& ArrayType();
+
+// The base of value types ("System.ValueType").
+const engine::Type& ValueTypeBase();
+// A C++ type's name with "." between its namespaces: "engine.Vector2".
+std::string DottedTypeName(const std::type_info& type);
+
+// A value type with no descriptor of its own (a small vector, say): made on first use and
+// named after the C++ type, so that the converter registry can record that it has none.
+template <class T>
+const engine::Type& ValueTypeOf() {
+    static const engine::Type type("", DottedTypeName(typeid(T)), &ValueTypeBase());
+    return type;
+}
 
 }  // namespace quillon

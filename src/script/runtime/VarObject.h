@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -45,6 +46,9 @@ public:
     // Text form and hash code, as the platform gives them for the value.
     std::string ToString() const;
     int32_t GetHashCode() const;
+
+    // Equal when of one type and one value; engine objects and class objects by identity.
+    bool operator==(const VarObject& other) const { return mType == other.mType && mValue == other.mValue; }
 
 private:
     using Value = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string,
@@ -119,3 +123,9 @@ T VarObject::Unbox() const {
 }
 
 }  // namespace quillon
+
+// Boxed values as dictionary keys (table snapshots keyed by script values).
+template <>
+struct std::hash<quillon::VarObject> {
+    size_t operator()(const quillon::VarObject& v) const { return static_cast<size_t>(v.GetHashCode()); }
+};

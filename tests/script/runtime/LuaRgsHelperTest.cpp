@@ -8,7 +8,9 @@
 
 #include "HostFixture.h"
 #include "bridge/ScriptFunction.h"
+#include "engine/Font.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "script/runtime/GlobalTimer.h"
 #include "script/runtime/LuaRaw.h"
@@ -19,12 +21,21 @@
 
 namespace hosttest {
 enum class Shade { Light = 0, Dark = 1, Glow = 4 };
+enum class Tone { Soft = 0, Loud = 1 };
 }  // namespace hosttest
 
 template <>
 struct quillon::EnumTypeOf<hosttest::Shade> {
     static const engine::Type& Get() {
         static const engine::Type type("Test", "Shade", {{"Light", 0}, {"Dark", 1}, {"Glow", 4}});
+        return type;
+    }
+};
+
+template <>
+struct quillon::EnumTypeOf<hosttest::Tone> {
+    static const engine::Type& Get() {
+        static const engine::Type type("Test", "Tone", {{"Soft", 0}, {"Loud", 1}});
         return type;
     }
 };
@@ -138,6 +149,12 @@ TEST_F(LuaRgsHelperTest, ForgedEntryIndexesAreRefused) {
     SafeCall::PushClosure(0);
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
+
+    // A function registered empty raises instead of being called.
+    SafeCall::Push("empty", nullptr);
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "SafeCallApi : no function");
+    lua_pop(L, 1);
 }
 
 TEST_F(LuaRgsHelperTest, GameExceptionsBecomeScriptErrorsAndScriptErrorsPassUnchanged) {
@@ -162,6 +179,54 @@ TEST_F(LuaRgsHelperTest, GameExceptionsBecomeScriptErrorsAndScriptErrorsPassUnch
     EXPECT_EQ(Eval("select(2, pcall(T.Raise))"), "plain script error");
     EXPECT_TRUE(sawOther);
     EXPECT_FALSE(sawStdException);
+}
+
+TEST_F(LuaRgsHelperTest, ExceptionsWithoutTextBecomeScriptErrorsOnEveryState) {
+    lua_State* main = L;
+    Define("ThrowInt", [](lua_State*) -> int { throw 42; });
+    Define("ThrowText", [](lua_State*) -> int { throw std::string("not an exception class"); });
+    // Capturing functions take the other way through the entry point.
+    Define("ThrowSmall", [code = 42](lua_State*) -> int { throw code; });
+    Define("ThrowLarge", [text = std::string("large")](lua_State*) -> int { throw text; });
+    const char* const calls[] = {
+        "select(2, pcall(T.ThrowInt))",
+        "select(2, pcall(T.ThrowText))",
+        "select(2, pcall(T.ThrowSmall))",
+        "select(2, pcall(T.ThrowLarge))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowSmall() end)))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowInt() end)))",
+        "select(2, coroutine.resume(coroutine.create(function() T.ThrowText() end)))",
+    };
+    for (const char* call : calls) {
+        EXPECT_EQ(Eval(call), "[SafeCall] : exception \nunknown exception") << call;
+        EXPECT_EQ(LuaToAddonMgr::m_L, main) << call;
+    }
+}
+
+TEST_F(LuaRgsHelperTest, NestedFailuresPassOnWithOnePrefixAndOneTraceback) {
+    // Each level calls back into the script, which calls the game function again; the
+    // deepest one throws.
+    Define("Nest", [](lua_State*) -> int {
+        const int depth = LuaRgsHelper::Get<int32_t>(1);
+        if (depth == 0) throw std::runtime_error("boom");
+        const quillon::ScriptFunctionPtr again = LuaRgsHelper::Get<quillon::ScriptFunctionPtr>(2);
+        lua_State* s = again->RefL();
+        lua_pushinteger(s, depth - 1);
+        lua_pushvalue(s, 2);
+        lua_settop(s, again->PCall(2));
+        return 0;
+    });
+    ASSERT_EQ(Run("function nest(depth, self) T.Nest(depth, self) end"), "");
+    const std::string message = Eval("select(2, pcall(nest, 150, nest))");
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = message.find(part); at != std::string::npos; at = message.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_THAT(message.substr(0, 100), StartsWith("[SafeCall] : exception \nstd::runtime_error: boom"));
+    EXPECT_EQ(count("[SafeCall] : exception"), 1u);
+    EXPECT_EQ(count("stack traceback:"), 1u);
+    EXPECT_LT(message.size(), 4096u);
 }
 
 TEST_F(LuaRgsHelperTest, ScriptThreadIsTheCurrentStateDuringItsCallsOnly) {
@@ -210,6 +275,16 @@ TEST_F(LuaRgsHelperTest, ScriptThreadIsTheCurrentStateDuringItsCallsOnly) {
     EXPECT_EQ(seen[0], main);
     EXPECT_NE(seen[1], main);
     EXPECT_EQ(seen[1], seen[2]) << "the same thread across its yield";
+}
+
+TEST_F(LuaRgsHelperTest, CapturingFunctionsKeepTheirCapturesAndTheirState) {
+    Define("Small",
+           [offset = 5](lua_State*) { return LuaRgsHelper::Put<int32_t>(offset + LuaRgsHelper::Get<int32_t>(1)); });
+    Define("Large", [text = std::string(100, 'x')](lua_State*) { return LuaRgsHelper::Put(text); });
+    Define("Count", [n = 0](lua_State*) mutable { return LuaRgsHelper::Put<int32_t>(++n); });
+    EXPECT_EQ(Eval("T.Small(2)"), "7");
+    EXPECT_EQ(Eval("#T.Large()"), "100");
+    EXPECT_EQ(Eval("T.Count() + 10 * T.Count()"), "21") << "state kept between calls";
 }
 
 TEST_F(LuaRgsHelperTest, EntryTableDoublesAndKeepsEveryEarlierEntry) {
@@ -334,7 +409,7 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
          "error: bad type name : Nope.Type"},
         {"'Engine.GameObject'", [&] { return LuaRgsHelper::Get<const engine::Type*>(1)->FullName(); },
          "Engine.GameObject"},
-        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->buffer.size()); }, "3"},
+        {"'a\\0b'", [&] { return text(LuaRgsHelper::Get<quillon::LuaStringBufferPtr>(1)->size()); }, "3"},
     };
     const quillon::LuaRgsHelper::NativeFunction* current = nullptr;
     Define("Read", [&current](lua_State* s) { return (*current)(s); });
@@ -350,6 +425,60 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
         EXPECT_EQ(result, c.expected.rfind("error: ", 0) == 0 ? c.expected.substr(7) : c.expected)
             << "args: " << c.args;
     }
+}
+
+// A converter of the test's own: a tone is the text "LOUD" or anything else.
+class ToneConverter final : public LuaRgsHelper::IConverter<Tone> {
+public:
+    void Put(const Tone& v) override { lua_pushstring(LuaRgsHelper::L(), v == Tone::Loud ? "LOUD" : "soft"); }
+    Tone Get(int i) override {
+        const char* text = lua_tostring(LuaRgsHelper::L(), i);
+        return text && std::string(text) == "LOUD" ? Tone::Loud : Tone::Soft;
+    }
+    Tone SafeGet(int i) override { return Get(i); }
+    bool Check(int i) override { return lua_type(LuaRgsHelper::L(), i) == LUA_TSTRING; }
+    void PutVarObject(const quillon::VarObject& v) override { Put(v.Unbox<Tone>()); }
+    quillon::VarObject GetVarObject(int i) override { return quillon::VarObject::Box(Get(i)); }
+};
+
+TEST_F(LuaRgsHelperTest, ConverterRegistryTakesRegisteredConvertersAndRecordsTypesWithoutOne) {
+    // The twenty fixed converters are found without anything made.
+    const size_t typed = LuaRgsHelper::Converters().size();
+    const size_t boxed = LuaRgsHelper::VarConverters().size();
+    const bool allFound =
+        []<class... Ts>() {
+            return (... && (LuaRgsHelper::GetConverter<Ts>() != nullptr));
+        }.template operator()<quillon::VarObject, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
+                              uint64_t, float, double, std::string, const engine::Type*, quillon::ScriptFunctionPtr,
+                              quillon::LuaStringBufferPtr, quillon::ScriptTablePtr, quillon::LuaRgsTableXPtr,
+                              engine::GameObject*, engine::Transform*>();
+    EXPECT_TRUE(allFound);
+    EXPECT_EQ(LuaRgsHelper::Converters().size(), typed);
+    EXPECT_EQ(LuaRgsHelper::VarConverters().size(), boxed);
+
+    // A value type without a converter: none, recorded as none in both maps.
+    EXPECT_EQ(LuaRgsHelper::GetConverter<engine::Vector2>(), nullptr);
+    const engine::Type& vector = quillon::ValueTypeOf<engine::Vector2>();
+    EXPECT_EQ(vector.FullName(), "engine.Vector2");
+    for (const LuaRgsHelper::ConverterMap* map : {&LuaRgsHelper::Converters(), &LuaRgsHelper::VarConverters()}) {
+        const auto it = map->find(&vector);
+        ASSERT_NE(it, map->end());
+        EXPECT_EQ(it->second, nullptr);
+    }
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Vector2>(1));
+
+    // A converter registered before the type's first use serves it everywhere.
+    LuaRgsHelper::RgsConverter<Tone, ToneConverter>();
+    Define("Tone", [](lua_State*) { return LuaRgsHelper::Put<int32_t>(static_cast<int>(LuaRgsHelper::Get<Tone>(1))); });
+    EXPECT_EQ(Eval("T.Tone('LOUD')"), "1") << "no member is named so: the enum converter would refuse it";
+    LuaRgsHelper::Put<Tone>(Tone::Loud);
+    LuaRgsHelper::PutVarObject(quillon::VarObject::Box(Tone::Soft));
+    lua_pushinteger(L, 1);
+    EXPECT_STREQ(lua_tostring(L, 1), "LOUD");
+    EXPECT_STREQ(lua_tostring(L, 2), "soft");
+    EXPECT_TRUE(LuaRgsHelper::IsType(1, quillon::TypeOf<Tone>()));
+    EXPECT_FALSE(LuaRgsHelper::IsType<Tone>(3)) << "a number is a member to the enum converter, not to this one";
+    lua_settop(L, 0);
 }
 
 TEST_F(LuaRgsHelperTest, TolerantReadsLogTheStrictErrorAndGiveNone) {
@@ -394,6 +523,44 @@ TEST_F(LuaRgsHelperTest, ConvertersMadeOnDemandServeEnumsAndComponents) {
     EXPECT_TRUE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(1));
     EXPECT_FALSE(LuaRgsHelper::IsType<quillon::GlobalTimer*>(2)) << "the check wants the component itself";
     lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ClassReadOfAnotherClassIsAnArgumentError) {
+    Define("FontName", [](lua_State*) {
+        engine::Font* font = LuaRgsHelper::Get<engine::Font*>(1);
+        return LuaRgsHelper::Put(font ? font->name() : std::string("none"));
+    });
+    engine::GameObject* go = engine::GameObject::Create("not a font");
+    LuaToAddonMgr::PushObject(go);
+    lua_setglobal(L, "go");
+    const std::string error = Eval("select(2, pcall(T.FontName, go))");
+    EXPECT_THAT(error, StartsWith("bad argument #1 ")) << error;
+    EXPECT_THAT(error, HasSubstr("(Converter0: Engine.Font expected, got Engine.GameObject)"));
+    EXPECT_EQ(Eval("T.FontName(nil)"), "none");
+    EXPECT_EQ(Eval("T.FontName(5)"), "none") << "a value that stands for no object reads as none";
+    lua_pushnil(L);
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Font*>(1));
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaRgsHelperTest, ClassArgumentErrorsNameTheSlotThatWasRead) {
+    Define("Font", [](lua_State*) {
+        const int slot = LuaRgsHelper::Get<int32_t>(1);
+        LuaRgsHelper::Get<engine::Font*>(slot);
+        return 0;
+    });
+    LuaToAddonMgr::PushObject(engine::GameObject::Create("not a font"));
+    lua_setglobal(L, "go");
+    const struct {
+        const char* call;
+        const char* slot;
+    } cases[] = {{"T.Font(2, go)", "#2"}, {"T.Font(3, nil, go)", "#3"}, {"T.Font(-1, go)", "#2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval("select(2, pcall(function() " + std::string(c.call) + " end))"),
+                  std::string("eval:1: bad argument ") + c.slot +
+                      " to 'Font' (Converter0: Engine.Font expected, got Engine.GameObject)")
+            << c.call;
+    }
 }
 
 TEST_F(LuaRgsHelperTest, ObjectReadsFindScenesObjectsBehindComponents) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,57 @@ TEST_F(LuaToAddonMgrTest, StartRunsTheScriptsThenTheRegistrationsInOrderOnce) {
     EXPECT_EQ(LuaToAddonMgr::m_L, first);
     EXPECT_EQ(LuaRgsHelper::SafeCall::Count(), entries);
     EXPECT_EQ(Eval("keep == Quillon.AppLoad_SetTicker"), "true");
+}
+
+// The tables the registrations open, as they open them.
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+TEST_F(LuaToAddonMgrTest, RegistrationsRunInTheirFixedOrder) {
+    Opened().clear();
+    LuaRgsHelper::OpenObserver = [](std::string_view name) { Opened().emplace_back(name); };
+    StartHost();
+    LuaRgsHelper::OpenObserver = nullptr;
+    const std::vector<std::string> expected = {
+        "ui",
+        "Engine.Object",
+        "Engine.GameObject",
+        "HTTPRequest",
+        "Quillon.CONST",
+        "Quillon",
+        "string",
+        "Quillon.MB",
+        "Quillon.MB.IdColumn",
+        "Quillon.MB.Array",
+        "Quillon.MB.ArrayMulti",
+        "LuaCSFrame",
+        "FontString",
+        "Slider",
+        "TextureGraphic",
+        "InputField",
+        "DragDropItem",
+        "CheckButton",
+        "ScrollSurface",
+        "ScrollView",
+        "ScrollObjects",
+        "ScrollEndless",
+        "LazyTexture",
+        "HttpTexture",
+        "numunit",
+        "UIPopup",
+        "DoraraDezozid",
+        "BubbleGlobal",
+        "BubblePuzzle",
+        "BlockFlowing",
+        "BubbleLINE",
+        "BriskoStore",
+        "RABBIT",
+        "LuckySpinPopup",
+        "LocalSave",
+    };
+    EXPECT_EQ(Opened(), expected);
 }
 
 TEST_F(LuaToAddonMgrTest, NameKeysAndTheModuleFallbackLiveInTheRegistry) {
@@ -206,6 +258,14 @@ public:
     void PushElement(int index) const override { LuaRgsHelper::Put<int32_t>((index + 1) * 10); }
 };
 
+// An array whose elements cannot be read: the game side throws something that is no
+// exception class.
+class BrokenArray final : public quillon::IManagedArray {
+public:
+    int Length() const override { return 1; }
+    void PushElement(int) const override { throw 42; }
+};
+
 TEST_F(LuaToAddonMgrTest, ManagedArraysAnswerLengthAndZeroBasedElements) {
     StartHost();
     std::shared_ptr<quillon::IManagedArray> array = std::make_shared<NumberArray>();
@@ -224,8 +284,17 @@ TEST_F(LuaToAddonMgrTest, ManagedArraysAnswerLengthAndZeroBasedElements) {
         {"arr[3]", "error: array index out of bounds: 3 3"},
         {"arr[-1]", "error: array index out of bounds: -1 3"},
         {"coroutine.wrap(function() return arr[1] end)()", "20"},
+        // Keys no integer index stands for are named as the script wrote them.
+        {"arr[2^31]", "error: array index out of bounds: 2147483648 3"},
+        {"arr[-2^31 - 1]", "error: array index out of bounds: -2147483649 3"},
+        {"arr[1e300]", "error: array index out of bounds: 1e+300 3"},
+        {"arr[-math.huge]", "error: array index out of bounds: -inf 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+    EXPECT_EQ(Eval("arr[0/0]"), "error: array index out of bounds: " + Eval("0/0") + " 3");
+    Weak::Push(quillon::VarObject::Box(std::shared_ptr<quillon::IManagedArray>(std::make_shared<BrokenArray>())));
+    lua_setglobal(L, "broken");
+    EXPECT_EQ(Eval("broken[0]"), "error: IndexArray : exception \nunknown exception");
 
     // Another userdata carrying the array metatable is no array.
     lua_newuserdata(L, 4);
@@ -331,6 +400,167 @@ TEST_F(LuaToAddonMgrTest, TypeLookupRemembersMissesUntilATypeIsAdded) {
     EXPECT_EQ(LuaToAddonMgr::GetType("Test.Later"), nullptr);
     LuaToAddonMgr::AddType(later);
     EXPECT_EQ(LuaToAddonMgr::GetType("Test.Later"), &later);
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+using quillon::LuaToAddonMgr;
+using quillon::VarObject;
+using ::testing::HasSubstr;
+using State = quillon::LuaToAddonMgr::AddonStruct::State;
+
+class LuaToAddonMgrModuleTest : public HostTest {
+protected:
+    void List(const std::string& json) { Write("lua/src/module.bytes", json); }
+};
+
+TEST_F(LuaToAddonMgrModuleTest, DottedNamesMakeModuleTablesThatFallBackToTheGlobals) {
+    List(R"({"lua_core": {}, "a.b": {"files": ["lua/src/ab"]}, "a.c": {}, "string": {"files": ["lua/src/str"]},
+             "n.x": {}, "empty": {}})");
+    Write("lua/src/ab.bytes", "function Hello() return type(print) end here = _M");
+    Write("lua/src/str.bytes", "function shout(s) return s:upper() .. '!' end");
+    StartHost();
+    ASSERT_EQ(Run("n = 5"), "");
+
+    const auto ab = LuaToAddonMgr::GetModule(L, "a.b");
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(ab->m_LoadState, State::Loaded);
+    EXPECT_EQ(Eval("a.b.Hello()"), "function") << "globals are read through the fallback";
+    EXPECT_EQ(Eval("rawget(a.b, 'print') == nil and Hello == nil"), "true") << "definitions stay in the module";
+    EXPECT_EQ(Eval("a._M == a and a.b._M == a.b and a.b.here == a.b"), "true");
+    EXPECT_EQ(Eval("getmetatable(a).__index == _G and getmetatable(a.b) == getmetatable(a)"), "true");
+    ASSERT_NE(LuaToAddonMgr::GetModule(L, "a.c"), nullptr);
+    EXPECT_EQ(Eval("a.c._M == a.c and a.b ~= nil"), "true") << "a second module reuses the table a";
+
+    ASSERT_NE(LuaToAddonMgr::GetModule(L, "string"), nullptr);
+    EXPECT_EQ(Eval("string.shout('hi')"), "HI!") << "an existing table is the module's environment";
+    EXPECT_EQ(Eval("getmetatable(string)"), "nil");
+
+    EXPECT_EQ(LuaToAddonMgr::GetModule(L, "n.x"), nullptr);
+    EXPECT_EQ(LuaToAddonMgr::mAddons->at("n.x")->m_LoadState, State::Failed);
+    EXPECT_EQ(LuaToAddonMgr::GetModule(L, "unlisted"), nullptr);
+
+    // Load order counts from 1 (lua_core first); a reload keeps it and renews the time.
+    const auto empty = LuaToAddonMgr::GetModule(L, "empty");
+    EXPECT_EQ(LuaToAddonMgr::mAddons->at("lua_core")->m_Index, 1);
+    EXPECT_EQ(ab->m_Index, 2);
+    const int index = empty->m_Index;
+    const auto loadedAt = empty->m_Time;
+    LuaToAddonMgr::LoadModuleScript(*empty);
+    EXPECT_EQ(empty->m_Index, index);
+    EXPECT_GE(empty->m_Time, loadedAt);
+}
+
+TEST_F(LuaToAddonMgrModuleTest, FilesCompileWithoutAByteOrderMarkAndFailuresSkipOnlyTheirFile) {
+    List(R"({"lua_core": {}, "m": {"files": ["lua/src/bom", "lua/src/onlybom", "lua/src/half", "lua/src/raise",
+             "lua/src/missing", "lua/ab", "lua/src/last"]}})");
+    Write("lua/src/bom.bytes", "\xEF\xBB\xBFseen = 'bom'");
+    Write("lua/src/onlybom.bytes", "\xEF\xBB\xBF");
+    Write("lua/src/half.bytes", "\xEF\xBB");
+    Write("lua/src/raise.bytes", "before = 1 error('raised in file') after = 1");
+    Write("lua/ab.bytes", "local x = ");
+    Write("lua/src/last.bytes", "last = true");
+    testsupport::LogCapture log;
+    StartHost();
+    const auto m = LuaToAddonMgr::GetModule(L, "m");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->m_LoadState, State::Loaded) << "a module counts as loaded whatever failed";
+    EXPECT_EQ(Eval("m.seen"), "bom");
+    EXPECT_EQ(Eval("m.before .. tostring(m.after) .. tostring(m.last)"), "1niltrue");
+
+    EXPECT_EQ(log.Count("LuaToAddonMgr.LoadBuffer : failed load file half.bytes"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed load file lua/src/half in module m"), 1);
+    EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed load file lua/src/onlybom"), 0) << "an empty chunk compiles";
+    EXPECT_EQ(log.Count("[LuaToAdodnMgr] failed call file lua/src/raise in module m, err :\n"
+                        "[string \"raise.bytes\"]:1: raised"),
+              1);
+    EXPECT_EQ(log.Count("stack traceback"), 1) << "the traceback function was the handler";
+    EXPECT_EQ(log.Count("AssetBundleManager.ABLoadRaw : failed open file lua/src/missing"), 1);
+    // A name no longer than the folder prefix keeps all of it as the chunk name.
+    EXPECT_EQ(log.Count("LuaToAddonMgr.LoadBuffer : failed load file lua/ab.bytes"), 1);
+}
+
+TEST_F(LuaToAddonMgrModuleTest, CallsLoadTheirModuleLogScriptErrorsOnceAndRestoreTheStack) {
+    List(R"({"lua_core": {}, "m": {"files": ["lua/src/m"]}})");
+    Write("lua/src/m.bytes", R"(
+        function Three() return 1, 2, 3 end
+        function Fail() local t = nil; return t.x end
+        function Echo(...)
+            local parts = {}
+            for i = 1, select('#', ...) do parts[i] = tostring((select(i, ...))) end
+            echoed = table.concat(parts, ',')
+        end
+        notAFunction = 5
+    )");
+    testsupport::LogCapture log;
+    StartHost();
+    ASSERT_EQ(Run("function GlobalOnly() end"), "");
+    EXPECT_EQ(LuaToAddonMgr::mAddons->at("m")->m_LoadState, State::None);
+
+    const VarObject args[] = {VarObject::Box(std::string("a")), VarObject::Box(2.5), VarObject::Box(true)};
+    LuaToAddonMgr::Call("m", "Echo", args);
+    EXPECT_EQ(Eval("m.echoed"), "a,2.5,true") << "the module was loaded by the call";
+    LuaToAddonMgr::Call("m", "Echo");
+    EXPECT_EQ(Eval("m.echoed"), "");
+
+    lua_pushliteral(L, "below");
+    ASSERT_TRUE(LuaToAddonMgr::CallCheck("m", "Three"));
+    EXPECT_EQ(lua_gettop(L), 3);
+    ASSERT_TRUE(LuaToAddonMgr::CallFunction(0, 2));
+    ASSERT_EQ(lua_gettop(L), 3) << "two results, no handler under them";
+    EXPECT_STREQ(lua_tostring(L, 1), "below");
+    EXPECT_EQ(lua_tointeger(L, 2), 1);
+    EXPECT_EQ(lua_tointeger(L, 3), 2);
+    lua_settop(L, 1);
+
+    ASSERT_TRUE(LuaToAddonMgr::CallCheck("m", "Fail"));
+    EXPECT_FALSE(LuaToAddonMgr::CallFunction(0, 0));
+    EXPECT_EQ(lua_gettop(L), 1) << "the stack is back at its height before the check";
+    ASSERT_EQ(log.Count("failed call lua function : "), 1) << log.Dump();
+    EXPECT_THAT(log.lines().back().text, HasSubstr("attempt to index local 't'"));
+    EXPECT_THAT(log.lines().back().text, HasSubstr("stack traceback"));
+
+    // Missing functions: by name logged, by name reference silent; values that are no
+    // function and globals seen only through the fallback count as missing.
+    log.Clear();
+    const auto m = LuaToAddonMgr::GetModule(L, "m");
+    EXPECT_FALSE(LuaToAddonMgr::CallCheck("m", "notAFunction"));
+    EXPECT_FALSE(LuaToAddonMgr::CallCheck(m.get(), "GlobalOnly"));
+    EXPECT_FALSE(LuaToAddonMgr::CallCheck(m.get(), LuaToAddonMgr::m_ref_OnLoad));
+    EXPECT_FALSE(LuaToAddonMgr::CallCheck("nope", "Three"));
+    EXPECT_FALSE(LuaToAddonMgr::CallCheckGlobal(LuaToAddonMgr::m_ref_tostring));
+    EXPECT_EQ(log.Count("Call check : bad function notAFunction in module m"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("Call check : bad function GlobalOnly in module m"), 1);
+    EXPECT_EQ(log.Count("Call check : failed get module nope"), 1);
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(lua_gettop(L), 1);
+
+    {
+        LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+        for (int i = 0; i < 5; ++i) lua_pushinteger(L, i);
+    }
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaToAddonMgrModuleTest, TracebackWritesAtMostNineLinesOfTheScriptStack) {
+    StartHost();
+    std::string sb;
+    EXPECT_FALSE(LuaToAddonMgr::MakeTraceback(sb).has_value()) << "no script runs";
+    EXPECT_TRUE(sb.empty());
+    {
+        quillon::LuaRgsHelper::RgsModule lib = quillon::LuaRgsHelper::RgsM("T");
+        quillon::LuaRgsHelper::FunctionX(
+            "Trace", [](lua_State*) { return quillon::LuaRgsHelper::Put(LuaToAddonMgr::GetTraceback()); });
+    }
+    ASSERT_EQ(Run("local function deep(n) if n == 0 then trace = T.Trace() return end deep(n - 1) end deep(11)"), "");
+    const std::string trace = Eval("trace");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 8) << trace;
+    EXPECT_THAT(trace, ::testing::StartsWith("    =test(1) : deep upvalue Lua\n"));
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// Runs the built `quillon` program on copies of the sample content, as a user would:
+// broken content, endless scripts, bad options and an unwritable data folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../host/PackageFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hosttest::TempDir;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using namespace std::chrono_literals;
+
+fs::path BinaryDir() {
+    if (const char* dir = std::getenv("QUILLON_BINARY_DIR")) return dir;
+    // Run by hand: the test program sits in <build>/tests.
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+fs::path SourceDir() {
+    if (const char* dir = std::getenv("QUILLON_SOURCE_DIR")) return dir;
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+struct Result {
+    int status = -1;  // the exit status; -1 when the program did not exit by itself
+    bool timedOut = false;
+    std::string output;  // both streams
+
+    std::string LastLine() const {
+        const size_t end = output.find_last_not_of('\n');
+        if (end == std::string::npos) return "";
+        const size_t newline = output.rfind('\n', end);
+        const size_t start = newline == std::string::npos ? 0 : newline + 1;
+        return output.substr(start, end + 1 - start);
+    }
+};
+
+class QuillonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(Program())) << Program() << " is not built";
+        Fresh();
+    }
+
+    static fs::path Program() { return BinaryDir() / "quillon"; }
+
+    // New copies of the installed sample and its resources, and an empty data folder.
+    void Fresh() {
+        for (const fs::path& p : {app, resources, data}) fs::remove_all(p);
+        fs::copy(BinaryDir() / "samples/demo", app, fs::copy_options::recursive);
+        fs::copy(SourceDir() / "samples/demo/resources", resources, fs::copy_options::recursive);
+        fs::create_directories(data);
+    }
+
+    void WriteScript(const std::string& relative, std::string_view text) {
+        hosttest::WriteAll(resources / relative, hosttest::Bytes(text));
+    }
+
+    // Runs the program with `args` after "--app", "--resources" and "--data" of the
+    // copies, reading its output until it exits, or until the output holds `until`
+    // (then the program is killed), for at most `timeout`.
+    Result Run(const std::vector<std::string>& args, std::string_view until = {},
+               std::chrono::milliseconds timeout = 60s) {
+        std::vector<std::string> all{"--app", app.string(), "--resources", resources.string(), "--data", data.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProgram(all, until, timeout);
+    }
+
+    static Result RunProgram(const std::vector<std::string>& args, std::string_view until,
+                             std::chrono::milliseconds timeout) {
+        Result r;
+        int fds[2];
+        if (::pipe(fds) != 0) return r;
+        const std::string program = Program().string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::dup2(fds[1], 2);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        bool killed = false;
+        for (;;) {
+            if (!until.empty() && r.output.find(until) != std::string::npos) {
+                ::kill(pid, SIGKILL);
+                killed = true;
+                break;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{fds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+                ::kill(pid, SIGKILL);
+                r.timedOut = killed = true;
+                break;
+            }
+            char chunk[4096];
+            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            r.output.append(chunk, static_cast<size_t>(n));
+        }
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+        return r;
+    }
+
+    TempDir dir{"quillon"};
+    fs::path app = dir.path() / "app";
+    fs::path resources = dir.path() / "resources";
+    fs::path data = dir.path() / "data";
+    fs::path package = app / "base.apk/assets/base.lumo3";
+};
+
+constexpr const char* kEndlessMain =
+    "function Main()\n"
+    "    print('[LUA] before the loop')\n"
+    "    while true do end\n"
+    "end\n";
+
+TEST_F(QuillonTest, StartThatFailsEndsWithStatusOneAndSaysWhat) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        const char* lastLine;  // null: a normal run
+    };
+    const Case cases[] = {
+        {"nothing wrong", [] {}, nullptr},
+        {"no resources folder", [&] { fs::remove_all(resources); }, "no resources folder"},
+        {"no application package", [&] { fs::remove_all(app); }, "no application package"},
+        {"System.Global raises", [&] { WriteScript("lua/base/System/Global.bytes", "error('broken global')"); },
+         "System.Global:1: broken global"},
+        {"System.Main raises", [&] { WriteScript("lua/base/System/Main.bytes", "function Main() error('no') end"); },
+         "System.Main:1: no"},
+        {"System.Main without Main", [&] { WriteScript("lua/base/System/Main.bytes", "x = 1"); },
+         "the global function 'Main' is missing"},
+        {"base.lumo3 missing", [&] { fs::remove(package); }, "the shipped package base.lumo3 does not open"},
+        {"base.lumo3 truncated", [&] { fs::resize_file(package, 100); }, "the shipped package base.lumo3 does not open"},
+        {"base.lumo3 corrupt", [&] { hosttest::WriteAll(package, hosttest::Bytes("not a package at all")); },
+         "the shipped package base.lumo3 does not open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        c.breakIt();
+        const Result r = Run({"--frames", "30", "--fps", "60"});
+        if (!c.lastLine) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_THAT(r.output, HasSubstr("GameAppLoad: total time"));
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_THAT(r.LastLine(), StartsWith("error: start failed: "));
+        EXPECT_THAT(r.LastLine(), HasSubstr(c.lastLine));
+    }
+}
+
+TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::string_view code;
+        std::vector<std::string> limit;
+    };
+    const Case cases[] = {
+        {"Main on the stepped clock", "lua/base/System/Main.bytes", kEndlessMain, {"--frames", "30", "--fps", "60"}},
+        {"the ticker on the real clock", "lua/src/appload.bytes",
+         "function Load() Quillon.AppLoad_SetTicker(function() while true do end end) end", {"--seconds", "0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        WriteScript(c.script, c.code);
+        const Result r = Run(c.limit, {}, 30s);
+        EXPECT_FALSE(r.timedOut) << r.output;
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(r.LastLine(), "error: watchdog: a frame ran past the limit " + c.limit[0] + " " + c.limit[1]);
+    }
+}
+
+TEST_F(QuillonTest, LogLinesReachARedirectedOutputWhileTheProcessHangs) {
+    // No limit: nothing ends the loop, and the test kills the program once the line
+    // logged just before it has come through the pipe.
+    WriteScript("lua/base/System/Main.bytes", kEndlessMain);
+    const Result r = Run({}, "[LUA] before the loop", 30s);
+    EXPECT_FALSE(r.timedOut) << "lines stayed in the program's buffer:\n" << r.output;
+    EXPECT_THAT(r.output, HasSubstr("info: GameApp Awake\n"));
+}
+
+TEST_F(QuillonTest, BadOptionsEndWithStatusTwo) {
+    const std::vector<std::string> cases[] = {
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "-1"},
+        {"--seconds", "1e300"},
+        {"--seconds", "100000000", "--fps", "1000"},
+        {"--fps", "1000", "--seconds", "100000000"},
+        {"--frames", "x"},
+        {"--frames", "3", "--seconds", "1"},
+        {"--fps", "0"},
+        {"--no-such-option"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::vector<std::string> all{"--mode", "browse"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Result r = Run(all, {}, 20s);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_THAT(r.output, HasSubstr("usage: quillon"));
+    }
+}
+
+TEST_F(QuillonTest, FoldersThatCannotBeMadeAreLeftOutAndTheShippedContentLoads) {
+    // Files where the folders belong, so that no user, root included, can make them.
+    for (const char* name : {"update", "vers", "CACHE"}) hosttest::WriteAll(data / name, {});
+    const Result r = Run({"--frames", "30", "--fps", "60"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"update/", "vers/", "CACHE/"}) {
+        EXPECT_THAT(r.output, HasSubstr("cannot make folder " + (data / name).string())) << name;
+    }
+    EXPECT_THAT(r.output, HasSubstr("load inner lumo3 : base.lumo3"));
+    EXPECT_THAT(r.output, ::testing::Not(HasSubstr("Commit null")));
+    EXPECT_THAT(r.output, HasSubstr("GameAppLoad: total time"));
+}
+
+}  // namespace
