@@ -1,6 +1,7 @@
 // A started script host for benchmarks: the main script state, run from a temporary
-// built-in resources folder with the smallest start-up scripts; every registration of
-// the host is in place. One per program, removed at exit.
+// built-in resources folder with the smallest start-up scripts, and the files a benchmark
+// adds or replaces (the module list among them); every registration of the host is in
+// place. One per program, removed at exit.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "engine/Application.h"
@@ -22,12 +25,15 @@ namespace benchhost {
 
 class BenchHost {
 public:
-    BenchHost() {
+    using Files = std::vector<std::pair<std::string, std::string>>;
+
+    explicit BenchHost(const Files& files = {}) {
         player = std::make_unique<engine::Player>();
         dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
         Write("lua/base/System/Global.bytes", "function traceback(msg) return debug.traceback(msg, 2) end");
         Write("lua/base/System/Main.bytes", "function Main() end");
         Write("lua/src/module.bytes", R"({"lua_core": {"files": []}})");
+        for (const auto& [name, text] : files) Write(name, text);
         engine::Application::set_resourcesPath(dir.string());
         root = engine::GameObject::Create("GameApp");
         auto* app = root->AddComponent<quillon::GameApp>();

@@ -3,11 +3,10 @@
 // allocations of a frame (`allocs`), counted by this program's operator new.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -24,32 +23,9 @@
 #include "toolkit/ToolkitAtlas.h"
 
 namespace {
-size_t gAllocations = 0;
-}
 
-// The replacements below pair malloc with free throughout; seen in one file with their
-// callers, GCC takes the pairs for mismatched ones.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
+using benchalloc::gAllocations;
+using benchalloc::ReportAllocations;
 using engine::GameObject;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -99,10 +75,6 @@ struct Scene {
     engine::Camera* camera = nullptr;
     toolkit::ToolkitAtlas* atlas = nullptr;
 };
-
-void ReportAllocations(benchmark::State& state, size_t allocations) {
-    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-}
 
 // 5 panels of 100 sliced sprites; every frame every sprite changes size and one sprite
 // of each panel changes depth, so each panel refills and rebuilds its draw calls.

@@ -29,6 +29,7 @@
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToVariables.h"
 #include "toolkit/Toolkit.h"
+#include "ui/OrlUI2DParent.h"
 
 namespace {
 
@@ -283,8 +284,9 @@ int main(int argc, char** argv) {
     engine::Player player(playerOptions);
     // A stepped run is deterministic: reads finish on a frame the clock decides, not the threads.
     quillon::AssetBundleWorker::mSettleReads = playerOptions.steppedClock;
-    // Templates in content name the toolkit's components.
+    // Templates in content name the toolkit's and the UI framework's components.
     toolkit::Toolkit::RegisterClasses();
+    quillon::OrlUI2DParent::RegisterClasses();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();

@@ -17,6 +17,7 @@
 #include "content/HTTPWrapMgr.h"
 #include "content/Lumo3AssetInfoMap.h"
 #include "content/PkgFunctions.h"
+#include "content/SceneLoad.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "platform/qv_gameware.h"
@@ -33,16 +34,6 @@ constexpr std::string_view kScriptEntry = "update/updateScript";
 constexpr std::string_view kEnglish = "en_us";
 
 std::string TextsEntry(std::string_view language) { return "update/l10n/" + std::string(language) + "/text/update"; }
-
-std::string_view LanguageName(engine::SystemLanguage language) {
-    switch (language) {
-        case engine::SystemLanguage::Chinese:
-        case engine::SystemLanguage::ChineseSimplified:
-        case engine::SystemLanguage::ChineseTraditional: return "zh_cn";
-        case engine::SystemLanguage::Japanese: return "ja_jp";
-        default: return kEnglish;
-    }
-}
 
 // The opened copies of the version package and their entries, the first copy winning.
 struct VersPackage {
@@ -129,6 +120,16 @@ void DeleteFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view GameAppVers::LanguageName(engine::SystemLanguage language) {
+    switch (language) {
+        case engine::SystemLanguage::Chinese:
+        case engine::SystemLanguage::ChineseSimplified:
+        case engine::SystemLanguage::ChineseTraditional: return "zh_cn";
+        case engine::SystemLanguage::Japanese: return "ja_jp";
+        default: return kEnglish;
+    }
+}
 
 bool GameAppVers::LoadConfig() {
     const std::string_view language = LanguageName(engine::Application::systemLanguage());
@@ -239,7 +240,10 @@ engine::Routine GameAppVers::UnloadAll() {
     GameGlobal::IsAppStarted = false;
     GlobalTimer::Unload();
     co_yield nullptr;
-    // Scenes are not loaded by anything yet, so there is no scene to unload first.
+    if (SceneLoad::mScene0) {
+        FWDebugUtil::LogNote("QuillonUpdater.UnloadAll: waiting for Unload Scene");
+        co_yield SceneLoad::UnloadRoutine();
+    }
     try {
         HTTPWrapMgr::Destroy();
     } catch (const std::exception& e) {
@@ -251,6 +255,8 @@ engine::Routine GameAppVers::UnloadAll() {
     LuaToAddonMgr::Unload();
     AssetBundleWorker::Reset();
     AssetBundleManager::Free();
+    // Stopped for good: the restarted sequence attaches a running timer in its place.
+    if (GlobalTimer* timer = GlobalTimer::instance.get()) engine::Object::Destroy(timer);
     co_yield nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/MBLocalization.h"
+#include "engine/Application.h"
 #include "engine/Routine.h"
 
 namespace quillon {
@@ -31,6 +32,9 @@ public:
     static inline std::optional<MBLocalization::TextArray> mVersTexts;
     static inline std::string mVersl10nName = "en_us";
 
+    // The language of the update texts for a system language: "zh_cn" for the Chinese
+    // ones, "ja_jp" for Japanese, else "en_us"; the updater's logo follows it too.
+    static std::string_view LanguageName(engine::SystemLanguage language);
     // Chooses the language, reads the version package and selects the route entry; true
     // when the entry is set.
     static bool LoadConfig();

@@ -112,7 +112,7 @@ int ScriptState::Traceback(lua_State* L) {
     return 1;
 }
 
-int ScriptState::Print(lua_State* L) {
+void ScriptState::PushPrintLine(lua_State* L) {
     const int n = lua_gettop(L);
     lua_getglobal(L, "tostring");
     luaL_Buffer b;
@@ -122,10 +122,14 @@ int ScriptState::Print(lua_State* L) {
         lua_pushvalue(L, n + 1);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
-        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (!lua_isstring(L, -1)) luaL_error(L, "'tostring' must return a string to 'print'");
         luaL_addvalue(&b);
     }
     luaL_pushresult(&b);
+}
+
+int ScriptState::Print(lua_State* L) {
+    PushPrintLine(L);
     size_t len = 0;
     const char* text = lua_tolstring(L, -1, &len);
     std::string error;

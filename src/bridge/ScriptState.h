@@ -42,6 +42,10 @@ public:
     static int Traceback(lua_State* L);
     // `print`: the text forms of all arguments, joined by tabs, as one engine log line.
     static int Print(lua_State* L);
+    // Pushes the line `print` makes of the arguments of the running function: their text
+    // forms through the state's `tostring`, joined by tabs; raises as `print` does when
+    // `tostring` gives something other than a text.
+    static void PushPrintLine(lua_State* L);
     // Raises on `L` the script error for an exception caught in a bridge callback:
     // `name` + " : exception " + line feed + the exception's text. Does not return.
     static int RaiseCallbackError(lua_State* L, std::string_view name, std::string_view what);

@@ -61,8 +61,7 @@ void OpenLoaded(lua_State* L, lua_CFunction open, const char* name) {
 
 // Everything that may raise while the state is set up, run under lua_cpcall.
 int SetUp(lua_State* L) {
-    OpenLoaded(L, luaopen_cjson, "cjson");
-    OpenLoaded(L, luaopen_cjson_safe, "cjson.safe");
+    ScriptStateManager::OpenJson(L);
     OpenLoaded(L, luaopen_socket_core, "socket.core");
 
     // package.loaders: the hook's loader goes first, the standard ones move up by one.
@@ -115,6 +114,15 @@ ScriptStateManager::~ScriptStateManager() {
     // Collection of the remaining handles needs the registry, so the state goes first.
     mState->Close();
     mRegistry.reset();
+}
+
+void ScriptStateManager::OpenJson(lua_State* L) {
+    OpenLoaded(L, luaopen_cjson, "cjson");
+    OpenLoaded(L, luaopen_cjson_safe, "cjson.safe");
+}
+
+void ScriptStateManager::Watch(lua_State* L) {
+    if (gWatchdog.load(std::memory_order_acquire)) lua_sethook(L, WatchdogHook, LUA_MASKCOUNT, kWatchdogInstructions);
 }
 
 void ScriptStateManager::SetLoader(LoaderHook hook) { LoaderSlot() = std::move(hook); }

@@ -68,6 +68,13 @@ public:
     // module name, compiled; a message for `require` when there are none.
     static int Loader(lua_State* L);
 
+    // Opens lua-cjson on `L` as the modules "cjson" and "cjson.safe" (package.loaded).
+    // Raises a script error when out of memory: run it protected.
+    static void OpenJson(lua_State* L);
+    // Puts the watchdog's count hook on `L`, a state this manager did not make, so that
+    // its scripts end at the run's limit too; nothing while no watchdog is set.
+    static void Watch(lua_State* L);
+
 private:
     // Loads the script `name` onto the stack; throws LuaException when missing or bad.
     void LoadScript(lua_State* L, std::string_view name, int top);

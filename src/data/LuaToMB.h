@@ -88,10 +88,58 @@ public:
     static inline int EmptyMBArrayInt = LUA_NOREF;
     static inline int EmptyMBArrayFloat = LUA_NOREF;
     static inline int EmptyMBArrayString = LUA_NOREF;
+    // Registry reference of a weak-keyed table whose keys are the field tables that builds
+    // made: a row handle is only a row when its metatable is one of them.
+    static inline int FieldTablesRef = LUA_NOREF;
+    // The build context of `Load`, made on first use and kept until `Clear`.
+    static inline Context* mContext = nullptr;
 
     // Opens the script library `Quillon.MB`, its metatables "Quillon.MB.IdColumn",
     // "Quillon.MB.Array" and "Quillon.MB.ArrayMulti", and makes the shared empty arrays.
     static void Register(lua_State* state);
+
+    // ---- Script library `Quillon.MB`; each reads its arguments from the stack and
+    // returns the number of results it pushed. Wrong handles raise short script errors.
+
+    // (description name) -> field table, row list, row count; nothing on failure.
+    static int Load(lua_State* L);
+    // (description JSON, table text) -> the same; the text is read from a copy.
+    static int LoadData(lua_State* L);
+    // () -> true when no start-up table load is running.
+    static int LoadCheck(lua_State* L);
+    // Disposes the context of `Load`; tables built with it stay readable.
+    static int Clear(lua_State* L);
+    // (row, key) -> the cell; the `__index` that scripts give their field tables.
+    static int Index(lua_State* L);
+    // (0-based row, ..., column value) -> the cell of that row.
+    static int GetCell(lua_State* L);
+    // (destination row, source row): the destination reads as the source row.
+    static int CopyLine(lua_State* L);
+
+    // Metatable "Quillon.MB.IdColumn": row by id, length, text, and iteration in row order.
+    static int IdColumn_Index(lua_State* L);
+    static int IdColumn_Len(lua_State* L);
+    static int IdColumn_ToString(lua_State* L);
+    static int IdColumn_Next(lua_State* L);
+    static int IdColumn_Pairs(lua_State* L);
+    // Metatable "Quillon.MB.Array": 0-based elements.
+    static int MBArray_Index(lua_State* L);
+    static int MBArray_Len(lua_State* L);
+    static int MBArray_ToString(lua_State* L);
+    static int MBArray_Next(lua_State* L);
+    static int MBArray_Pairs(lua_State* L);
+    // Metatable "Quillon.MB.ArrayMulti": the 0-based members of a row's group.
+    static int MBArrayMulti_Index(lua_State* L);
+    static int MBArrayMulti_Len(lua_State* L);
+    static int MBArrayMulti_ToString(lua_State* L);
+    static int MBArrayMulti_Next(lua_State* L);
+    static int MBArrayMulti_Pairs(lua_State* L);
+
+    // Enters the field table at stack slot `idx` among the tables of row handles.
+    static void RecordFieldTable(lua_State* L, int idx);
+    // The value at `idx` is a row handle: 8 bytes, first word -1, a built field table as
+    // its metatable.
+    static bool IsRow(lua_State* L, int idx);
 
     // ---- Cell parsers; `p` points at `c` bytes
 

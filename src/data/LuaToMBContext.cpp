@@ -120,6 +120,11 @@ void LuaToMB::Context::Dispose() {
     rawTable.Dispose();
 }
 
+void LuaToMB::Context::Abandon() {
+    for (ArrayStruct* info : arrayInfos) info->cache = LUA_NOREF;
+    rawTable.Dispose();
+}
+
 bool LuaToMB::Context::LoadConfig(std::string_view uri, const RawConfig& cfg, std::span<RawAsset* const> files) {
     if (!rawTable.LoadConfig(uri, cfg, files)) {
         rawTable.Dispose();
@@ -178,6 +183,7 @@ bool LuaToMB::Context::Build() {
     const int fields = rawTable.mFieldCount;
     lua_createtable(L, fields, 0);
     mFieldTable = lua_gettop(L);
+    RecordFieldTable(L, mFieldTable);
     lua_createtable(L, mRows, 0);
     mRowList = mFieldTable + 1;
     for (int k = 0; k < fields; ++k) {

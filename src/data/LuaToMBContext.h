@@ -100,6 +100,11 @@ public:
     bool Build();
     // Releases the array caches and disposes the raw table.
     void Dispose();
+    // Forgets the array caches without releasing them (their script state has gone) and
+    // disposes the raw table.
+    void Abandon();
+    // The context's references belong to the script state of `state`.
+    bool IsFor(lua_State* state) const { return state && lua_topointer(state, LUA_REGISTRYINDEX) == mRegistry; }
 
     RawTable rawTable;
     int32_t* cacheInt = nullptr;

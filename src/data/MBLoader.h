@@ -1,5 +1,5 @@
-// Switches of the data-table loader and the index rule of the developer-tool reload.
-// The loading pipeline itself comes with the loader.
+// Switches of the data-table loader, its post-load step, the synchronous reload of the
+// typed rows that the developer tool asks for, and the index rule of that reload.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,14 @@ public:
     static inline bool mIsForceDoLoaded = false;
     // Set after the start-up load: from then on conversions update rows in place.
     static inline bool mIsForceDoReload = false;
+
+    // After the start-up load: rows update in place from now on, and the global defines
+    // read their constants.
+    static void PostLoad();
+    // Reads every table of the index marked for typed rows again, in one call, updating
+    // the rows that game code holds. Packed script columns are not rebuilt. Nothing loads
+    // when the index cannot be read.
+    static void LoadAll();
 
     // The "file" cell of an index row taken for typed rows (its "use" cell holds 'c' or
     // 'x'), else none. `fieldUse` and `fieldFile` are the two columns' positions.

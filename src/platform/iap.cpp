@@ -1,5 +1,6 @@
 #include "platform/iap.h"
 
+#include "app/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "engine/GameObject.h"
 #include "host/HostActivity.h"
@@ -13,6 +14,11 @@ void iap::Init() {
     mInstance = go->AddComponent<iap>();
     host::HostActivity::Call("SetCallbackTarget", {go->name(), "CallbackFromPlugin"});
     mInstance->mDeviceId = host::HostActivity::CallString("GetDeviceId");
+}
+
+int32_t iap::do_cmd(std::string_view cmd, std::string_view param) {
+    FWDebugUtil::Log("null func: do_cmd:{0}", cmd);
+    return 0;
 }
 
 void iap::OnDestroy() {

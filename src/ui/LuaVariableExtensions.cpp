@@ -1,22 +1,29 @@
 #include "ui/LuaVariableExtensions.h"
 
 #include <lua.hpp>
-#include <string_view>
 
 #include "script/runtime/LuaToAddonMgr.h"
+#include "toolkit/Label.h"
+#include "toolkit/Slider.h"
+#include "toolkit/TextInput.h"
+#include "toolkit/Toggle.h"
+#include "ui/LazyTexture.h"
 
 namespace quillon {
 namespace {
 
-constexpr std::string_view kPublishedPrefix = "u_";
-
-void PushWidget(const LuaVariable& v) {
-    if (v.script == LuaVariable::kGameObject) {
-        LuaToAddonMgr::PushObject(v.m_object.get());
-        return;
+// The component of kind `script` on `go`, or `go` itself; null for none.
+engine::Object* Widget(UIScriptObject script, engine::GameObject* go) {
+    if (!go) return nullptr;
+    switch (script) {
+        case UIScriptObject::InputField: return go->GetComponent<toolkit::TextInput>();
+        case UIScriptObject::Slider: return go->GetComponent<toolkit::Slider>();
+        case UIScriptObject::FontString: return go->GetComponent<toolkit::Label>();
+        case UIScriptObject::CheckButton: return go->GetComponent<toolkit::Toggle>();
+        case UIScriptObject::LazyTexture: return go->GetComponent<LazyTexture>();
+        case UIScriptObject::GameObject: return go;
+        default: return nullptr;
     }
-    // The text input, slider, label, toggle and lazy texture come with the widget classes.
-    lua_pushnil(LuaToAddonMgr::m_L);
 }
 
 }  // namespace
@@ -28,9 +35,9 @@ void LuaVariableExtensions::ToLuaVarible(std::span<const LuaVariable> ref_vars, 
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_self);
     if (lua_istable(L, -1)) {
         for (const LuaVariable& v : ref_vars) {
-            if (!std::string_view(v.m_name).starts_with(kPublishedPrefix)) continue;
+            if (!CheckStartsWith(v.m_name, kPublishedPrefix)) continue;
             lua_pushlstring(L, v.m_name.data(), v.m_name.size());
-            PushWidget(v);
+            LuaToAddonMgr::PushObject(Widget(v.script, v.m_object.get()));
             lua_rawset(L, top + 1);
         }
     }

@@ -7,6 +7,7 @@
 #include "app/GameAppLoad.h"
 #include "app/GameAppVers.h"
 #include "app/GameGlobal.h"
+#include "app/GameUpdater.h"
 #include "app/LowMemoryManager.h"
 #include "app/TcpClient.h"
 #include "content/ContentFixture.h"
@@ -281,8 +282,10 @@ protected:
         GameApp::gFixedTickCnt = 0;
         tween::Tweens::Reset();
         quillon::GameAppVers::Reset();
+        quillon::GameUpdater::Reset();
     }
     void TearDown() override {
+        quillon::GameUpdater::Reset();
         quillon::GameAppVers::Reset();
         GameGlobal::Reset();
         GameApp::gFixedTickCnt = 0;
@@ -290,15 +293,16 @@ protected:
     }
 };
 
-TEST_F(GameAppFirstFrameTest, StartsTheLoadSequenceInDevelopAndUpdaterModes) {
+TEST_F(GameAppFirstFrameTest, DevelopStartsTheLoadSequenceAndUpdaterTheUpdateScreen) {
     struct Case {
         GameChoose mode;
         bool config;
         bool starts;
     };
+    // The updater case has no update bundle: the screen does not come, and the game waits for it.
     const Case cases[] = {{GameChoose::Develop, true, true},
                           {GameChoose::Develop, false, false},
-                          {GameChoose::Updater, true, true},
+                          {GameChoose::Updater, true, false},
                           {GameChoose::Browse, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.config);
@@ -310,6 +314,7 @@ TEST_F(GameAppFirstFrameTest, StartsTheLoadSequenceInDevelopAndUpdaterModes) {
         engine::Player player;
         MakeRoot(c.mode);
         EXPECT_EQ(quillon::GameAppLoad::mInstance, nullptr) << "nothing starts on creation";
+        const bool preloaded = log.Has("[GameUpdater]load update bundle failed.");
         player.Step(0.02f);
         if (c.starts) {
             ASSERT_NE(quillon::GameAppLoad::mInstance, nullptr) << log.Dump();
@@ -321,6 +326,8 @@ TEST_F(GameAppFirstFrameTest, StartsTheLoadSequenceInDevelopAndUpdaterModes) {
         if (c.mode == GameChoose::Develop && !c.config) {
             EXPECT_EQ(log.Count("load update config failed."), 1);
         }
+        EXPECT_EQ(preloaded, c.mode == GameChoose::Updater) << "the update bundle is read on creation";
+        EXPECT_EQ(log.Has("[GameUpdateBundle]load update object failed."), c.mode == GameChoose::Updater);
         quillon::GameAppLoad::Reset();
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../host/PackageFixture.h"
+#include "engine/AssetBundleLayout.h"
 
 namespace {
 
@@ -198,6 +199,26 @@ TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_EQ(r.LastLine(), "error: watchdog: a frame ran past the limit " + c.limit[0] + " " + c.limit[1]);
     }
+}
+
+TEST_F(QuillonTest, AnEndlessUpdateScriptEndsAtTheLimitToo) {
+    // The sample's update screen with a script that never returns; it runs in the
+    // updater's own script state, not the main one.
+    const std::vector<uint8_t> screen = hosttest::ReadAll(SourceDir() / "samples/demo/update/GameUpdater.prefab");
+    const std::string_view script = "while true do end";
+    std::vector<uint8_t> bundle;
+    std::string error;
+    ASSERT_TRUE(engine::AssetBundleLayout::Encode(
+        {{engine::AssetKind::ObjectTemplate, "GameUpdater.prefab", screen},
+         {engine::AssetKind::TextAsset, "updateScript",
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(script.data()), script.size())}},
+        bundle, error))
+        << error;
+    hosttest::WriteAll(app / "base.apk/assets/game_update.bytes", bundle);
+    const Result r = Run({"--mode", "updater", "--frames", "30", "--fps", "60"}, {}, 30s);
+    EXPECT_FALSE(r.timedOut) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.LastLine(), "error: watchdog: a frame ran past the limit --frames 30");
 }
 
 TEST_F(QuillonTest, LogLinesReachARedirectedOutputWhileTheProcessHangs) {

@@ -1,6 +1,6 @@
 // Script class `LuaCSFrame`: the script-driven UI panel.
-// Its functions and properties are added here with the class it binds; for now
-// it opens the class table, which gets the class's metatable once that type exists.
+// Its functions and properties are added here as the frame script class lands; for now
+// it opens the class table bound to the frame's type.
 #pragma once
 
 #include <lua.hpp>

@@ -128,9 +128,50 @@ void PushWeakHandle(engine::Object* obj, const engine::Type& type, int meta) {
     lua_setmetatable(L, -2);
 }
 
+// `pairs` and `ipairs` that ask the value's metatable first, as later Lua versions do:
+// an entry `__pairs` (`__ipairs`) is called with the value and its first three results
+// are the iteration. Every other value goes as before; upvalue 1 is the standard
+// iterator (`next`, or the one of `ipairs`).
+int MetaPairs(lua_State* L, const char* event, bool fromZero) {
+    if (luaL_getmetafield(L, 1, event)) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 3);
+        return 3;
+    }
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    if (fromZero) {
+        lua_pushinteger(L, 0);
+    } else {
+        lua_pushnil(L);
+    }
+    return 3;
+}
+
+int Pairs(lua_State* L) { return MetaPairs(L, "__pairs", false); }
+int IPairs(lua_State* L) { return MetaPairs(L, "__ipairs", true); }
+
+// Replaces the global `name` by `fn`, which takes over the standard function's iterator.
+void ReplacePairs(lua_State* L, const char* name, lua_CFunction fn) {
+    lua_getglobal(L, name);
+    if (!lua_iscfunction(L, -1) || !lua_getupvalue(L, -1, 1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_remove(L, -2);
+    lua_pushcclosure(L, fn, 1);
+    lua_setglobal(L, name);
+}
+
 }  // namespace
 
 // ---- Start-up -------------------------------------------------------------------------
+
+void LuaToAddonMgr::InstallMetaPairs(lua_State* L) {
+    ReplacePairs(L, "pairs", Pairs);
+    ReplacePairs(L, "ipairs", IPairs);
+}
 
 const std::array<LuaToAddonMgr::Registration, 31>& LuaToAddonMgr::Registrations() { return kRegistrations; }
 
@@ -161,6 +202,7 @@ bool LuaToAddonMgr::InitStep_basic() {
     m_L = mScriptMgr->L();
     LuaRgsHelper::InitConverters();
     InstallStateHooks();
+    InstallMetaPairs(m_L);
     {
         Zuzud::TinyPerf perf("LuaToAddonMgr.Start", true);
         mScriptMgr->Start();

@@ -108,6 +108,8 @@ public:
     static bool InitStep_basic();
     static void LoadCoreModule();
     static void InjectLibToLua();
+    // Lets `pairs` and `ipairs` of `L` follow a metatable's `__pairs` and `__ipairs`.
+    static void InstallMetaPairs(lua_State* L);
     // The registrations, in the order InjectLibToLua runs them.
     static const std::array<Registration, 31>& Registrations();
 

@@ -9,6 +9,7 @@
 #include "app/GameDefine.h"
 #include "app/GameGlobal.h"
 #include "content/AssetBundleUri.h"
+#include "data/MBLocalization.h"
 #include "engine/Application.h"
 #include "script/runtime/LuaRgsHelper.h"
 
@@ -172,8 +173,7 @@ int LuaToQuillon::SetFPS(lua_State* L) {
 int LuaToQuillon::GetFPS(lua_State* L) { return PutInt(GameGlobal::FPS); }
 
 int LuaToQuillon::SetL10nName(lua_State* L) {
-    // The language switches on the localisation component; until one exists there is
-    // nothing to switch.
+    if (MBLocalization::instance) MBLocalization::instance->RetryLoad(LuaRgsHelper::Get<std::string>(1));
     return 0;
 }
 

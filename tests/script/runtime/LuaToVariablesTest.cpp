@@ -53,9 +53,9 @@ protected:
 TEST_F(LuaToVariablesTest, SelfTableCarriesTheObjectTheComponentAndPublishedVariables) {
     engine::GameObject* icon = engine::GameObject::Create("icon");
     LuaToVariables* binding = Bind("frame", "panel",
-                                   {{LuaVariable::kGameObject, "panel", "u_icon", icon},
-                                    {LuaVariable::kGameObject, "panel", "plain", icon},
-                                    {LuaVariable::kNone, "panel", "u_none", icon}});
+                                   {{quillon::UIScriptObject::GameObject, "panel", "u_icon", icon},
+                                    {quillon::UIScriptObject::GameObject, "panel", "plain", icon},
+                                    {quillon::UIScriptObject::None, "panel", "u_none", icon}});
     ASSERT_NE(binding->mLuaModule, nullptr);
     const int self = binding->m_ref_self;
     ASSERT_GE(self, 0);

@@ -1,0 +1,19 @@
+// `lumo3-game`: the content tool with the component classes of the toolkit and of the
+// game known, so that bundles of templates that carry them (the update screen, content
+// with template records) are checked as the game will load them.
+#include "Lumo3Tool.h"
+#include "app/GameUpdater.h"
+#include "content/PrefabDestroyer.h"
+#include "content/PrefabRef.h"
+#include "engine/ComponentFactory.h"
+#include "toolkit/Toolkit.h"
+#include "ui/OrlUI2DParent.h"
+
+int main(int argc, char** argv) {
+    toolkit::Toolkit::RegisterClasses();
+    quillon::GameUpdater::RegisterClasses();
+    engine::ComponentFactory::Register<quillon::PrefabRef>();
+    engine::ComponentFactory::Register<quillon::PrefabDestroyer>();
+    quillon::OrlUI2DParent::RegisterClasses();
+    return Lumo3Tool::Run(argc, argv);
+}
