@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/AssetBundleLayout.h"
 #include "engine/AssetPath.h"
@@ -576,12 +577,22 @@ int Lumo3Tool::Bundle(const std::vector<std::string>& args) {
     std::unordered_map<std::string, const Item*> byName;
     for (const Item& item : items) byName.emplace(FoldCase(item.name), &item);
     std::vector<engine::Object*> made;
-    engine::AssetDecoder::Resolver resolve = [&](std::string_view name, const engine::Type& type) -> engine::Object* {
-        const auto it = byName.find(FoldCase(name));
+    // References of references too (an override names a controller, which names clips),
+    // one object per name and never in a cycle, as the game's bundles load them.
+    std::unordered_map<std::string, engine::Object*> decoded;
+    std::unordered_set<std::string> decoding;
+    engine::AssetDecoder::Resolver resolve;
+    resolve = [&](std::string_view name, const engine::Type& type) -> engine::Object* {
+        const std::string key = FoldCase(name);
+        const auto it = byName.find(key);
         if (it == byName.end() || !engine::AssetDecoder::TypeOf(it->second->kind).IsAssignableTo(type)) return nullptr;
+        if (const auto done = decoded.find(key); done != decoded.end()) return done->second;
+        if (!decoding.insert(key).second) return nullptr;
         std::string ignored;
         engine::Object* obj = engine::AssetDecoder::Decode(it->second->kind, it->second->name, it->second->bytes,
-                                                           nullptr, ignored);
+                                                           resolve, ignored);
+        decoding.erase(key);
+        decoded.emplace(key, obj);
         if (obj) made.push_back(obj);
         return obj;
     };

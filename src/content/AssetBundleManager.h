@@ -29,9 +29,11 @@
 #include "content/PackageInfo.h"
 #include "content/RawAsset.h"
 #include "content/Request.h"
+#include "engine/AnimatorController.h"
 #include "engine/AsyncOperation.h"
 #include "engine/Material.h"
 #include "engine/Object.h"
+#include "engine/Shader.h"
 #include "engine/Texture2D.h"
 #include "engine/Type.h"
 
@@ -84,7 +86,12 @@ public:
         engine::Object* obj = Load(name, T::StaticType());
         return obj && obj->GetType().IsAssignableTo(T::StaticType()) ? static_cast<T*>(obj) : nullptr;
     }
+    static engine::Shader* ABLoadShader(std::string_view name) { return Load<engine::Shader>(name); }
     static engine::Texture2D* ABLoadTexture(std::string_view name) { return Load<engine::Texture2D>(name); }
+    // A state machine, or a clip override of one.
+    static engine::AnimatorController* ABLoadRuntimeAnimator(std::string_view name) {
+        return Load<engine::AnimatorController>(name);
+    }
     static engine::Material* ABLoadMaterial(std::string_view name) { return Load<engine::Material>(name); }
     static engine::Object* LoadAuto(std::string_view name, const engine::Type& type);
     static engine::Object* LoadSync(const std::shared_ptr<Lumo3AssetInfo>& assetInfo, const engine::Type& assetType);

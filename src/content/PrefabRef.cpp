@@ -9,7 +9,9 @@
 #include "engine/ComponentFactory.h"
 #include "engine/MeshFilter.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ParticleSystemRenderer.h"
 #include "engine/Renderer.h"
+#include "engine/SkinnedMeshRenderer.h"
 
 namespace quillon {
 namespace {

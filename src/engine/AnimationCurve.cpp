@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonNumber.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : mKeys(std::move(keys)) {
@@ -15,8 +17,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (!(time > mKeys.front().time)) return mKeys.front().value;
     if (!(time < mKeys.back().time)) return mKeys.back().value;
     // First key after `time`; the segment runs from the key before it.
-    const auto next = std::upper_bound(mKeys.begin(), mKeys.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(mKeys.begin(), mKeys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
@@ -35,8 +37,7 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& jso
         if (!item.is_array() || item.size() != 4) return std::nullopt;
         float v[4];
         for (size_t i = 0; i < 4; ++i) {
-            if (!item[i].is_number()) return std::nullopt;
-            v[i] = item[i].get<float>();
+            if (!JsonFloat(item[i], v[i])) return std::nullopt;
         }
         keys.push_back({v[0], v[1], v[2], v[3]});
     }

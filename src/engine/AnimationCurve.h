@@ -4,10 +4,9 @@
 // the left key's value. Stored in content as JSON: [[time, value, in, out], ...].
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

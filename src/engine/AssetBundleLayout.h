@@ -34,6 +34,10 @@ enum class AssetKind : uint8_t {
     ObjectTemplate = 4,
     Font = 5,
     AudioClip = 6,
+    Shader = 7,
+    AnimationClip = 8,
+    AnimatorController = 9,
+    AnimatorOverrideController = 10,
 };
 
 struct AssetBundleHeader {
@@ -60,7 +64,7 @@ public:
     static constexpr uint32_t kMaxAssetCount = 65536;
     static constexpr uint32_t kMaxTableSize = 16u << 20;
     static constexpr uint32_t kMaxBundleSize = 0x7FFFFFFF;
-    static constexpr uint8_t kMaxKind = static_cast<uint8_t>(AssetKind::AudioClip);
+    static constexpr uint8_t kMaxKind = static_cast<uint8_t>(AssetKind::AnimatorOverrideController);
 
     // `bytes` holds the first kHeaderSize bytes of the bundle; `available` is the number
     // of bytes from the bundle's start to the end of its file.

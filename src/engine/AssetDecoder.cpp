@@ -1,14 +1,20 @@
 #include "engine/AssetDecoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorOverrideController.h"
 #include "engine/AssetPath.h"
 #include "engine/AudioClip.h"
 #include "engine/Font.h"
 #include "engine/JsonDepth.h"
+#include "engine/JsonNumber.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
+#include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 
@@ -24,6 +30,61 @@ std::string_view Extension(std::string_view fileName) {
     return fileName.substr(dot);
 }
 
+bool Numbers(const nlohmann::json& value, size_t count, float* out) {
+    if (!value.is_array() || value.size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!JsonFloat(value[i], out[i])) return false;
+    }
+    return true;
+}
+
+Texture2D* ResolveTexture(const std::string& name, const AssetDecoder::Resolver& resolve, std::string& error) {
+    Object* found = resolve ? resolve(name, Texture2D::StaticType()) : nullptr;
+    if (found && found->GetType().IsAssignableTo(Texture2D::StaticType())) return static_cast<Texture2D*>(found);
+    error = "material texture " + name + " not found";
+    return nullptr;
+}
+
+// One member of "properties": a number, a colour, {"vector": ...} or {"texture": ...}.
+bool DecodeProperty(Material& m, const std::string& name, const nlohmann::json& value,
+                    const AssetDecoder::Resolver& resolve, std::string& error) {
+    float v[4] = {};
+    if (value.is_number_integer()) {
+        const int64_t i = value.get<int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX) return false;
+        m.SetInt(name, static_cast<int>(i));
+        return true;
+    }
+    if (JsonFloat(value, v[0])) {
+        m.SetFloat(name, v[0]);
+        return true;
+    }
+    if (Numbers(value, 4, v)) {
+        m.SetColor(name, {v[0], v[1], v[2], v[3]});
+        return true;
+    }
+    if (!value.is_object() || value.empty()) return false;
+    if (value.size() == 1 && value.contains("vector")) {
+        if (!Numbers(value["vector"], 4, v)) return false;
+        m.SetVector(name, {v[0], v[1], v[2], v[3]});
+        return true;
+    }
+    if (!value.contains("texture")) return false;
+    for (const auto& [key, member] : value.items()) {
+        if (key == "texture" && (member.is_null() || member.is_string())) {
+            Texture2D* texture = nullptr;
+            if (member.is_string() && !(texture = ResolveTexture(member.get<std::string>(), resolve, error)))
+                return false;
+            m.SetTexture(name, texture);
+        } else if ((key == "offset" || key == "scale") && Numbers(member, 2, v)) {
+            (key == "offset" ? m.SetTextureOffset(name, {v[0], v[1]}) : m.SetTextureScale(name, {v[0], v[1]}));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 Object* DecodeMaterial(std::string_view name, std::span<const uint8_t> bytes, const AssetDecoder::Resolver& resolve,
                        std::string& error) {
     if (!JsonDepth::Within(bytes, kMaxMaterialDepth)) {
@@ -37,37 +98,43 @@ Object* DecodeMaterial(std::string_view name, std::span<const uint8_t> bytes, co
     }
     std::string shader;
     std::string texture;
-    Color color;
-    int queue = Material::kDefaultRenderQueue;
+    const nlohmann::json* properties = nullptr;
+    float color[4];
+    bool hasColor = false;
+    int queue = Material::kShaderQueue;
     for (const auto& [key, value] : doc.items()) {
         if (key == "shader" && value.is_string()) {
             shader = value.get<std::string>();
         } else if (key == "mainTexture" && value.is_string()) {
             texture = value.get<std::string>();
-        } else if (key == "renderQueue" && value.is_number_integer() && value.get<int64_t>() >= 0 &&
-                   value.get<int64_t>() <= 5000) {
+        } else if (key == "renderQueue" && value.is_number_integer() &&
+                   value.get<int64_t>() >= Material::kShaderQueue && value.get<int64_t>() <= Shader::kMaxRenderQueue) {
             queue = static_cast<int>(value.get<int64_t>());
-        } else if (key == "color" && value.is_array() && value.size() == 4 &&
-                   std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
-            color = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
+        } else if (key == "color" && Numbers(value, 4, color)) {
+            hasColor = true;
+        } else if (key == "properties" && value.is_object() && value.size() <= Shader::kMaxProperties) {
+            properties = &value;
         } else {
             error = "material has an unknown or mistyped member \"" + key + "\"";
             return nullptr;
         }
     }
     Texture2D* main = nullptr;
-    if (!texture.empty()) {
-        Object* found = resolve ? resolve(texture, Texture2D::StaticType()) : nullptr;
-        if (found && found->GetType().IsAssignableTo(Texture2D::StaticType())) main = static_cast<Texture2D*>(found);
-        if (!main) {
-            error = "material texture " + texture + " not found";
-            return nullptr;
+    if (!texture.empty() && !(main = ResolveTexture(texture, resolve, error))) return nullptr;
+    Material* m = Object::Create<Material>(name, shader);
+    if (main) m->set_mainTexture(main);
+    if (hasColor) m->set_color({color[0], color[1], color[2], color[3]});
+    m->set_renderQueue(queue);
+    if (properties) {
+        for (const auto& [key, value] : properties->items()) {
+            if (key.empty() || key.size() > Shader::kMaxNameLength || !DecodeProperty(*m, key, value, resolve, error)) {
+                if (error.empty())
+                    error = "material property \"" + key + "\" is not a number, colour, vector or texture";
+                Object::DestroyImmediate(m);
+                return nullptr;
+            }
         }
     }
-    Material* m = Object::Create<Material>(name, shader);
-    m->set_mainTexture(main);
-    m->set_color(color);
-    m->set_renderQueue(queue);
     return m;
 }
 
@@ -80,6 +147,10 @@ AssetKind AssetDecoder::KindForFile(std::string_view fileName) {
     if (AssetPath::EqualsIgnoreCase(ext, ".prefab")) return AssetKind::ObjectTemplate;
     if (AssetPath::EqualsIgnoreCase(ext, ".ttf") || AssetPath::EqualsIgnoreCase(ext, ".otf")) return AssetKind::Font;
     if (AssetPath::EqualsIgnoreCase(ext, ".wav")) return AssetKind::AudioClip;
+    if (AssetPath::EqualsIgnoreCase(ext, ".shader")) return AssetKind::Shader;
+    if (AssetPath::EqualsIgnoreCase(ext, ".anim")) return AssetKind::AnimationClip;
+    if (AssetPath::EqualsIgnoreCase(ext, ".controller")) return AssetKind::AnimatorController;
+    if (AssetPath::EqualsIgnoreCase(ext, ".overrideController")) return AssetKind::AnimatorOverrideController;
     return AssetKind::TextAsset;
 }
 
@@ -97,6 +168,14 @@ const Type& AssetDecoder::TypeOf(AssetKind kind) {
             return Font::StaticType();
         case AssetKind::AudioClip:
             return AudioClip::StaticType();
+        case AssetKind::Shader:
+            return Shader::StaticType();
+        case AssetKind::AnimationClip:
+            return AnimationClip::StaticType();
+        case AssetKind::AnimatorController:
+            return AnimatorController::StaticType();
+        case AssetKind::AnimatorOverrideController:
+            return AnimatorOverrideController::StaticType();
     }
     return Object::StaticType();
 }
@@ -143,6 +222,15 @@ Object* AssetDecoder::Decode(AssetKind kind, std::string_view assetPath, std::sp
             if (!AudioClip::ParseWav(bytes, frames, channels, frequency, error)) return nullptr;
             return AudioClip::Create(name, frames, channels, frequency);
         }
+        case AssetKind::Shader:
+            // Named after the shader, as materials name it, not after the file.
+            return Shader::FromJson(bytes, error);
+        case AssetKind::AnimationClip:
+            return AnimationClip::FromJson(name, bytes, error);
+        case AssetKind::AnimatorController:
+            return AnimatorController::FromJson(name, bytes, resolve, error);
+        case AssetKind::AnimatorOverrideController:
+            return AnimatorOverrideController::FromJson(name, bytes, resolve, error);
     }
     error = "unknown asset kind";
     return nullptr;

@@ -7,8 +7,13 @@
 //   ObjectTemplate  JSON (ObjectTemplate.h)
 //   Font            the font file
 //   AudioClip       a PCM WAV file
+//   Shader          JSON (Shader.h); the object bears the shader's own name
+//   AnimationClip, AnimatorController, AnimatorOverrideController
+//                   JSON (AnimationClip.h, AnimatorController.h, AnimatorOverrideController.h);
+//                   a controller's clips and an override's controller through the resolver
 // Files map to kinds by extension: .tex Texture2D, .mat Material, .prefab ObjectTemplate,
-// .ttf .otf Font, .wav AudioClip, anything else TextAsset.
+// .ttf .otf Font, .wav AudioClip, .shader Shader, .anim AnimationClip, .controller
+// AnimatorController, .overrideController AnimatorOverrideController, anything else TextAsset.
 #pragma once
 
 #include <cstdint>

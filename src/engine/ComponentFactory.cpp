@@ -8,9 +8,14 @@
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Debug.h"
+#include "engine/LineRenderer.h"
 #include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
+#include "engine/ParticleSystemRenderer.h"
+#include "engine/RawImage.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -33,7 +38,10 @@ void RegisterEngineClasses() {
     ComponentFactory::Register<BoxCollider2D>();
     ComponentFactory::Register<MeshRenderer>();
     ComponentFactory::Register<SkinnedMeshRenderer>();
+    ComponentFactory::Register<SpriteRenderer>();
+    ComponentFactory::Register<LineRenderer>();
     ComponentFactory::Register<ParticleSystemRenderer>();
+    ComponentFactory::Register<RawImage>();
     ComponentFactory::Register<ParticleSystem>();
     ComponentFactory::Register<Animation>();
     ComponentFactory::Register<Animator>();

@@ -43,6 +43,17 @@ GameObject* GameObject::Find(std::string_view path) {
     return nullptr;
 }
 
+void GameObject::GetComponentsInChildren(const Type& type, bool includeInactive, std::vector<Component*>& out) const {
+    if (includeInactive || activeInHierarchy()) Collect(type, includeInactive, out);
+}
+
+void GameObject::Collect(const Type& type, bool includeInactive, std::vector<Component*>& out) const {
+    GetComponents(type, out);
+    for (Transform* child : mTransform->children()) {
+        if (includeInactive || child->gameObject()->mActive) child->gameObject()->Collect(type, includeInactive, out);
+    }
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = mTransform; t; t = t->parent()) {
         if (!t->gameObject()->mActive) return false;

@@ -55,6 +55,14 @@ public:
     }
     template <class T>
     T* GetComponentInChildren() const;
+    // The components of `type` on this object and every descendant, depth first, parents
+    // before children; objects inactive in the hierarchy (and all below them) only with
+    // `includeInactive`.
+    void GetComponentsInChildren(const Type& type, bool includeInactive, std::vector<Component*>& out) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy()) Collect(out, includeInactive);
+    }
     const std::vector<Component*>& components() const { return mComponents; }
 
 private:
@@ -66,6 +74,15 @@ private:
     void Remove(Component* c);
     void OnBeforeDestroy() override;
     void PropagateActive();
+    // Below an active object, a child is active in the hierarchy when it is active itself.
+    template <class T>
+    void Collect(std::vector<T*>& out, bool includeInactive) const {
+        GetComponents(out);
+        for (Transform* child : mTransform->children()) {
+            if (includeInactive || child->gameObject()->mActive) child->gameObject()->Collect(out, includeInactive);
+        }
+    }
+    void Collect(const Type& type, bool includeInactive, std::vector<Component*>& out) const;
 
     Transform* mTransform = nullptr;
     std::vector<Component*> mComponents;

@@ -55,6 +55,10 @@ public:
     // `beforeFrame` runs before each frame with the number of the frame about to run.
     int Run(int maxFrames = -1, double maxSeconds = -1, const std::function<void(int)>& beforeFrame = {});
     int frame() const { return mFrame; }
+    // The clocks as the player adds them up, frame by frame: scaled game time and
+    // unscaled time in seconds. Layers that time things against routine waits read these.
+    double scaledTime() const { return mScaledTime; }
+    double unscaledTime() const { return mUnscaledTime; }
 
     // Quit: quit callbacks, then destruction of the scene. Safe to call twice.
     void Quit();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/AnimatorController.h"
 #include "engine/Application.h"
 #include "engine/AssetDecoder.h"
 #include "engine/AssetPath.h"
@@ -58,6 +59,14 @@ fs::path Match(const fs::path& folder, std::string_view part, bool stemOnly) {
     return *std::min_element(found.begin(), found.end());
 }
 
+// What the engine itself holds under a resource name when no file gives one.
+Object* Builtin(std::string_view path, const Type& type) {
+    if (!AssetPath::EqualsIgnoreCase(path, AnimatorController::kSpriteAnimName)) return nullptr;
+    static Ref<Object> made;
+    if (!made) made = AnimatorController::CreateSpriteAnim();
+    return made && made->GetType().IsAssignableTo(type) ? made.get() : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
@@ -94,7 +103,7 @@ Object* Resources::Load(std::string_view path, const Type& type) {
         return nullptr;
     }
     const std::string file = FindFile(path);
-    if (file.empty()) return nullptr;
+    if (file.empty()) return Builtin(path, type);
     const AssetKind kind = AssetDecoder::KindForFile(file);
     if (!AssetDecoder::TypeOf(kind).IsAssignableTo(type)) return nullptr;
     auto& loaded = Loaded();

@@ -1,6 +1,8 @@
 // Built-in resources and the unload of unreferenced assets. A built-in resource is a
 // file under `Application::resourcesPath()`, addressed by its path without extension
 // ("ab_idx" for "ab_idx.txt"); its kind follows the extension as in AssetDecoder.h.
+// Without such a file, "SpriteAnimController" is the engine's own one-state machine
+// (AnimatorController::CreateSpriteAnim).
 // Paths compare ignoring ASCII case, and a path that is absolute, holds a ".." segment,
 // a backslash or a NUL is refused before it touches the file system.
 #pragma once

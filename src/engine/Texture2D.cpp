@@ -1,6 +1,10 @@
 #include "engine/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Debug.h"
+#include "engine/ImageDecoder.h"
 
 namespace engine {
 namespace {
@@ -49,7 +53,106 @@ bool Info(TextureFormat format, FormatInfo& info) {
     return false;
 }
 
+// Where each channel sits in a pixel of a format of one byte a channel; -1 for none.
+struct Layout {
+    int bytes;
+    int r, g, b, a;
+};
+
+bool ByteLayout(TextureFormat format, Layout& layout) {
+    switch (format) {
+        case TextureFormat::RGBA32:
+            layout = {4, 0, 1, 2, 3};
+            return true;
+        case TextureFormat::ARGB32:
+            layout = {4, 1, 2, 3, 0};
+            return true;
+        case TextureFormat::BGRA32:
+            layout = {4, 2, 1, 0, 3};
+            return true;
+        case TextureFormat::RGB24:
+            layout = {3, 0, 1, 2, -1};
+            return true;
+        case TextureFormat::Alpha8:
+            layout = {1, -1, -1, -1, 0};
+            return true;
+        case TextureFormat::R8:
+            layout = {1, 0, -1, -1, -1};
+            return true;
+        default:
+            return false;
+    }
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
 }  // namespace
+
+Texture2D* Texture2D::Create(std::string_view name, int width, int height, TextureFormat format, bool mipChain) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || LevelSize(format, width, height) < 0) {
+        Debug::LogError("Texture2D: cannot make " + std::string(name) + " of " + std::to_string(width) + "x" +
+                        std::to_string(height) + " in format " + std::to_string(static_cast<int>(format)));
+        return nullptr;
+    }
+    const int levels = mipChain ? LevelCount(width, height) : 1;
+    int64_t bytes = 0;
+    for (int level = 0, w = width, h = height; level < levels;
+         ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        bytes += LevelSize(format, w, h);
+    }
+    Texture2D* t = Object::Create<Texture2D>(name, width, height, format, levels);
+    t->mData.assign(static_cast<size_t>(bytes), 0);
+    return t;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    Layout layout{};
+    if (!mReadable || !ByteLayout(mFormat, layout)) {
+        Debug::LogError("Texture2D: GetPixel on " + name() +
+                        (mReadable ? ", whose format holds no bytes a channel" : ", which is not readable"));
+        return Color{};
+    }
+    x = std::clamp(x, 0, mWidth - 1);
+    y = std::clamp(y, 0, mHeight - 1);
+    const size_t at = (static_cast<size_t>(y) * mWidth + x) * layout.bytes;
+    if (at + layout.bytes > mData.size()) return Color{};
+    const uint8_t* p = mData.data() + at;
+    auto channel = [p](int offset, float none) { return offset < 0 ? none : p[offset] / 255.0f; };
+    return {channel(layout.r, mFormat == TextureFormat::Alpha8 ? 1 : 0),
+            channel(layout.g, mFormat == TextureFormat::Alpha8 ? 1 : 0),
+            channel(layout.b, mFormat == TextureFormat::Alpha8 ? 1 : 0), channel(layout.a, 1)};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+    Layout layout{};
+    if (!mReadable || !ByteLayout(mFormat, layout)) {
+        Debug::LogError("Texture2D: SetPixel on " + name() +
+                        (mReadable ? ", whose format holds no bytes a channel" : ", which is not readable"));
+        return;
+    }
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+    const size_t at = (static_cast<size_t>(y) * mWidth + x) * layout.bytes;
+    if (at + layout.bytes > mData.size()) return;
+    uint8_t* p = mData.data() + at;
+    if (layout.r >= 0) p[layout.r] = ToByte(color.r);
+    if (layout.g >= 0) p[layout.g] = ToByte(color.g);
+    if (layout.b >= 0) p[layout.b] = ToByte(color.b);
+    if (layout.a >= 0) p[layout.a] = ToByte(color.a);
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
+    ImageDecoder::Image image;
+    std::string error;
+    if (!ImageDecoder::Decode(bytes, image, error)) return false;
+    mWidth = static_cast<int>(image.width);
+    mHeight = static_cast<int>(image.height);
+    mFormat = image.channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+    mMipCount = 1;
+    mData = std::move(image.pixels);
+    mReadable = true;
+    Apply(false);
+    return true;
+}
 
 int64_t Texture2D::LevelSize(TextureFormat format, int width, int height) {
     FormatInfo info{};

@@ -1,5 +1,6 @@
 // A texture: size, pixel format, mip count, sampling modes and the pixel bytes. Nothing
-// is drawn; the pixels are kept so content and the pools can be checked.
+// is drawn; the pixels are kept so content and the pools can be checked. Rows run from
+// the bottom of the picture up, as the renderer reads them.
 //
 // The raw-texture form that bundles, built-in resources and packages store is an
 // 8-byte header followed by the pixel data of every mip level:
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -59,6 +61,11 @@ public:
     static Texture2D* CreateFromRaw(std::string_view name, std::span<const uint8_t> raw);
     // Bytes of mip level 0 in `format`; -1 for a format the engine does not know.
     static int64_t LevelSize(TextureFormat format, int width, int height);
+    static constexpr int kMaxSide = 16384;
+    // A new texture of zeroed pixels, with every mip level when `mipChain`; null (engine
+    // log) for a side outside 1..16384 or a format the engine does not know.
+    static Texture2D* Create(std::string_view name, int width, int height, TextureFormat format = TextureFormat::RGBA32,
+                             bool mipChain = true);
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
@@ -68,6 +75,17 @@ public:
     void set_filterMode(FilterMode m) { mFilterMode = m; }
     TextureWrapMode wrapMode() const { return mWrapMode; }
     void set_wrapMode(TextureWrapMode m) { mWrapMode = m; }
+
+    // The pixel at (x, y) of mip level 0, (0, 0) the bottom left; coordinates outside
+    // are clamped to the edge. Formats of one byte a channel only (RGBA32, ARGB32,
+    // BGRA32, RGB24, Alpha8, R8); others read white and ignore writes (engine log).
+    Color GetPixel(int x, int y) const;
+    // Writes inside the texture only.
+    void SetPixel(int x, int y, const Color& color);
+    // Replaces size, format and pixels with a PNG (as RGBA32) or JPEG (as RGB24) image,
+    // one mip level, and uploads it. False, the texture as it was, for bytes that do
+    // not decode or an image over 8192 on a side or 16 Mi pixels.
+    bool LoadImage(std::span<const uint8_t> bytes);
 
     std::span<const uint8_t> GetRawTextureData() const { return mData; }
     // Replaces the pixels; false (nothing changed) when `data` is shorter than mip level 0.

@@ -9,6 +9,7 @@
 #include "engine/AsyncOperation.h"
 #include "engine/Player.h"
 #include "engine/GameObject.h"
+#include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/Time.h"
 #include "content/MaterialRef.h"
@@ -94,6 +95,31 @@ TEST_F(AssetBundleManagerLoadTest, BuiltInTextLoadsAsRawAsset) {
     obj = AssetBundleManager::Load("lua/t", quillon::RawAsset::StaticType());
     ASSERT_NE(dynamic_cast<quillon::RawAsset_Text*>(obj), nullptr);
     EXPECT_EQ(*static_cast<quillon::RawAsset*>(obj)->source(), "text");
+}
+
+TEST_F(AssetBundleManagerLoadTest, ShadersAndAnimatorControllersLoadByName) {
+    WriteText(resources() / "gl-shader" / "UI" / "Unlit - Text.shader",
+              R"({"name": "Unlit/Text", "queue": 3000, "properties": [{"name": "_MainTex", "type": "Texture"}]})");
+    WriteText(resources() / "anim" / "open.anim", R"({"length": 0.5})");
+    WriteText(resources() / "ui" / "popup.controller",
+              R"({"layers": [{"states": [{"name": "Open", "clip": "anim/open"}]}]})");
+    WriteText(resources() / "ui" / "quick.overrideController", R"({"controller": "ui/popup", "clips": []})");
+
+    engine::Shader* shader = AssetBundleManager::ABLoadShader("gl-shader/UI/Unlit - Text");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->name(), "Unlit/Text");
+    EXPECT_EQ(shader->renderQueue(), 3000);
+    EXPECT_EQ(AssetBundleManager::ABLoadShader("ui/popup"), nullptr) << "not a shader";
+
+    engine::AnimatorController* popup = AssetBundleManager::ABLoadRuntimeAnimator("ui/popup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Clip(0, 0)->length(), 0.5f);
+    engine::AnimatorController* quick = AssetBundleManager::ABLoadRuntimeAnimator("ui/quick");
+    ASSERT_NE(quick, nullptr) << "an override is an animator controller too";
+    EXPECT_EQ(quick->layers()[0].states[0].name, "Open");
+    engine::AnimatorController* sprites = AssetBundleManager::ABLoadRuntimeAnimator("SpriteAnimController");
+    ASSERT_NE(sprites, nullptr) << "the engine's own";
+    EXPECT_EQ(sprites->layers()[0].states[0].name, "a");
 }
 
 TEST_F(AssetBundleManagerLoadTest, LinesSplitOnEveryLineEnd) {

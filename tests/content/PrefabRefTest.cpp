@@ -11,11 +11,13 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ParticleSystemRenderer.h"
 #include "engine/Player.h"
-#include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/SkinnedMeshRenderer.h"
 
 namespace {
 

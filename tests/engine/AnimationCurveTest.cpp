@@ -35,7 +35,7 @@ TEST(AnimationCurveTest, ReadsKeysFromJson) {
     ASSERT_EQ(curve->length(), 2);
     EXPECT_EQ((*curve)[1], (engine::Keyframe{1, 1, 1, 1}));
     EXPECT_FLOAT_EQ(curve->Evaluate(0.25f), 0.25f);
-    for (const char* bad : {"{}", "[[0, 0, 0]]", "[[0, 0, 0, \"x\"]]", "[1]"})
+    for (const char* bad : {"{}", "[[0, 0, 0]]", "[[0, 0, 0, \"x\"]]", "[1]", "[[0, 1e39, 0, 0]]"})
         EXPECT_FALSE(AnimationCurve::FromJson(nlohmann::json::parse(bad))) << bad;
 }
 

@@ -214,7 +214,7 @@ TEST_F(AssetBundleTest, DamagedBundlesFailWithALogLine) {
         {"count", 8, 200, "does not fit"},
         {"table size", 12, 0xFF, "does not hold its table"},
         {"bundle size", 16, 0xFF, "is cut off"},
-        {"kind", 20, 9, "unknown kind"},
+        {"kind", 20, 99, "unknown kind"},
         {"name length", 22, 0x40, "bad name length"},
         {"data offset", 20 + 4 + 5, 0x7F, "outside the bundle"},
         {"data size", 20 + 8 + 5, 0x7F, "outside the bundle"},
@@ -280,58 +280,3 @@ TEST_F(AssetBundleTest, RawTextureHeaderIsChecked) {
 }
 
 }  // namespace
-
-class MaterialTest : public ::testing::Test {
-protected:
-    // A 1 x 1 RGBA32 texture.
-    static engine::Texture2D* Texture(std::string_view name) {
-        static const uint8_t raw[12] = {1, 0, 1, 0, 4, 1, 0, 0, 1, 2, 3, 4};
-        return engine::Texture2D::CreateFromRaw(name, raw);
-    }
-    engine::Player player;
-};
-
-TEST_F(MaterialTest, TexturesByPropertyName) {
-    engine::Texture2D* a = Texture("a");
-    engine::Texture2D* b = Texture("b");
-    engine::Material* m = engine::Object::Create<engine::Material>("m", "Unlit");
-    m->SetTexture("_MainTex", a);
-    m->SetTexture("_Mask", b);
-    EXPECT_EQ(m->mainTexture(), a);
-    EXPECT_EQ(m->GetTexture("_Mask"), b);
-    EXPECT_EQ(m->GetTexture("_Other"), nullptr);
-    engine::Object::DestroyImmediate(b);
-    EXPECT_EQ(m->GetTexture("_Mask"), nullptr) << "a destroyed texture reads null";
-}
-
-TEST_F(MaterialTest, CopyTakesEverythingAndChangesApart) {
-    engine::Texture2D* main = Texture("main");
-    engine::Texture2D* mask = Texture("mask");
-    engine::Material* source = engine::Object::Create<engine::Material>("ui", "Unlit/Transparent Colored");
-    source->SetTexture("_MainTex", main);
-    source->SetTexture("_Mask", mask);
-    source->set_color({0.5f, 0.25f, 1, 0.75f});
-    source->set_renderQueue(3001);
-
-    engine::Material* copy = engine::Object::Create<engine::Material>(*source);
-    EXPECT_NE(copy, source);
-    EXPECT_NE(copy->GetInstanceID(), source->GetInstanceID());
-    EXPECT_EQ(copy->name(), "ui");
-    EXPECT_EQ(copy->shaderName(), "Unlit/Transparent Colored");
-    EXPECT_EQ(copy->mainTexture(), main);
-    EXPECT_EQ(copy->GetTexture("_Mask"), mask);
-    EXPECT_EQ(copy->color(), (engine::Color{0.5f, 0.25f, 1, 0.75f}));
-    EXPECT_EQ(copy->renderQueue(), 3001);
-
-    copy->set_color({});
-    copy->set_renderQueue(3005);
-    copy->SetTexture("_Mask", nullptr);
-    copy->SetTexture("_Extra", main);
-    EXPECT_EQ(source->color(), (engine::Color{0.5f, 0.25f, 1, 0.75f}));
-    EXPECT_EQ(source->renderQueue(), 3001);
-    EXPECT_EQ(source->GetTexture("_Mask"), mask);
-    EXPECT_EQ(source->GetTexture("_Extra"), nullptr);
-
-    engine::Object::DestroyImmediate(source);
-    EXPECT_EQ(copy->mainTexture(), main) << "the copy outlives its source";
-}

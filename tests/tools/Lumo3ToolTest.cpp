@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/AnimatorOverrideController.h"
+#include "engine/AssetBundle.h"
+#include "engine/Player.h"
 #include "host/Ed25519.h"
 #include "host/Lumo3Patch.h"
 #include "../host/PackageFixture.h"
@@ -274,6 +277,30 @@ TEST_F(Lumo3ToolTest, SignsAndVerifiesFiles) {
     EXPECT_EQ(Run({"verify", file, publicKey}), 1);
     EXPECT_EQ(Run({"keygen", newPrivate, dir / "other.pub.pem"}), 1) << "never overwrites a key";
     EXPECT_EQ(Run({"sign", file, newPublic}), 1) << "a public key cannot sign";
+}
+
+TEST_F(Lumo3ToolTest, BundlesAssetsThatReferToAssetsThatReferToOthers) {
+    // An override names a controller, which names its clips; each is checked as the game loads it.
+    WriteText("fx/anim/open.anim", R"({"length": 0.5})");
+    WriteText("fx/anim/slow.anim", R"({"length": 2})");
+    WriteText("fx/ui/popup.controller",
+              R"({"layers": [{"states": [{"name": "Open", "clip": "Assets/Data/anim/open.anim"}]}]})");
+    WriteText("fx/ui/slow.overrideController", R"({"controller": "Assets/Data/ui/popup.controller",
+                                                    "clips": [["Assets/Data/anim/open.anim", "Assets/Data/anim/slow.anim"]]})");
+    const std::string out = (dir.path() / "fx.bundle").string();
+    ASSERT_EQ(Run({"bundle", (dir.path() / "fx").string(), out}), 0) << output;
+
+    engine::Player player;
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(out);
+    ASSERT_TRUE(bundle);
+    auto* slow = static_cast<engine::AnimatorOverrideController*>(bundle->LoadAsset(
+        "Assets/Data/ui/slow.overrideController", engine::AnimatorOverrideController::StaticType()));
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(slow->Clip(0, 0)->length(), 2);
+
+    WriteText("fx/ui/broken.overrideController", R"({"controller": "Assets/Data/ui/none.controller"})");
+    EXPECT_EQ(Run({"bundle", (dir.path() / "fx").string(), out}), 1);
+    EXPECT_NE(output.find("base Assets/Data/ui/none.controller not found"), std::string::npos) << output;
 }
 
 }  // namespace

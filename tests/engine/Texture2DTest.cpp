@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "engine/ImageDecoder.h"
+#include "engine/Math.h"
+#include "engine/Player.h"
+#include "engine/Texture2D.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Texture2D;
+using engine::TextureFormat;
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void Chunk(Bytes& out, const char* type, const Bytes& data) {
+    Put32(out, static_cast<uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    Put32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// A PNG of `rows` (the bytes of each row, top row first, without the filter byte).
+Bytes Png(uint32_t width, uint32_t height, uint8_t type, uint8_t depth, const std::vector<Bytes>& rows,
+          const std::vector<std::pair<const char*, Bytes>>& extra = {}) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Put32(header, width);
+    Put32(header, height);
+    header.insert(header.end(), {depth, type, 0, 0, 0});
+    Chunk(out, "IHDR", header);
+    for (const auto& [name, data] : extra) Chunk(out, name, data);
+    Bytes raw;
+    for (const Bytes& row : rows) {
+        raw.push_back(0);  // no filter
+        raw.insert(raw.end(), row.begin(), row.end());
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(size);
+    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    Chunk(out, "IDAT", packed);
+    Chunk(out, "IEND", {});
+    return out;
+}
+
+// An RGB JPEG at quality 100 without chroma subsampling; `pixel(x, y)` gives the top row first.
+template <class F>
+Bytes Jpeg(int width, int height, F pixel) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr error{};
+    c.err = jpeg_std_error(&error);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const engine::Color32 p = pixel(x, y);
+            row[x * 3] = p.r;
+            row[x * 3 + 1] = p.g;
+            row[x * 3 + 2] = p.b;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    jpeg_destroy_compress(&c);
+    return out;
+}
+
+engine::Color32 Gradient(int x, int y) {
+    return {static_cast<uint8_t>(30 * x), static_cast<uint8_t>(255 - 30 * y), 128, 255};
+}
+
+class Texture2DTest : public ::testing::Test {
+protected:
+    engine::Player player;
+};
+
+TEST_F(Texture2DTest, CreateMakesZeroedPixelsWithTheMipChain) {
+    Texture2D* t = Texture2D::Create("t", 8, 4, TextureFormat::RGBA32, true);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->mipmapCount(), 4);
+    EXPECT_EQ(t->GetRawTextureData().size(), (32u + 8u + 2u + 1u) * 4u);
+    EXPECT_EQ(t->GetPixel(3, 2), (Color{0, 0, 0, 0}));
+    Texture2D* one = Texture2D::Create("one", 3, 3, TextureFormat::RGB24, false);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->mipmapCount(), 1);
+    EXPECT_EQ(one->GetRawTextureData().size(), 27u);
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(Texture2D::Create("none", 0, 4), nullptr);
+    EXPECT_EQ(Texture2D::Create("huge", 16385, 1), nullptr);
+    EXPECT_EQ(Texture2D::Create("odd", 4, 4, static_cast<TextureFormat>(99)), nullptr);
+    EXPECT_EQ(log.Count("Texture2D: cannot make"), 3);
+}
+
+TEST_F(Texture2DTest, PixelsInEveryByteFormat) {
+    struct Case {
+        TextureFormat format;
+        Color written;
+        Color read;
+        Bytes bytes;
+    };
+    const Color c{1, 0.5f, 0, 0.25f};
+    const Case cases[] = {
+        {TextureFormat::RGBA32, c, {1, 128 / 255.0f, 0, 64 / 255.0f}, {255, 128, 0, 64}},
+        {TextureFormat::ARGB32, c, {1, 128 / 255.0f, 0, 64 / 255.0f}, {64, 255, 128, 0}},
+        {TextureFormat::BGRA32, c, {1, 128 / 255.0f, 0, 64 / 255.0f}, {0, 128, 255, 64}},
+        {TextureFormat::RGB24, c, {1, 128 / 255.0f, 0, 1}, {255, 128, 0}},
+        {TextureFormat::Alpha8, c, {1, 1, 1, 64 / 255.0f}, {64}},
+        {TextureFormat::R8, c, {1, 0, 0, 1}, {255}},
+    };
+    for (const Case& k : cases) {
+        Texture2D* t = Texture2D::Create("t", 2, 2, k.format, false);
+        t->SetPixel(1, 1, k.written);
+        const auto data = t->GetRawTextureData();
+        const size_t at = 3 * k.bytes.size();
+        EXPECT_EQ(Bytes(data.begin() + at, data.end()), k.bytes) << static_cast<int>(k.format);
+        EXPECT_EQ(t->GetPixel(1, 1), k.read) << static_cast<int>(k.format);
+        EXPECT_EQ(t->GetPixel(5, 9), k.read) << "reads outside are clamped to the edge";
+        t->SetPixel(2, 0, Color{});
+        t->SetPixel(-1, 0, Color{});
+        EXPECT_EQ(t->GetPixel(1, 0), t->GetPixel(0, 0)) << "writes outside are dropped";
+    }
+    testsupport::LogCapture log;
+    Texture2D* packed = Texture2D::Create("packed", 4, 4, TextureFormat::RGB565, false);
+    packed->SetPixel(0, 0, c);
+    EXPECT_EQ(packed->GetPixel(0, 0), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(log.Count("holds no bytes a channel"), 2);
+}
+
+TEST_F(Texture2DTest, PngImagesDecodeToExactPixelsBottomRowFirst) {
+    struct Case {
+        const char* what;
+        Bytes png;
+        std::vector<engine::Color32> pixels;  // bottom row first
+    };
+    const Case cases[] = {
+        {"RGBA",
+         Png(2, 2, 6, 8, {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 10, 20, 30, 40}}),
+         {{0, 0, 255, 0}, {10, 20, 30, 40}, {255, 0, 0, 255}, {0, 255, 0, 128}}},
+        {"grey", Png(3, 1, 0, 8, {{0, 77, 255}}), {{0, 0, 0, 255}, {77, 77, 77, 255}, {255, 255, 255, 255}}},
+        {"2-bit grey",
+         Png(4, 1, 0, 2, {{0b00011011}}),
+         {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
+        {"palette with transparency",
+         Png(3, 1, 3, 8, {{2, 0, 1}}, {{"PLTE", {10, 20, 30, 40, 50, 60, 70, 80, 90}}, {"tRNS", {0, 128}}}),
+         {{70, 80, 90, 255}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+        {"16-bit RGB", Png(1, 1, 2, 16, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}}), {{0x12, 0xAB, 0xFF, 255}}},
+    };
+    for (const Case& c : cases) {
+        Texture2D* t = Texture2D::Create("t", 1, 1, TextureFormat::ARGB32, true);
+        ASSERT_TRUE(t->LoadImage(c.png)) << c.what;
+        EXPECT_EQ(t->format(), TextureFormat::RGBA32) << c.what;
+        EXPECT_EQ(t->mipmapCount(), 1);
+        EXPECT_EQ(t->applyCount(), 1) << "uploaded";
+        const int width = t->width();
+        ASSERT_EQ(static_cast<size_t>(width * t->height()), c.pixels.size()) << c.what;
+        const auto data = t->GetRawTextureData();
+        for (size_t i = 0; i < c.pixels.size(); ++i) {
+            const engine::Color32 p{data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};
+            EXPECT_EQ(p, c.pixels[i]) << c.what << " pixel " << i;
+        }
+    }
+}
+
+TEST_F(Texture2DTest, JpegImagesDecodeToRgbWithinTwo) {
+    Texture2D* t = Texture2D::Create("photo", 2, 2);
+    ASSERT_TRUE(t->LoadImage(Jpeg(8, 8, Gradient)));
+    EXPECT_EQ(t->format(), TextureFormat::RGB24);
+    EXPECT_EQ(t->width(), 8);
+    EXPECT_EQ(t->height(), 8);
+    const auto data = t->GetRawTextureData();
+    ASSERT_EQ(data.size(), 8u * 8 * 3);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const engine::Color32 want = Gradient(x, 7 - y);  // the texture's row 0 is the image's bottom row
+            const uint8_t* p = &data[(y * 8 + x) * 3];
+            EXPECT_NEAR(p[0], want.r, 2) << x << "," << y;
+            EXPECT_NEAR(p[1], want.g, 2) << x << "," << y;
+            EXPECT_NEAR(p[2], want.b, 2) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Texture2DTest, BadOrOversizedImagesLeaveTheTextureAsItWas) {
+    const Bytes png = Png(2, 2, 6, 8, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}});
+    const Bytes jpeg = Jpeg(8, 8, Gradient);
+    auto sof = jpeg;  // the frame header: FF C0, length, precision, height, width
+    for (size_t i = 0; i + 9 < sof.size(); ++i) {
+        if (sof[i] == 0xFF && sof[i + 1] == 0xC0) {
+            sof[i + 5] = 0x27, sof[i + 6] = 0x10;  // 10000 rows
+            break;
+        }
+    }
+    auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
+    Bytes garbage(300);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+    Bytes pngGarbage = cut(png, 8);
+    pngGarbage.insert(pngGarbage.end(), garbage.begin(), garbage.end());
+    Bytes jpegGarbage = {0xFF, 0xD8, 0xFF};
+    jpegGarbage.insert(jpegGarbage.end(), garbage.begin(), garbage.end());
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", garbage},
+        {"PNG signature, then garbage", pngGarbage},
+        {"JPEG start, then garbage", jpegGarbage},
+        {"PNG cut in its data", cut(png, png.size() - 20)},
+        {"PNG cut before its end", cut(png, png.size() - 4)},
+        {"JPEG cut in its data", cut(jpeg, jpeg.size() / 2)},
+        {"PNG wider than 8192", Png(8193, 1, 6, 8, {})},
+        {"PNG of more than 16 Mi pixels", Png(8192, 2049, 6, 8, {})},
+        {"JPEG taller than 8192", sof},
+    };
+    for (const auto& c : cases) {
+        Texture2D* t = Texture2D::Create("kept", 4, 2, TextureFormat::ARGB32, false);
+        t->SetPixel(1, 1, {1, 0, 0, 1});
+        const Bytes before(t->GetRawTextureData().begin(), t->GetRawTextureData().end());
+        EXPECT_FALSE(t->LoadImage(c.bytes)) << c.what;
+        EXPECT_EQ(t->width(), 4) << c.what;
+        EXPECT_EQ(t->height(), 2);
+        EXPECT_EQ(t->format(), TextureFormat::ARGB32);
+        EXPECT_EQ(Bytes(t->GetRawTextureData().begin(), t->GetRawTextureData().end()), before) << c.what;
+        EXPECT_EQ(t->applyCount(), 0);
+    }
+    // Refused from the header, before the pixels are read or made.
+    for (const auto& [bytes, message] :
+         {std::pair{Png(8193, 1, 6, 8, {}), "PNG too large"}, std::pair{Png(8192, 2049, 6, 8, {}), "PNG too large"},
+          std::pair{sof, "JPEG too large"}}) {
+        engine::ImageDecoder::Image image;
+        std::string error;
+        EXPECT_FALSE(engine::ImageDecoder::Decode(bytes, image, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+}  // namespace
