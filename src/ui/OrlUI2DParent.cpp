@@ -12,9 +12,14 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
 #include "ui/GlueScreen.h"
+#include "ui/DragDropItem.h"
+#include "ui/FlowTexture.h"
+#include "ui/HttpTexture.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/ScriptListener.h"
+#include "ui/SortedBehavior.h"
 
 namespace quillon {
 namespace {
@@ -42,6 +47,14 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<LuaCSFrame>();
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
+    engine::ComponentFactory::Register<HttpTexture>();
+    engine::ComponentFactory::Register<FlowTexture>();
+    engine::ComponentFactory::Register<DragDropItem>();
+    engine::ComponentFactory::Register<DragDropRoot>();
+    engine::ComponentFactory::Register<DragDropContainer>();
+    engine::ComponentFactory::Register<DragDropSurface>();
+    engine::ComponentFactory::Register<SortedBehavior>();
+    engine::ComponentFactory::Register<ScriptListener>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
