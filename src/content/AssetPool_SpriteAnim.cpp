@@ -83,7 +83,8 @@ void AssetPool_SpriteAnim::FreeRequest(std::unique_ptr<Request> req) {
 bool AssetPool_SpriteAnim::Play(SpriteAnim* animator, std::string_view clipname, float speed) {
     if (!animator) return false;
     const CachePtr& cache = Get(animator, clipname, clipname);
-    if (!cache) return false;
+    // A clip whose load failed will never play: no use queueing it and answering yes.
+    if (!cache || cache->IsFail()) return false;
     if (cache->IsDone() && !animator->HaveAnimationRequest()) {
         engine::AnimationClip* clip = AsClip(cache);
         if (!clip) return false;

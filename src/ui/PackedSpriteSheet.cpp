@@ -65,6 +65,12 @@ void PackedSpriteSheet::Build() {
     }
 }
 
+bool PackedSpriteSheet::IndexHolds(int32_t index, std::string_view name) const {
+    if (index < 0 || static_cast<size_t>(index) >= mSprites.size()) return false;
+    const engine::Sprite* s = mSprites[static_cast<size_t>(index)].get();
+    return s && s->name() == name;
+}
+
 const PackedSpriteSheet::SpriteList& PackedSpriteSheet::spriteList() {
     Build();
     return mSprites;
@@ -87,7 +93,8 @@ engine::Sprite* PackedSpriteSheet::GetSprite(std::string_view name) {
     if (name.empty() || mSprites.empty()) return nullptr;
     if (mSpriteIndices.size() != mSprites.size()) MarkSpriteListAsChanged();
     if (auto it = mSpriteIndices.find(name); it != mSpriteIndices.end()) {
-        if (it->second < 0 || static_cast<size_t>(it->second) >= mSprites.size()) {
+        // A list sorted or edited in place leaves stale indices: a wrong one rebuilds the map.
+        if (!IndexHolds(it->second, name)) {
             MarkSpriteListAsChanged();
             it = mSpriteIndices.find(name);
             if (it == mSpriteIndices.end()) return nullptr;
@@ -125,7 +132,8 @@ void PackedSpriteSheet::SortAlphabetically() {
     };
     std::stable_sort(mSprites.begin(), mSprites.end(), [&](const auto& a, const auto& b) {
         const std::string la = Lower(key(a)), lb = Lower(key(b));
-        return la != lb ? la < lb : key(a) < key(b);
+        // Letters compare ignoring case first; of two that differ only in case, the small one first.
+        return la != lb ? la < lb : key(a) > key(b);
     });
 }
 

@@ -64,6 +64,8 @@ private:
     void set_spriteRects(const std::vector<int>& rects);
     // Makes the sprites the template describes.
     void Build();
+    // The sprite at `index` lives and bears `name`.
+    bool IndexHolds(int32_t index, std::string_view name) const;
 
     SpriteList mSprites;
     std::vector<std::string> mNames;
