@@ -15,6 +15,8 @@
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/PackedSpriteSheet.h"
+#include "ui/SpriteAnim.h"
 
 namespace quillon {
 namespace {
@@ -42,6 +44,8 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<LuaCSFrame>();
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
+    engine::ComponentFactory::Register<PackedSpriteSheet>();
+    engine::ComponentFactory::Register<SpriteAnim>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
