@@ -11,15 +11,17 @@
 #include "platform/qv_gameware.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
-#include "ui/GlueScreen.h"
 #include "ui/DragDropItem.h"
 #include "ui/FlowTexture.h"
+#include "ui/GlueScreen.h"
 #include "ui/HttpTexture.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/PackedSpriteSheet.h"
 #include "ui/ScriptListener.h"
 #include "ui/SortedBehavior.h"
+#include "ui/SpriteAnim.h"
 
 namespace quillon {
 namespace {
@@ -55,6 +57,8 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<DragDropSurface>();
     engine::ComponentFactory::Register<SortedBehavior>();
     engine::ComponentFactory::Register<ScriptListener>();
+    engine::ComponentFactory::Register<PackedSpriteSheet>();
+    engine::ComponentFactory::Register<SpriteAnim>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
