@@ -1,5 +1,8 @@
 #include "ui/LazyTexture.h"
 
+#include "content/AssetPoolManager.h"
+#include "content/AssetPool_Texture.h"
+
 namespace quillon {
 
 void LazyTexture::DescribeFields(engine::FieldList& fields) {
@@ -21,14 +24,61 @@ void LazyTexture::set_samplingOffset(bool offset) {
     MarkAsChanged();
 }
 
-void LazyTexture::VerifyTexture() { mState = State::Done; }
+void LazyTexture::VerifyTexture() {
+    AssetPool_Texture* pool = AssetPoolManager::mTexturesPool;
+    if (mUri.empty()) {
+        mState = State::Done;
+        mCache.reset();
+        return;
+    }
+    if (!mAsync) {
+        mState = State::Done;
+        mCache = pool ? pool->Load(mUri) : nullptr;
+        return;
+    }
+    if (mState == State::Dirty) {
+        mState = State::Async;
+        // An entry of a former name must not stand in for the new one.
+        mCache = pool ? pool->LoadAsync(mUri) : nullptr;
+    }
+    if (!mCache) {
+        mState = State::Done;
+        return;
+    }
+    switch (mCache->mIsState) {
+        case AssetPool::CacheState::Done:
+        case AssetPool::CacheState::Fail:
+            mState = State::Done;
+            break;
+        case AssetPool::CacheState::None:
+            // The pool dropped the asset meanwhile: ask again and wait.
+            mCache->LoadAsync();
+            break;
+        case AssetPool::CacheState::Async:
+            break;
+    }
+}
 
 engine::Texture2D* LazyTexture::GetTexture() {
-    if (mState != State::Done) {
+    engine::Object* asset = nullptr;
+    if (mState == State::Done) {
+        if (!mCache) return nullptr;
+        // Reloads a texture the pool dropped and renews the entry's use, so a texture in use
+        // never turns idle.
+        mCache->Load();
+        asset = mCache->asset.get();
+    } else {
         VerifyTexture();
         if (mState == State::Done) mLazyMarkRepaint = true;
+        asset = mCache ? mCache->asset.get() : nullptr;
     }
-    return nullptr;
+    return asset && asset->GetType().IsAssignableTo(engine::Texture2D::StaticType())
+               ? static_cast<engine::Texture2D*>(asset)
+               : nullptr;
+}
+
+void LazyTexture::ClearPkgTexture() {
+    if (AssetPool_Texture* pool = AssetPoolManager::mTexturesPool) pool->Add(mUri);
 }
 
 void LazyTexture::MarkRepaint() {
