@@ -7,7 +7,6 @@
 #include "WidgetFixture.h"
 #include "engine/GameObject.h"
 #include "support/ImageBytes.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ TEST_F(HttpTextureTest, QueuedWidgetsDecodeInTheFirstUpdate) {
 }
 
 TEST_F(HttpTextureTest, PathsThatLoadNothing) {
-    testsupport::LogCapture log;
+    log.Clear();
     HttpTexture* empty = Make("empty");
     HttpTexture* missing = Make("missing");
     HttpTexture* remote = Make("remote");
@@ -82,7 +81,6 @@ TEST_F(HttpTextureTest, PathsThatLoadNothing) {
 
 // Files that are not pictures end the widget in Faild with one line, and the queue goes on.
 TEST_F(HttpTextureTest, UnreadableFilesFailAloneAndRetryQueuesAgain) {
-    testsupport::LogCapture log;
     HttpTexture* folder = Make("folder");
     HttpTexture* text = Make("text");
     HttpTexture* good = Make("good");
