@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "bridge/ScriptFunction.h"
 #include "bridge/ScriptState.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -190,12 +188,7 @@ TEST_F(DragDropItemTest, WithoutARootTheItemFollowsTheFingerUnderItsOwnParent) {
 
 TEST_F(DragDropItemTest, ScriptFunctionsAreReleasedWhenReplacedAndAtDestruction) {
     std::shared_ptr<bridge::ScriptState> state = bridge::ScriptState::Create();
-    auto function = [&] {
-        luaL_dostring(state->L(), "return function() end");
-        quillon::ScriptFunctionPtr f = bridge::ScriptFunction::FromStack(state, state->L(), -1);
-        lua_pop(state->L(), 1);
-        return f;
-    };
+    auto function = [&state] { return uitest::NewScriptFunction(state); };
     const quillon::ScriptFunctionPtr first = function(), second = function(), release = function();
     item->SetScriptFunc(DragDropItem::kOnDragDropStart, first);
     item->SetScriptFunc(DragDropItem::kOnDragDropStart, second);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+#include <memory>
+
+#include "bridge/ScriptFunction.h"
+#include "bridge/ScriptState.h"
 #include "content/AssetPoolFixture.h"
 #include "engine/Texture2D.h"
 #include "support/UiScene.h"
@@ -16,6 +21,14 @@ namespace uitest {
 
 inline engine::Texture2D* MakeTexture(const char* name, int w, int h) {
     return engine::Texture2D::Create(name, w, h, engine::TextureFormat::RGBA32, false);
+}
+
+// A handle on a new empty script function of `state`, as widgets get them from scripts.
+inline std::shared_ptr<bridge::ScriptFunction> NewScriptFunction(const std::shared_ptr<bridge::ScriptState>& state) {
+    luaL_dostring(state->L(), "return function() end");
+    std::shared_ptr<bridge::ScriptFunction> f = bridge::ScriptFunction::FromStack(state, state->L(), -1);
+    lua_pop(state->L(), 1);
+    return f;
 }
 
 class WidgetTest : public contenttest::AssetPoolFixture, protected testsupport::UiScene {
