@@ -83,22 +83,31 @@ TEST_F(HttpTextureTest, PathsThatLoadNothing) {
 TEST_F(HttpTextureTest, UnreadableFilesFailAloneAndRetryQueuesAgain) {
     HttpTexture* folder = Make("folder");
     HttpTexture* text = Make("text");
+    HttpTexture* big = Make("big");
+    HttpTexture* wide = Make("wide");
     HttpTexture* good = Make("good");
     const std::string folderPath = (root / "folder.png").string();
     std::filesystem::create_directories(folderPath);
     const std::string textPath = File("note.png", testsupport::Bytes{'h', 'e', 'l', 'l', 'o'});
+    // Sparse: only its size counts.
+    const std::string bigPath = File("big.png", {});
+    std::filesystem::resize_file(bigPath, HttpTexture::kMaxFileSize + 1);
+    const std::string widePath = File("wide.png", testsupport::Png(8193, 1, 6, 8, {}));
     folder->set_HttpUri(folderPath);
     text->set_HttpUri(textPath);
+    big->set_HttpUri(bigPath);
+    wide->set_HttpUri(widePath);
     good->set_HttpUri(Png());
     Frames();
-    EXPECT_EQ(folder->state(), State::Faild);
-    EXPECT_EQ(text->state(), State::Faild);
+    for (HttpTexture* w : {folder, text, big, wide}) {
+        SCOPED_TRACE(w->HttpUri());
+        EXPECT_EQ(w->state(), State::Faild);
+        EXPECT_EQ(w->GetTexture(), nullptr);
+        EXPECT_EQ(log.Count(w->HttpUri()), 1) << log.Dump();
+    }
     EXPECT_EQ(good->state(), State::Done) << "the next widget still loads";
-    EXPECT_EQ(log.Count(folderPath), 1) << log.Dump();
-    EXPECT_EQ(log.Count(textPath), 1) << log.Dump();
-    EXPECT_EQ(text->GetTexture(), nullptr);
     Frames(2);
-    EXPECT_EQ(log.Count("HttpTexture:"), 2) << "once each, not every frame";
+    EXPECT_EQ(log.Count("HttpTexture:"), 4) << "once each, not every frame";
 
     contenttest::WriteFile(textPath, testsupport::Png(1, 1, 6, 8, {{1, 2, 3, 4}}));
     text->Retry();
