@@ -12,6 +12,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
 #include "ui/GlueScreen.h"
+#include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
@@ -42,6 +43,7 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<LuaCSFrame>();
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
+    engine::ComponentFactory::Register<JellyButton>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
