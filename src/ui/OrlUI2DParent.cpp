@@ -11,11 +11,15 @@
 #include "platform/qv_gameware.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
+#include "ui/AssetRefList.h"
+#include "ui/DigitalRoll.h"
 #include "ui/GlueScreen.h"
 #include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/PhotoFill.h"
+#include "ui/PhotoTack.h"
 
 namespace quillon {
 namespace {
@@ -44,6 +48,10 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
     engine::ComponentFactory::Register<JellyButton>();
+    engine::ComponentFactory::Register<DigitalRoll>();
+    engine::ComponentFactory::Register<PhotoFill>();
+    engine::ComponentFactory::Register<PhotoTack>();
+    engine::ComponentFactory::Register<AssetRefList>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
