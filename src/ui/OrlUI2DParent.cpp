@@ -12,12 +12,14 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
 #include "ui/AssetRefList.h"
+#include "ui/BezierPath.h"
 #include "ui/DigitalRoll.h"
 #include "ui/GlueScreen.h"
 #include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/PathWayManager.h"
 #include "ui/PhotoFill.h"
 #include "ui/PhotoTack.h"
 
@@ -52,6 +54,9 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<PhotoFill>();
     engine::ComponentFactory::Register<PhotoTack>();
     engine::ComponentFactory::Register<AssetRefList>();
+    engine::ComponentFactory::Register<PathWay>();
+    engine::ComponentFactory::Register<BezierPath>();
+    engine::ComponentFactory::Register<PathWayManager>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
