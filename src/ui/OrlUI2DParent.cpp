@@ -22,6 +22,7 @@
 #include "ui/PathWayManager.h"
 #include "ui/PhotoFill.h"
 #include "ui/PhotoTack.h"
+#include "ui/PopupAnimation.h"
 
 namespace quillon {
 namespace {
@@ -49,6 +50,7 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<LuaCSFrame>();
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
+    engine::ComponentFactory::Register<PopupAnimation>();
     engine::ComponentFactory::Register<JellyButton>();
     engine::ComponentFactory::Register<DigitalRoll>();
     engine::ComponentFactory::Register<PhotoFill>();
