@@ -18,6 +18,7 @@
 #include "engine/ComponentFactory.h"
 #include "engine/ObjectTemplate.h"
 #include "host/PathCheck.h"
+#include "toolkit/ToolkitAtlas.h"
 
 namespace quillon {
 namespace {
@@ -87,6 +88,8 @@ void AssetBundleManager::Lumo3ContextStructInit() {
     engine::ComponentFactory::Register<PrefabDestroyer>();
     engine::ObjectTemplate::SetAssetResolver(
         [](std::string_view name, const engine::Type& type) { return Load(name, type); });
+    // Lazy atlases load their materials by logical name.
+    toolkit::ToolkitAtlas::SetMaterialLoader([](std::string_view name) { return Load<engine::Material>(name); });
 }
 
 void AssetBundleManager::Free() {
@@ -125,6 +128,7 @@ void AssetBundleManager::Free() {
         mForceSync = false;
         mForceSyncCount = 0;
         engine::ObjectTemplate::SetAssetResolver(nullptr);
+        toolkit::ToolkitAtlas::SetMaterialLoader(nullptr);
         FWDebugUtil::Log("[PkgBundleMgr]free done");
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("[PkgBundleMgr]free error, {0}", FWDebugUtil::ExceptionText(e));

@@ -104,14 +104,15 @@ void AnimatorOverrideController::ApplyOverrides(const std::vector<ClipPair>& pai
 void AnimatorOverrideController::SetOverride(AnimationClip* base, AnimationClip* clip) {
     const AnimatorController* controller = mBase.get();
     if (!base || !controller) return;
-    const std::vector<AnimationClip*> clips = controller->animationClips();
-    if (std::find(clips.begin(), clips.end(), base) == clips.end()) return;
+    // A clip replaced before is known to be the base's: a new play allocates nothing.
     for (auto& [from, to] : mOverrides) {
         if (from == base) {
             to = clip;
             return;
         }
     }
+    const std::vector<AnimationClip*> clips = controller->animationClips();
+    if (std::find(clips.begin(), clips.end(), base) == clips.end()) return;
     mOverrides.emplace_back(base, clip);
 }
 

@@ -258,6 +258,7 @@ void Panel::UpdateSelf() {
 }
 
 void Panel::FillAllDrawCalls() {
+    ToolkitDrawCall::drawIndex = (ToolkitDrawCall::drawIndex + 1) % 2147483647;
     ReleaseDrawCalls();
     if (mSortWidgets) {
         std::sort(mWidgets.begin(), mWidgets.end(),

@@ -1,14 +1,32 @@
 #include "toolkit/ToolkitAtlas.h"
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/Shader.h"
+#include "toolkit/ToolkitDrawCall.h"
 
 namespace toolkit {
+namespace {
+ToolkitAtlas::MaterialLoader& Loader() {
+    static ToolkitAtlas::MaterialLoader loader;
+    return loader;
+}
+ToolkitAtlas::LazyLoadListener& Listener() {
+    static ToolkitAtlas::LazyLoadListener listener;
+    return listener;
+}
+}  // namespace
+
+void ToolkitAtlas::SetMaterialLoader(MaterialLoader loader) { Loader() = std::move(loader); }
+void ToolkitAtlas::SetLazyLoadListener(LazyLoadListener listener) { Listener() = std::move(listener); }
 
 void ToolkitAtlas::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
     fields.Field("material", &ToolkitAtlas::mMaterial)
         .Field("replacement", &ToolkitAtlas::mReplacement)
+        .Field("lazy", &ToolkitAtlas::mLazy)
+        .Field("fileUri", &ToolkitAtlas::set_fileUriText)
+        .Field("unloadFrame", &ToolkitAtlas::mUnloadFrame)
         .Field("pixelSize", &ToolkitAtlas::set_pixelSize)
         .Field("spriteNames", &ToolkitAtlas::set_spriteNames)
         .Field("spriteRects", &ToolkitAtlas::set_spriteRects)
@@ -19,20 +37,72 @@ void ToolkitAtlas::Awake() { Build(); }
 
 void ToolkitAtlas::set_replacement(ToolkitAtlas* atlas) { mReplacement = atlas == this ? nullptr : atlas; }
 
-const ToolkitAtlas* ToolkitAtlas::finalAtlas() const {
-    const ToolkitAtlas* a = this;
+ToolkitAtlas* ToolkitAtlas::finalAtlas() const {
+    // Reading the chain changes nothing; the atlas it ends at may still load its material.
+    ToolkitAtlas* a = const_cast<ToolkitAtlas*>(this);
     for (int i = 0; i < kMaxReplacements; ++i) {
-        const ToolkitAtlas* next = a->mReplacement.get();
+        ToolkitAtlas* next = a->mReplacement.get();
         if (!next || next == this) break;
         a = next;
     }
     return a;
 }
 
-engine::Material* ToolkitAtlas::spriteMaterial() const { return finalAtlas()->material(); }
+engine::Material* ToolkitAtlas::spriteMaterial() const { return finalAtlas()->GetMaterial(); }
+
+void ToolkitAtlas::set_fileUri(std::string_view uri) {
+    if (mUri == uri) return;
+    mUri = uri;
+    mWeakMaterial.reset();
+    mLazyFail = false;
+}
+
+engine::Material* ToolkitAtlas::LoadMaterial() {
+    if (mUri.empty() || mLazyFail) return nullptr;
+    engine::Material* m = Loader() ? Loader()(mUri) : nullptr;
+    if (!m) mLazyFail = true;
+    return m;
+}
+
+engine::Material* ToolkitAtlas::GetMaterial() {
+    if (engine::Material* m = mMaterial.get()) return m;
+    if (!mLazy) {
+        mMaterial = LoadMaterial();
+        return mMaterial.get();
+    }
+    if (engine::Material* m = mWeakMaterial.get()) return m;
+    engine::Material* m = LoadMaterial();
+    if (!m) return nullptr;
+    mWeakMaterial = m;
+    if (Listener()) Listener()(*this);
+    return m;
+}
+
+engine::Texture2D* ToolkitAtlas::GetTexture() const {
+    const engine::Material* m = mLazy ? mWeakMaterial.get() : nullptr;
+    return m ? m->mainTexture() : nullptr;
+}
+
+bool ToolkitAtlas::Unload() {
+    const engine::Material* m = mLazy ? mWeakMaterial.get() : nullptr;
+    if (!m || ToolkitDrawCall::CheckActiveTexture(m->mainTexture())) return false;
+    return UnloadData();
+}
+
+bool ToolkitAtlas::UnloadData() {
+    engine::Material* m = mWeakMaterial.get();
+    if (!m) return false;
+    engine::Debug::Log("AssetPool_Texture ToolkitAtlas Unload: " + (gameObject() ? gameObject()->name() : name()));
+    mWeakMaterial.reset();
+    engine::Texture2D* tex = m->mainTexture();
+    m->set_mainTexture(nullptr);
+    engine::Object::DestroyImmediate(m);
+    if (tex) engine::Object::DestroyImmediate(tex);
+    return true;
+}
 
 engine::Texture2D* ToolkitAtlas::texture() const {
-    engine::Material* m = spriteMaterial();
+    const engine::Material* m = spriteMaterial();
     return m ? m->mainTexture() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 // enabled panels, in render-queue order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,10 @@ class ToolkitDrawCall {
 public:
     ToolkitDrawCall(const ToolkitDrawCall&) = delete;
     ToolkitDrawCall& operator=(const ToolkitDrawCall&) = delete;
+
+    // Advances by one (wrapping to 0 at 2147483647) each time a panel rebuilds all of its
+    // draw calls, so a reader can tell whether anything was batched again since it looked.
+    static inline int32_t drawIndex = 0;
 
     static const std::vector<ToolkitDrawCall*>& activeList();
     static const std::vector<ToolkitDrawCall*>& inactiveList();

@@ -2,11 +2,6 @@
 
 namespace quillon {
 
-void InternalSurface::DescribeFields(engine::FieldList& fields) {
-    Behaviour::DescribeFields(fields);
-    fields.Field("m_addon", &LuaToVariables::m_addon);
-}
-
 void InternalSurface::Awake() {
     Init();
     CallOnLoadFunction();

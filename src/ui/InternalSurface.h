@@ -10,7 +10,6 @@ class InternalSurface : public LuaToVariables {
     ENGINE_TYPE(InternalSurface, LuaToVariables, "")
 public:
     InternalSurface() = default;
-    static void DescribeFields(engine::FieldList& fields);
 
     void Awake() override;
 };

@@ -32,11 +32,6 @@ void PushArg(lua_State* L, const FWArg& a) {
 
 }  // namespace
 
-void LuaCSFrame::DescribeFields(engine::FieldList& fields) {
-    Behaviour::DescribeFields(fields);
-    fields.Field("m_addon", &LuaCSFrame::m_addon).Field("m_vars", &LuaCSFrame::m_vars);
-}
-
 void LuaCSFrame::Awake() {
     Init();
     mStrata = FrameStrataInt::GetStrata();

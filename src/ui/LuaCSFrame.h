@@ -27,7 +27,6 @@ public:
 
     LuaCSFrame() = default;
     // The binding's module and variables.
-    static void DescribeFields(engine::FieldList& fields);
 
     int32_t mDepthInBackground = 0;
     int32_t FadeOutTime = kInFront;

@@ -19,10 +19,12 @@
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
+#include "ui/PackedSpriteSheet.h"
 #include "ui/PathWayManager.h"
 #include "ui/PhotoFill.h"
 #include "ui/PhotoTack.h"
 #include "ui/PopupAnimation.h"
+#include "ui/SpriteAnim.h"
 
 namespace quillon {
 namespace {
@@ -59,6 +61,8 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<PathWay>();
     engine::ComponentFactory::Register<BezierPath>();
     engine::ComponentFactory::Register<PathWayManager>();
+    engine::ComponentFactory::Register<PackedSpriteSheet>();
+    engine::ComponentFactory::Register<SpriteAnim>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------

@@ -6,11 +6,6 @@
 
 namespace quillon {
 
-void ScrollSurface::DescribeFields(engine::FieldList& fields) {
-    Behaviour::DescribeFields(fields);
-    fields.Field("m_addon", &LuaToVariables::m_addon);
-}
-
 void ScrollSurface::set_gid(int32_t value) {
     mChanged = value != index;
     index = value;

@@ -15,7 +15,6 @@ class ScrollSurface : public LuaToVariables {
     ENGINE_TYPE(ScrollSurface, LuaToVariables, "")
 public:
     ScrollSurface() = default;
-    static void DescribeFields(engine::FieldList& fields);
 
     int32_t index = 0;
     bool mIsNearest = false;

@@ -24,6 +24,11 @@ std::string LuaToVariables::ObjectName() const {
     return go ? go->name() : std::string();
 }
 
+void LuaToVariables::DescribeFields(engine::FieldList& fields) {
+    Behaviour::DescribeFields(fields);
+    fields.Field("m_addon", &LuaToVariables::m_addon).Field("m_vars", &LuaToVariables::m_vars);
+}
+
 void LuaToVariables::Init() {
     if (m_addon.empty() || m_ref_IsInit) return;
     m_ref_IsInit = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/SerializedField.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/VarObject.h"
 #include "ui/LuaVariable.h"
@@ -23,6 +24,8 @@ class LuaToVariables : public engine::Behaviour {
     ENGINE_TYPE(LuaToVariables, engine::Behaviour, "")
 public:
     LuaToVariables() = default;
+    // The module and its widget variables, as templates give them to every kind of binding.
+    static void DescribeFields(engine::FieldList& fields);
 
     std::string m_addon;                                     // module name, from the scene data
     std::vector<LuaVariable> m_vars;                         // widget variables, from the scene data

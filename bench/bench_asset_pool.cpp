@@ -1,0 +1,90 @@
+// The asset-pool manager's per-frame work when there is nothing to do: its completion pass
+// with the sprite-animation pool's plays, and that pass with the texture pool's paced
+// tick at the end of the frame. The pools hold loaded entries and an idle sprite animation.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchAllocations.h"
+#include "content/AssetBundleManager.h"
+#include "content/AssetPoolManager.h"
+#include "content/AssetPool_SpriteAnim.h"
+#include "content/AssetPool_Texture.h"
+#include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "ui/SpriteAnim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchalloc::gAllocations;
+using benchalloc::ReportAllocations;
+
+// The catalogue over a built-in resource folder with a texture and a clip, the manager and
+// its pools with both loaded, and a sprite animation that has played the clip.
+class PoolsBench {
+public:
+    PoolsBench() {
+        dir = fs::temp_directory_path() / ("quillon-bench-assetpool-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "tex");
+        fs::create_directories(dir / "SpritesList");
+        std::string raw = {4, 0, 4, 0, 4, 1, 0, 0};
+        raw.append(4 * 4 * 4, '\x7f');
+        std::ofstream(dir / "tex" / "a.tex", std::ios::binary) << raw;
+        std::ofstream(dir / "SpritesList" / "walk.anim") << R"({"length": 1, "loop": true})";
+        engine::Application::set_resourcesPath(dir.string());
+        player = std::make_unique<engine::Player>();
+        quillon::AssetBundleManager::Init();
+        quillon::AssetPoolManager::Init();
+        quillon::AssetPoolManager::mTexturesPool->Load("tex/a");
+        quillon::AssetPoolManager::mSpritesAnimPool->AssetPool::Load("SpritesList/walk");
+        engine::GameObject* go = engine::GameObject::Create("hero");
+        go->AddComponent<engine::Animator>();
+        quillon::SpriteAnim* anim = go->AddComponent<quillon::SpriteAnim>();
+        player->StepFrames(10, 0.01f);
+        anim->PlayAnimation("walk", 1);
+        manager = quillon::AssetPoolManager::mInstance.get();
+    }
+    ~PoolsBench() {
+        player.reset();
+        quillon::AssetBundleManager::Free();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::unique_ptr<engine::Player> player;
+    quillon::AssetPoolManager* manager = nullptr;
+};
+
+void BM_ManagerFramePassIdle(benchmark::State& state) {
+    PoolsBench bench;
+    for (int i = 0; i < 100; ++i) bench.manager->Update();
+    const size_t before = gAllocations;
+    for (auto _ : state) bench.manager->Update();
+    ReportAllocations(state, gAllocations - before);
+}
+BENCHMARK(BM_ManagerFramePassIdle);
+
+void BM_ManagerFramePassAndTextureTickIdle(benchmark::State& state) {
+    PoolsBench bench;
+    quillon::AssetPool_Texture* textures = quillon::AssetPoolManager::mTexturesPool;
+    for (int i = 0; i < 100; ++i) {
+        bench.manager->Update();
+        textures->Tick();
+    }
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        bench.manager->Update();
+        textures->Tick();
+    }
+    ReportAllocations(state, gAllocations - before);
+}
+BENCHMARK(BM_ManagerFramePassAndTextureTickIdle);
+
+}  // namespace
