@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/AudioSourceMgr.h"
 #include "app/FWDebugUtil.h"
 #include "app/GCOptimize.h"
 #include "engine/GameObject.h"
@@ -64,6 +65,7 @@ void PopupAnimation::ShowPopup(std::function<void()> callback, int32_t efxSoundI
     engine::GameObject* target = mTarget.get();
     tween::Tweens::Kill(GameObjectUniqueIDStr);
     if (target) tween::Tweens::Kill(target->transform());
+    AudioSourceMgr::PlaySound(efxSoundId, false, -1, -1, 0);
     if (!target) {
         // Nothing to pop: whoever opened it still hears that it is open.
         if (callback) callback();
@@ -92,7 +94,6 @@ void PopupAnimation::ShowPopup(std::function<void()> callback, int32_t efxSoundI
                    .SetEase(tween::Ease::InSine));
     pop.Append(tween::Tweens::ScaleLocal(body, originalScale, kSettleSeconds).SetEase(tween::Ease::InSine));
     if (callback) pop.AppendCallback(std::move(callback));
-    (void)efxSoundId;
 }
 
 void PopupAnimation::PopupAnimatorState(std::string_view triggername) {

@@ -5,6 +5,14 @@
 
 #include "TriggerAnimator.h"
 #include "UIFixture.h"
+#include "app/AudioSourceMgr.h"
+#include "app/GameGlobal.h"
+#include "content/AssetBundleManager.h"
+#include "content/AssetBundleWorker.h"
+#include "content/AssetPoolFixture.h"
+#include "content/AssetPoolManager.h"
+#include "data/MBInfoMgr.h"
+#include "engine/AsyncOperation.h"
 #include "support/LuaRun.h"
 #include "toolkit/Panel.h"
 #include "tween/Tweens.h"
@@ -21,15 +29,40 @@ constexpr float kFrame = 1.0f / 60;
 
 // A popup whose body (with a panel, unless told otherwise) rests at (5, 6) at scale 2,
 // with an animator of both triggers on the popup and one of "Open" only on the body.
+// The sound table names the clips "pop" (661) and "chime" (700) on the audio channels.
 class PopupAnimationTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
         tween::Tweens::Init(true, true, tween::LogBehaviour::ErrorsOnly);
+        contenttest::WriteText(resources() / "Sounds/pop.wav", contenttest::Wav(0.5f));
+        contenttest::WriteText(resources() / "Sounds/chime.wav", contenttest::Wav(0.5f));
+        quillon::AssetBundleManager::Init();
+        quillon::AssetBundleWorker::Init();
+        quillon::AssetPoolManager::Init();
+        quillon::GameGlobal::LoadConfig();
+        quillon::AudioSourceMgr::Init();
+        auto& sounds = quillon::mb_data_sound_list::GetView();
+        sounds.Reset(2);
+        for (auto [id, path] : {std::pair{661, "pop"}, std::pair{700, "chime"}}) {
+            auto row = std::make_unique<quillon::mb_data_sound_list>();
+            row->id = id;
+            row->path = quillon::MBString(path);
+            sounds.Add(std::move(row));
+        }
     }
     void TearDown() override {
+        quillon::mb_data_sound_list::GetView().Reset(0);
         tween::Tweens::Reset();
         UITest::TearDown();
+        engine::AsyncOperation::ClearAll();
+        quillon::GameGlobal::Reset();
+    }
+    // How many sounds play, and the clip of the one started last while it waits for its clip.
+    static size_t SoundCount() { return quillon::AudioSourceMgr::mInstance->mCurAudio.size(); }
+    static std::string LastSound() {
+        const auto& playing = quillon::AudioSourceMgr::mInstance->mCurAudio;
+        return playing.empty() || !playing.back()->cache ? "" : playing.back()->cache->fileUri;
     }
     PopupAnimation* Popup(bool withPanel = true) {
         GameObject* go = GameObject::Create("Popup");
@@ -133,10 +166,16 @@ TEST_F(PopupAnimationTest, ScriptsShowPopupsAndSetTheirState) {
     )"),
               "");
     EXPECT_FLOAT_EQ(Scale(), 0.92f);
-    Frames(24);
-    ASSERT_EQ(testsupport::RunLua(L, "assert(opened == 1, tostring(opened))"), "");
+    EXPECT_EQ(SoundCount(), 1u) << "none for a missing popup";
+    EXPECT_EQ(LastSound(), "Sounds/chime");
+    Frames(23);
+    ASSERT_EQ(testsupport::RunLua(L, "assert(opened == nil, tostring(opened))"), "");
+    Frames(1);
+    ASSERT_EQ(testsupport::RunLua(L, "assert(opened == 1, tostring(opened))"), "") << "called at 0.4 s";
 
     ASSERT_EQ(testsupport::RunLua(L, R"(UIPopup.ShowPopup(popup) UIPopup.PopupState(popup, "Close"))"), "");
+    EXPECT_EQ(SoundCount(), 2u);
+    EXPECT_EQ(LastSound(), "Sounds/pop") << "661 by default";
     Frames(24);
     EXPECT_FLOAT_EQ(Scale(), 1);
     EXPECT_EQ(StateOf(both), "Close");
