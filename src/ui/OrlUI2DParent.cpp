@@ -25,6 +25,7 @@
 #include "ui/PhotoTack.h"
 #include "ui/PopupAnimation.h"
 #include "ui/SpriteAnim.h"
+#include "ui/SpriteAnimNodesList.h"
 
 namespace quillon {
 namespace {
@@ -63,6 +64,7 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<PathWayManager>();
     engine::ComponentFactory::Register<PackedSpriteSheet>();
     engine::ComponentFactory::Register<SpriteAnim>();
+    engine::ComponentFactory::Register<SpriteAnimNodesList>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------
