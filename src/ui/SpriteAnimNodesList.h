@@ -19,8 +19,8 @@ public:
     static void DescribeFields(engine::FieldList& fields);
 
     engine::Vector2 m_node0, m_node1, m_node2, m_node3, m_node4, m_node5, m_node6, m_node7, m_node8, m_node9;
-    float m_ang0 = 0, m_ang1 = 0, m_ang2 = 0, m_ang3 = 0, m_ang4 = 0, m_ang5 = 0, m_ang6 = 0, m_ang7 = 0,
-          m_ang8 = 0, m_ang9 = 0;
+    float m_ang0 = 0, m_ang1 = 0, m_ang2 = 0, m_ang3 = 0, m_ang4 = 0, m_ang5 = 0, m_ang6 = 0, m_ang7 = 0, m_ang8 = 0,
+          m_ang9 = 0;
 
     // The node's own fields; (0, 0) and 0 for an id outside 0 to 9.
     engine::Vector2 GetPositionRaw(int nodeId) const;

@@ -1,8 +1,6 @@
 // Sprite animation: playback state (speed, pause, stop, times) through the shared state
 // machine, plays by name queued behind loading clips, the missing state machine, and the
 // attachment nodes read back in world space.
-#include "ui/SpriteAnim.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "engine/Player.h"
 #include "engine/SpriteRenderer.h"
 #include "support/LogCapture.h"
+#include "ui/SpriteAnim.h"
 #include "ui/SpriteAnimNodesList.h"
 
 namespace {
@@ -148,13 +147,12 @@ TEST_F(SpriteAnimTest, WithoutTheSharedStateMachineTheSpriteStaysStill) {
 class SpriteAnimPoolTest : public contenttest::AssetPoolFixture {
 protected:
     void WriteResources() override {
-        contenttest::WriteFile(assets() / "anims.bytes",
-                  contenttest::BundleBytes({{"Assets/Data/SpritesList/x.anim", R"({"length": 1, "loop": true})",
-                                             engine::AssetKind::AnimationClip},
-                                            {"Assets/Data/SpritesList/a.anim", R"({"length": 1})",
-                                             engine::AssetKind::AnimationClip},
-                                            {"Assets/Data/SpritesList/b.anim", R"({"length": 1})",
-                                             engine::AssetKind::AnimationClip}}));
+        contenttest::WriteFile(
+            assets() / "anims.bytes",
+            contenttest::BundleBytes(
+                {{"Assets/Data/SpritesList/x.anim", R"({"length": 1, "loop": true})", engine::AssetKind::AnimationClip},
+                 {"Assets/Data/SpritesList/a.anim", R"({"length": 1})", engine::AssetKind::AnimationClip},
+                 {"Assets/Data/SpritesList/b.anim", R"({"length": 1})", engine::AssetKind::AnimationClip}}));
         contenttest::WriteText(resources() / "ab_idx.txt", "anims.bytes");
     }
     SpriteAnim* Anim() {
