@@ -12,6 +12,8 @@
 #include "app/GameGlobal.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/SerializedField.h"
 
 namespace quillon {
 
@@ -21,6 +23,14 @@ class GameApp : public engine::Behaviour {
     ENGINE_TYPE(GameApp, engine::Behaviour, "")
 public:
     GameChoose gamePlay = GameChoose::Develop;
+    // The template of the screen fade overlay; may be none.
+    engine::Ref<engine::ObjectTemplate> kFadePrefab;
+
+    GameApp() = default;
+    static void DescribeFields(engine::FieldList& fields) {
+        Behaviour::DescribeFields(fields);
+        fields.Field("kFadePrefab", &GameApp::kFadePrefab);
+    }
 
     // The root component; reads null once it is destroyed.
     static inline engine::Ref<GameApp> mInstance;

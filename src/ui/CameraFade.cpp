@@ -1,46 +1,72 @@
 #include "ui/CameraFade.h"
 
-#include <algorithm>
+#include <utility>
 
+#include "app/FWDebugUtil.h"
+#include "app/GCOptimize.h"
 #include "app/GameApp.h"
-#include "engine/Time.h"
+#include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
+#include "tween/Tweens.h"
 
 namespace quillon {
-namespace {
 
-engine::Routine Fade(float alpha0, float endAlpha, float duration, float delay, CameraFade::FadeFinish done,
-                     float& alpha) {
-    if (delay > 0) co_yield engine::WaitForSeconds(delay);
-    alpha = alpha0;
-    for (float t = 0; t < duration;) {
-        co_yield nullptr;
-        t += engine::Time::deltaTime();
-        alpha = alpha0 + (endAlpha - alpha0) * std::min(t / duration, 1.0f);
-    }
-    alpha = endAlpha;
-    if (done) done();
+CameraFade* CameraFade::instance() {
+    if (CameraFade* fade = mInstance.get()) return fade;
+    GameApp* app = GameApp::mInstance.get();
+    const engine::ObjectTemplate* prefab = app ? app->kFadePrefab.get() : nullptr;
+    if (!prefab) return nullptr;
+    engine::GameObject* copy = prefab->Instantiate(app->gameObject());
+    if (!copy) return nullptr;
+    copy->set_name("CameraFade");
+    CameraFade* fade = copy->AddComponent<CameraFade>();
+    mInstance = fade;
+    fade->DoInit();
+    return fade;
 }
 
-}  // namespace
+void CameraFade::DoInit() {
+    m_FadeTexture = engine::Texture2D::Create("CameraFade", 1, 1, engine::TextureFormat::RGBA32, false);
+    m_FadeRawImage = GCOptimize::X_GetComponent<engine::RawImage>(this);
+    if (engine::RawImage* image = m_FadeRawImage.get()) image->set_texture(m_FadeTexture.get());
+    SetScreenOverlayColor({0, 0, 0, 1});
+}
+
+void CameraFade::SetScreenOverlayColor(const engine::Color& color) {
+    engine::Texture2D* texture = m_FadeTexture.get();
+    if (!texture) return;
+    texture->SetPixel(0, 0, color);
+    texture->Apply();
+}
 
 void CameraFade::StartAlphaFade(float alpha0, float endAlpha, float duration, float delay, FadeFinish OnFadeFinish) {
-    if (engine::Behaviour* host = sHost.get()) host->StopCoroutine(sFade);
-    sFade = {};
-    GameApp* app = GameApp::mInstance.get();
-    if (!app) {
-        sAlpha = endAlpha;
-        if (OnFadeFinish) OnFadeFinish();
+    if (!OnFadeFinish) {
+        if (!DummyFadeFunc) DummyFadeFunc = [] {};
+        OnFadeFinish = DummyFadeFunc;
+    }
+    CameraFade* fade = instance();
+    engine::RawImage* image = fade ? fade->m_FadeRawImage.get() : nullptr;
+    if (!image) {
+        FWDebugUtil::LogWarning("CameraFade: no fade overlay, the fade ends at once");
+        OnFadeFinish();
         return;
     }
-    sHost = app;
-    sFade = app->StartCoroutine(Fade(alpha0, endAlpha, duration, delay, std::move(OnFadeFinish), sAlpha));
+    image->set_color({0, 0, 0, alpha0});
+    engine::Ref<engine::RawImage> target = image;
+    tween::Tweens::ToAlpha([target] { return target ? target->color() : engine::Color{}; },
+                           [target](const engine::Color& c) {
+                               if (engine::RawImage* i = target.get()) i->set_color(c);
+                           },
+                           endAlpha, duration)
+        .SetTarget(image)
+        .SetDelay(delay)
+        .SetEase(tween::Ease::Linear)
+        .SetAutoKill(true)
+        .OnComplete(std::move(OnFadeFinish));
 }
 
-void CameraFade::Reset() {
-    if (engine::Behaviour* host = sHost.get()) host->StopCoroutine(sFade);
-    sFade = {};
-    sHost.reset();
-    sAlpha = 0;
+void CameraFade::OnApplicationQuit() {
+    if (mInstance.get() == this) mInstance.reset();
 }
 
 }  // namespace quillon

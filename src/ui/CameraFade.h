@@ -1,27 +1,46 @@
-// The single full-screen fade overlay. Until the UI framework draws it, only its alpha
-// is kept: a fade runs on the root object, linear over its duration after its delay,
-// then calls back; a new fade replaces a running one, whose callback then never comes.
-// Without a root object a fade ends at once.
+// The one full-screen black overlay of the application, for fading the screen out and
+// in (scene loading fades to black around a scene change). The overlay is a copy of the
+// root object's fade template under the root object, whose raw image shows a one-pixel
+// black texture; a fade tweens the image's alpha. A new fade does not stop a running
+// one: both write the alpha and both call back. Without the overlay a fade logs a
+// warning and calls back at once, so that whoever waits for it goes on.
 #pragma once
 
 #include <functional>
 
 #include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "engine/RawImage.h"
+#include "engine/Texture2D.h"
 
 namespace quillon {
 
-class CameraFade {
+class CameraFade : public engine::Behaviour {
+    ENGINE_TYPE(CameraFade, engine::Behaviour, "")
 public:
     using FadeFinish = std::function<void()>;
 
-    static void StartAlphaFade(float alpha0, float endAlpha, float duration, float delay, FadeFinish OnFadeFinish = {});
-    static float alpha() { return sAlpha; }
-    static void Reset();
+    static inline engine::Ref<CameraFade> mInstance;
+
+    engine::Ref<engine::Texture2D> m_FadeTexture;
+    engine::Ref<engine::RawImage> m_FadeRawImage;
+
+    // The overlay, made on first use under the root object from its `kFadePrefab`; null
+    // without a root object or a template.
+    static CameraFade* instance();
+    static void StartAlphaFade(float alpha0, float endAlpha, float duration, float delay,
+                               FadeFinish OnFadeFinish = {});
+    void SetScreenOverlayColor(const engine::Color& color);
+    void DoInit();
+
+    CameraFade() = default;
+
+protected:
+    void OnApplicationQuit() override;
 
 private:
-    static inline float sAlpha = 0;
-    static inline engine::Coroutine sFade;
-    static inline engine::Ref<engine::Behaviour> sHost;
+    // The shared do-nothing callback, made on the first fade without one.
+    static inline FadeFinish DummyFadeFunc;
 };
 
 }  // namespace quillon

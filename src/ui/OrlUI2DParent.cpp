@@ -11,17 +11,26 @@
 #include "platform/qv_gameware.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
+#include "ui/AssetRefList.h"
+#include "ui/BezierPath.h"
+#include "ui/DigitalRoll.h"
 #include "ui/DragDropItem.h"
 #include "ui/FlowTexture.h"
 #include "ui/GlueScreen.h"
 #include "ui/HttpTexture.h"
+#include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
 #include "ui/PackedSpriteSheet.h"
+#include "ui/PathWayManager.h"
+#include "ui/PhotoFill.h"
+#include "ui/PhotoTack.h"
+#include "ui/PopupAnimation.h"
 #include "ui/ScriptListener.h"
 #include "ui/SortedBehavior.h"
 #include "ui/SpriteAnim.h"
+#include "ui/SpriteAnimNodesList.h"
 
 namespace quillon {
 namespace {
@@ -57,8 +66,18 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<DragDropSurface>();
     engine::ComponentFactory::Register<SortedBehavior>();
     engine::ComponentFactory::Register<ScriptListener>();
+    engine::ComponentFactory::Register<PopupAnimation>();
+    engine::ComponentFactory::Register<JellyButton>();
+    engine::ComponentFactory::Register<DigitalRoll>();
+    engine::ComponentFactory::Register<PhotoFill>();
+    engine::ComponentFactory::Register<PhotoTack>();
+    engine::ComponentFactory::Register<AssetRefList>();
+    engine::ComponentFactory::Register<PathWay>();
+    engine::ComponentFactory::Register<BezierPath>();
+    engine::ComponentFactory::Register<PathWayManager>();
     engine::ComponentFactory::Register<PackedSpriteSheet>();
     engine::ComponentFactory::Register<SpriteAnim>();
+    engine::ComponentFactory::Register<SpriteAnimNodesList>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------

@@ -132,8 +132,8 @@ void PackedSpriteSheet::SortAlphabetically() {
     };
     std::stable_sort(mSprites.begin(), mSprites.end(), [&](const auto& a, const auto& b) {
         const std::string la = Lower(key(a)), lb = Lower(key(b));
-        // Letters compare ignoring case first; of two that differ only in case, the small one first.
-        return la != lb ? la < lb : key(a) > key(b);
+        // Letters compare ignoring case first; two that differ only in case go by their bytes.
+        return la != lb ? la < lb : key(a) < key(b);
     });
 }
 

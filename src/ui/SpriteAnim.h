@@ -2,8 +2,9 @@
 // one shared state machine ("SpriteAnimController" of the built-in resources, one state
 // "a") through a clip override of its own, so any clip plays on any sprite object. Clips
 // asked for by name come from the sprite-animation pool, which loads them in the
-// background and queues the plays that arrive meanwhile on the animator's request list.
-// Main thread only.
+// background and queues the plays that arrive meanwhile on the animation's request list.
+// A clip reports playing while its state's normalized time is below 1, so a looping clip
+// stops reporting it after its first cycle. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/Animator.h"
 #include "engine/AnimatorOverrideController.h"
 #include "engine/Behaviour.h"
+#include "ui/SpriteAnimNodesList.h"
 
 namespace quillon {
 
@@ -42,16 +44,40 @@ public:
     void Play(engine::AnimationClip* anim, float speed);
     // Hands the play to the sprite-animation pool; false for a clip the content lacks.
     bool PlayAnimation(std::string_view clipname, float speed);
-    bool HaveAnimationRequest() const { return mAniRequestsList && !mAniRequestsList->empty(); }
-    engine::AnimationClip* GetCurrentAnimation() const { return mCurrAnim.get(); }
+    void ReplayDefault();
+    // Freezes the picture; the next play goes on.
+    void Stop();
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
+    bool Paused() const { return IsPaused(); }
+    void set_Paused(bool paused) { paused ? Pause() : Resume(); }
+    // `clip` is null or the current clip, and its state has not reached its end.
+    bool IsPlaying(const engine::AnimationClip* clip) const;
+    bool IsPlaying(std::string_view animName) const;
+    bool Playing() const { return IsPlaying(static_cast<const engine::AnimationClip*>(nullptr)); }
+    void SetSpeed(float speed);
     float GetSpeed() const { return mSpeed; }
+    // Seconds into the current clip; 0 without one.
+    float GetTime() const;
+    void SetTime(float time);
+    float GetNormalisedTime() const;
+    // Wrapped into [0, 1) for a looping clip, clamped to [0, 1] for a one-shot one.
+    void SetNormalizedTime(float ratio);
+    engine::AnimationClip* GetCurrentAnimation() const { return mCurrAnim.get(); }
+    std::string_view ClipName() const;
+    // The last queued request for `clipname`, or null.
+    AssetPool_SpriteAnim::Request* FindRequest_Clipname(std::string_view clipname) const;
+    bool HaveAnimationRequest() const { return mAniRequestsList && !mAniRequestsList->empty(); }
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     engine::Ref<engine::Animator> mAnimator;
     engine::Ref<engine::AnimatorOverrideController> mController;
+    engine::Ref<SpriteAnimNodesList> mNodesList;
     std::vector<engine::AnimatorOverrideController::ClipPair> mClipPairList;
     engine::Ref<engine::AnimationClip> mCurrAnim;
     float mSpeed = 1;

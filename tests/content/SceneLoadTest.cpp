@@ -15,6 +15,8 @@
 #include "data/LocalSave.h"
 #include "engine/Application.h"
 #include "engine/AsyncOperation.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/RawImage.h"
 #include "engine/Player.h"
 #include "ui/CameraFade.h"
 #include "ui/OrlUI2DParent.h"
@@ -45,7 +47,11 @@ protected:
         player = std::make_unique<engine::Player>();
         GameObject* root = GameObject::Create("GameApp");
         root->SetActive(false);
-        root->AddComponent<quillon::GameApp>()->gamePlay = quillon::GameChoose::Browse;
+        auto* app = root->AddComponent<quillon::GameApp>();
+        app->gamePlay = quillon::GameChoose::Browse;
+        const std::string fade = R"({"name": "Fade", "components": [{"type": "Engine.RawImage"}]})";
+        app->kFadePrefab = engine::ObjectTemplate::CreateFromJson(
+            "Fade", {reinterpret_cast<const uint8_t*>(fade.data()), fade.size()});
         root->SetActive(true);
         observer = quillon::OrlUI2DParent::AddObserver([this](std::string_view name,
                                                               std::span<const quillon::FWArg> args) {
@@ -56,7 +62,6 @@ protected:
     void TearDown() override {
         quillon::OrlUI2DParent::RemoveObserver(observer);
         SceneLoad::Reset();
-        quillon::CameraFade::Reset();
         player.reset();
         engine::AsyncOperation::ClearAll();
         quillon::LocalSave::Reset();
@@ -266,9 +271,11 @@ TEST_F(SceneLoadTest, ADescriptionThatDoesNotReadStartsNoLoad) {
     EXPECT_FALSE(GameObject::Find("GUI"));
     EXPECT_FALSE(GameObject::Find("GameNode"));
     EXPECT_TRUE(quillon::SceneDataTool::mInfo.GUI.empty());
-    EXPECT_FLOAT_EQ(quillon::CameraFade::alpha(), 1.0f) << "black until the scene is built";
+    const engine::RawImage* overlay = quillon::CameraFade::mInstance->m_FadeRawImage.get();
+    ASSERT_TRUE(overlay);
+    EXPECT_FLOAT_EQ(overlay->color().a, 1.0f) << "black until the scene is built";
     player->StepFrames(75, kFrame);
-    EXPECT_FLOAT_EQ(quillon::CameraFade::alpha(), 0.0f) << "faded back in";
+    EXPECT_FLOAT_EQ(overlay->color().a, 0.0f) << "faded back in";
 }
 
 TEST_F(SceneLoadTest, PreloadedAssetsAreTakenOnceAndTheRestIsReported) {

@@ -49,6 +49,21 @@ TEST_F(PackedSpriteSheetTest, LookupsFollowAReplacedOrSortedList) {
     }
     EXPECT_EQ(sheet->GetListOfSprites(),
               (std::vector<std::string>{"comet", "dust", "moon", "nova", "star", "sun", "void"}));
+
+    sheet->set_spriteList(List({"b", "Ab", "a", "B", "A"}));
+    sheet->SortAlphabetically();
+    EXPECT_EQ(sheet->GetListOfSprites(), (std::vector<std::string>{"A", "a", "Ab", "B", "b"}))
+        << "case ignored, ties by their bytes";
+}
+
+TEST_F(PackedSpriteSheetTest, OfTwoEqualNamesTheLaterWins) {
+    sheet->set_spriteList(List({"gem", "ruby", "gem"}));
+    const engine::Sprite* later = sheet->spriteList()[2].get();
+    EXPECT_EQ(sheet->GetSprite("gem"), later);
+    sheet->MarkSpriteListAsChanged();
+    EXPECT_EQ(sheet->mSpriteIndices.at("gem"), 2);
+    EXPECT_EQ(sheet->GetSprite("gem"), later);
+    EXPECT_EQ(sheet->GetSprite("ruby"), sheet->spriteList()[1].get());
 }
 
 TEST_F(PackedSpriteSheetTest, NamesMatchByCaseInsensitiveNameOrByEveryWord) {
