@@ -21,6 +21,7 @@
 #include "platform/iap.h"
 #include "platform/qv_gameware.h"
 #include "tween/Tweens.h"
+#include "ui/FlowTexture.h"
 #include "ui/OrlUI2DParent.h"
 
 namespace quillon {
@@ -142,5 +143,7 @@ bool GameResident::LoadToGame() {
     BRISKO_2001_Gray = AssetBundleManager::Load(gURI_BRISKO_2001_Gray);
     return true;
 }
+
+void GameResident::Unload() { FlowTexture::gFLOWLIGHT.reset(); }
 
 }  // namespace quillon

@@ -84,6 +84,8 @@ public:
 
     // Loads the seven resident assets; a missing one stays null. Always true.
     static bool LoadToGame();
+    // Lets go of the resident assets that the UI shares: the flow-light band texture.
+    static void Unload();
 };
 
 }  // namespace quillon

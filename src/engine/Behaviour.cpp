@@ -52,6 +52,21 @@ void Behaviour::StopAllCoroutines() {
     if (Player* p = Player::Current()) p->StopRoutines(this);
 }
 
+void Behaviour::Invoke(std::function<void()> call, float seconds) {
+    Player* p = Player::Current();
+    if (!p || !call || destroyed()) return;
+    p->Invoke(this, std::move(call), seconds);
+}
+
+void Behaviour::CancelInvoke() {
+    if (Player* p = Player::Current()) p->CancelInvokes(this);
+}
+
+bool Behaviour::IsInvoking() const {
+    const Player* p = Player::Current();
+    return p && p->IsInvoking(this);
+}
+
 void Behaviour::OnAttached() {
     if (Player* p = Player::Current()) p->Register(this);
     Refresh();
@@ -65,6 +80,7 @@ void Behaviour::OnDetaching() {
     if (mAwoken) OnDestroy();
     if (Player* p = Player::Current()) {
         p->StopRoutines(this);
+        p->CancelInvokes(this);
         p->Unregister(this);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -30,6 +31,14 @@ public:
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(Coroutine handle);
     void StopAllCoroutines();
+
+    // Runs `call` once, `seconds` of scaled game time from now, after the every-frame
+    // callbacks of the frame that reaches that time (at the earliest the next frame).
+    // Unlike routines, delayed calls go on while the object is inactive; they end only
+    // with CancelInvoke or the behaviour's destruction.
+    void Invoke(std::function<void()> call, float seconds);
+    void CancelInvoke();
+    bool IsInvoking() const;
 
     // Engine callbacks.
     virtual void Awake() {}

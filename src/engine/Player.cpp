@@ -187,6 +187,7 @@ void Player::RunFrame(double unscaledDelta) {
 
     RunHooks(FramePoint::BeforeUpdate);
     CallStarted(&Behaviour::Update);
+    RunInvokes();
     AsyncOperation::TickAll();
     RunHooks(FramePoint::AfterUpdate);
     RunHooks(FramePoint::Animation);
@@ -268,6 +269,40 @@ void Player::EndSlot(Slot& slot) {
     slot.parents.clear();
     slot.host = nullptr;
     mListsDirty = true;
+}
+
+void Player::Invoke(Behaviour* host, std::function<void()> call, float seconds) {
+    mInvokes.push_back({host, mScaledTime + seconds, mFrame, std::move(call)});
+}
+
+void Player::CancelInvokes(const Behaviour* host) {
+    for (DelayedCall& d : mInvokes) {
+        if (d.host == host) {
+            d.host = nullptr;
+            if (!mRunningInvokes) d.call = nullptr;
+        }
+    }
+    if (!mRunningInvokes) std::erase_if(mInvokes, [](const DelayedCall& d) { return !d.host; });
+}
+
+bool Player::IsInvoking(const Behaviour* host) const {
+    return std::any_of(mInvokes.begin(), mInvokes.end(), [host](const DelayedCall& d) { return d.host == host; });
+}
+
+void Player::RunInvokes() {
+    if (mInvokes.empty()) return;
+    mRunningInvokes = true;
+    const size_t count = mInvokes.size();
+    for (size_t i = 0; i < count; ++i) {
+        DelayedCall& d = mInvokes[i];
+        if (!d.host || d.frameMade >= mFrame || d.dueAt > mScaledTime + 1e-9) continue;
+        d.host = nullptr;
+        // The call may add or cancel delayed calls: it runs from a copy, the list may grow.
+        const std::function<void()> call = std::move(d.call);
+        call();
+    }
+    mRunningInvokes = false;
+    std::erase_if(mInvokes, [](const DelayedCall& d) { return !d.host; });
 }
 
 size_t Player::ActiveRoutineCount() const {

@@ -1,6 +1,6 @@
 // Owns the scene and runs frames. Order within a frame:
 //   starts, fixed steps (each followed by the routines waiting for a fixed step),
-//   [BeforeUpdate hooks], every-frame callbacks, asynchronous operations,
+//   [BeforeUpdate hooks], every-frame callbacks, delayed calls, asynchronous operations,
 //   [AfterUpdate hooks], [Animation hooks], routines resumed for the frame,
 //   [AfterRoutines hooks], after-frame callbacks, [AfterLateUpdate hooks],
 //   [Render hooks], end-of-frame waits, deferred destruction.
@@ -78,6 +78,9 @@ public:
     void StopRoutine(Behaviour* host, Coroutine handle);
     void StopRoutines(Behaviour* host);
     size_t ActiveRoutineCount() const;
+    void Invoke(Behaviour* host, std::function<void()> call, float seconds);
+    void CancelInvokes(const Behaviour* host);
+    bool IsInvoking(const Behaviour* host) const;
 
     // Runs `hook` once a frame at `point`; hooks at one point run in the order added.
     // A hook added while its point runs starts at that point in the next frame; a
@@ -116,6 +119,8 @@ private:
     void CallStarted(void (Behaviour::*callback)());
     void CompactLists();
     void RunHooks(FramePoint point);
+    // Runs the delayed calls that are due; those made meanwhile wait for a later frame.
+    void RunInvokes();
 
     static inline Player* sCurrent = nullptr;
 
@@ -129,6 +134,14 @@ private:
     std::vector<Behaviour*> mBehaviours;  // registration order; null slots compacted after the frame
     std::vector<Behaviour*> mStartQueue;
     std::vector<Behaviour*> mStartBatch;
+    struct DelayedCall {
+        Behaviour* host = nullptr;  // null once run or cancelled; the entry goes after the pass
+        double dueAt = 0;
+        int frameMade = 0;
+        std::function<void()> call;
+    };
+    std::vector<DelayedCall> mInvokes;
+    bool mRunningInvokes = false;
     std::vector<Slot> mSlots;
     std::vector<size_t> mFreeSlots;
     uint32_t mNextRoutineId = 1;

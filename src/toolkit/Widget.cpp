@@ -205,6 +205,15 @@ void Widget::OnDisable() {
     Detach();
 }
 
+void Widget::OnDestroy() {
+    Forget(this);
+    Detach();
+    geometry.verts.Clear();
+    geometry.uvs.Clear();
+    geometry.cols.Clear();
+    ClearPkgTexture();
+}
+
 void Widget::CreatePanel() {
     if (mPanel || !isActiveAndEnabled()) return;
     if (Panel* p = Panel::Find(transform())) {

@@ -6,7 +6,8 @@
 // bottom-left, top-left, top-right, bottom-right.
 //
 // The virtual operations, in slot order: OnInit, OnUpdate, drawingDimensions, material,
-// mainTexture, shader, MakePixelPerfect, border, OnFill, premultipliedAlpha.
+// mainTexture, shader, MakePixelPerfect, border, OnFill, premultipliedAlpha,
+// ClearPkgTexture.
 #pragma once
 
 #include <array>
@@ -123,9 +124,13 @@ public:
     virtual void OnFill(GrowList<engine::Vector3>& verts, GrowList<engine::Vector2>& uvs,
                         GrowList<engine::Color>& cols) {}
     virtual bool premultipliedAlpha() const { return false; }
+    // The last step of the widget's destruction, after it has left its panel and its
+    // geometry is cleared: a widget that borrowed a texture gives it back.
+    virtual void ClearPkgTexture() {}
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     Widget();

@@ -14,7 +14,10 @@
 #include "ui/AssetRefList.h"
 #include "ui/BezierPath.h"
 #include "ui/DigitalRoll.h"
+#include "ui/DragDropItem.h"
+#include "ui/FlowTexture.h"
 #include "ui/GlueScreen.h"
+#include "ui/HttpTexture.h"
 #include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
 #include "ui/ListWalk.h"
@@ -24,6 +27,8 @@
 #include "ui/PhotoFill.h"
 #include "ui/PhotoTack.h"
 #include "ui/PopupAnimation.h"
+#include "ui/ScriptListener.h"
+#include "ui/SortedBehavior.h"
 #include "ui/SpriteAnim.h"
 #include "ui/SpriteAnimNodesList.h"
 
@@ -53,6 +58,14 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<LuaCSFrame>();
     engine::ComponentFactory::Register<GlueScreen>();
     engine::ComponentFactory::Register<LazyTexture>();
+    engine::ComponentFactory::Register<HttpTexture>();
+    engine::ComponentFactory::Register<FlowTexture>();
+    engine::ComponentFactory::Register<DragDropItem>();
+    engine::ComponentFactory::Register<DragDropRoot>();
+    engine::ComponentFactory::Register<DragDropContainer>();
+    engine::ComponentFactory::Register<DragDropSurface>();
+    engine::ComponentFactory::Register<SortedBehavior>();
+    engine::ComponentFactory::Register<ScriptListener>();
     engine::ComponentFactory::Register<PopupAnimation>();
     engine::ComponentFactory::Register<JellyButton>();
     engine::ComponentFactory::Register<DigitalRoll>();

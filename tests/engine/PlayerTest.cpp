@@ -154,6 +154,34 @@ TEST_F(PlayerTest, RoutinesEndWithTheirBehaviourOrItsObject) {
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
 }
 
+// Delayed calls run on scaled time, survive an inactive object and go with their behaviour.
+TEST_F(PlayerTest, DelayedCallsRunOnceWhenDueAndEndWithTheirBehaviour) {
+    Player player;
+    GameObject* go = GameObject::Create("host");
+    auto* host = go->AddComponent<Behaviour>();
+    auto* doomed = go->AddComponent<Behaviour>();
+    std::vector<int> frames;
+    int doomedCalls = 0;
+    host->Invoke([&] { frames.push_back(engine::Time::frameCount()); }, 0.1f);
+    host->Invoke([&] {
+        frames.push_back(-engine::Time::frameCount());
+        host->Invoke([&] { frames.push_back(100 + engine::Time::frameCount()); }, 0);  // waits for the next frame
+    }, 0);
+    doomed->Invoke([&] { ++doomedCalls; }, 0.05f);
+    EXPECT_TRUE(host->IsInvoking());
+    go->SetActive(false);
+    engine::Object::Destroy(doomed);
+    for (int i = 0; i < 6; ++i) player.Step(0.025f);
+    EXPECT_EQ(frames, (std::vector<int>{-1, 102, 4}));
+    EXPECT_EQ(doomedCalls, 0);
+    EXPECT_FALSE(host->IsInvoking());
+
+    host->Invoke([&] { frames.push_back(0); }, 0.01f);
+    host->CancelInvoke();
+    player.Step(0.025f);
+    EXPECT_EQ(frames.size(), 3u);
+}
+
 TEST_F(PlayerTest, YieldedRoutineCostsAFrameAtEachSeam) {
     Player player;
     auto* host = GameObject::Create("host")->AddComponent<Behaviour>();

@@ -1,6 +1,5 @@
-// A UI as screens build it: a root at the origin (active height 1280 on a 720 × 1280
-// screen, so one UI unit is one pixel), an orthographic UI camera under it that sees the
-// plane z = 0, and a panel. An atlas with a 100 × 100 texture holds the test sprites.
+// A UI as screens build it (testsupport::UiScene). An atlas with a 100 × 100 texture
+// holds the test sprites.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/Texture2D.h"
+#include "support/UiScene.h"
 #include "toolkit/Camera.h"
 #include "toolkit/EventListener.h"
 #include "toolkit/Panel.h"
@@ -34,20 +34,11 @@ inline engine::Texture2D* MakeTexture(const char* name, int w, int h) {
     return engine::Texture2D::CreateFromRaw(name, raw);
 }
 
-class ToolkitTest : public ::testing::Test {
+class ToolkitTest : public ::testing::Test, protected testsupport::UiScene {
 protected:
     void SetUp() override {
-        engine::Screen::SetSize(720, 1280);
-        ui = engine::GameObject::Create("UI");
-        root = ui->AddComponent<toolkit::Root>();
-        engine::GameObject* camGo = engine::GameObject::Create("Camera", ui);
-        engineCamera = camGo->AddComponent<engine::Camera>();
-        engineCamera->set_orthographic(true);
-        engineCamera->set_orthographicSize(1);
-        engineCamera->set_nearClipPlane(-10);
-        engineCamera->set_farClipPlane(10);
-        camera = camGo->AddComponent<toolkit::Camera>();
-        panel = engine::GameObject::Create("Panel", ui)->AddComponent<toolkit::Panel>();
+        BuildUi();
+        root = uiRoot;
 
         texture = MakeTexture("atlas", 100, 100);
         material = engine::Object::Create<engine::Material>("atlas", "Unlit/Transparent Colored");
@@ -98,20 +89,12 @@ protected:
         l->onTooltip = [say](engine::GameObject* g, bool s) { say(g, s ? "tooltip" : "tooltip off"); };
     }
 
-    // The screen pixel of a point in UI units.
-    engine::Vector2 Screen(float x, float y) const {
-        const engine::Vector3 s = engineCamera->WorldToScreenPoint(ui->transform()->TransformPoint({x, y, 0}));
-        return {s.x, s.y};
-    }
+    engine::Vector2 Screen(float x, float y) const { return ScreenOf(x, y); }
 
     void Step(int frames = 1) { player.StepFrames(frames, 0.02f); }
 
     engine::Player player;
-    engine::GameObject* ui = nullptr;
     toolkit::Root* root = nullptr;
-    engine::Camera* engineCamera = nullptr;
-    toolkit::Camera* camera = nullptr;
-    toolkit::Panel* panel = nullptr;
     engine::Texture2D* texture = nullptr;
     engine::Material* material = nullptr;
     toolkit::ToolkitAtlas* atlas = nullptr;
