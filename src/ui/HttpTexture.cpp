@@ -29,7 +29,7 @@ void HttpTexture::DescribeFields(engine::FieldList& fields) {
 void HttpTexture::set_HttpUri(std::string_view uri) {
     if (uri == mUri) return;
     if (mHTTPTexture) {
-        mHTTPTexture.reset();
+        DropTexture();
         // The old picture must not stay on screen.
         MarkRepaint();
     }
@@ -72,7 +72,7 @@ void HttpTexture::OnUpdate() {
             break;
         case State::Dirty:
             if (mUri.empty()) {
-                mHTTPTexture.reset();
+                DropTexture();
                 mState = State::Done;
                 MarkRepaint();
             } else {
@@ -128,13 +128,24 @@ void HttpTexture::Load() {
         Fail("not a PNG or JPEG image within the decoder's size limits");
         return;
     }
+    DropTexture();
     mHTTPTexture = tex;
     MarkRepaint();
     mState = State::Done;
 }
 
-void HttpTexture::Fail(std::string_view why) {
+void HttpTexture::OnDestroy() {
+    TextureWidget::OnDestroy();
+    DropTexture();
+}
+
+void HttpTexture::DropTexture() {
+    if (engine::Texture2D* tex = mHTTPTexture.get()) engine::Object::DestroyImmediate(tex);
     mHTTPTexture.reset();
+}
+
+void HttpTexture::Fail(std::string_view why) {
+    DropTexture();
     mState = State::Faild;
     FWDebugUtil::LogError("HttpTexture: cannot show {0}: {1}", mUri, why);
 }

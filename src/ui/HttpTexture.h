@@ -52,6 +52,7 @@ public:
     void OnUpdate() override;
     void OnFill(toolkit::GrowList<engine::Vector3>& verts, toolkit::GrowList<engine::Vector2>& uvs,
                 toolkit::GrowList<engine::Color>& cols) override;
+    void OnDestroy() override;
 
     static const std::vector<HttpPushData>& mCachedQueueList() { return sQueue; }
 
@@ -60,6 +61,7 @@ private:
     static void ProcessQueue();
     void Load();
     void Fail(std::string_view why);
+    void DropTexture();
     void set_HttpUriField(const std::string& uri) { set_HttpUri(uri); }
 
     std::string mUri;

@@ -60,6 +60,22 @@ TEST_F(HttpTextureTest, QueuedWidgetsDecodeInTheFirstUpdate) {
     EXPECT_EQ(png->drawCall()->mainTexture(), png->GetTexture());
 }
 
+TEST_F(HttpTextureTest, DecodedTexturesGoWithTheirWidget) {
+    HttpTexture* w = Make("w");
+    w->set_HttpUri(Png());
+    Frames();
+    engine::Ref<engine::Texture2D> first = w->GetTexture();
+    ASSERT_TRUE(first);
+    w->set_HttpUri(Jpeg());
+    EXPECT_FALSE(first) << "a new path destroys the old picture";
+    Frames();
+    engine::Ref<engine::Texture2D> second = w->GetTexture();
+    ASSERT_TRUE(second);
+    engine::Object::Destroy(w->gameObject());
+    Frames();
+    EXPECT_FALSE(second) << "the widget's picture goes with it";
+}
+
 TEST_F(HttpTextureTest, PathsThatLoadNothing) {
     log.Clear();
     HttpTexture* empty = Make("empty");
