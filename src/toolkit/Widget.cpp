@@ -162,7 +162,7 @@ engine::Texture2D* Widget::mainTexture() const {
 
 engine::Shader* Widget::shader() const {
     engine::Material* m = material();
-    return m ? engine::Shader::Find(m->shaderName()) : nullptr;
+    return m ? m->shader() : nullptr;
 }
 
 void Widget::MakePixelPerfect() {

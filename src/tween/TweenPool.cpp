@@ -156,12 +156,14 @@ bool TweenPool::Begin(Core& core) {
         return true;
     }
     core.ReadStart();
-    if (core.speedBased && !core.resolved) {
-        const float speed = core.duration;
-        core.duration = speed > 0 ? Seconds(core.Distance() / speed) : 0;
-        core.resolved = true;
-    }
+    if (core.speedBased && !core.resolved) ResolveSpeed(core);
     return true;
+}
+
+void TweenPool::ResolveSpeed(Core& core) {
+    const float speed = core.duration;
+    core.duration = speed > 0 ? Seconds(core.Distance() / speed) : 0;
+    core.resolved = true;
 }
 
 LoopPos TweenPool::Split(const Core& core, double t) {
@@ -384,30 +386,23 @@ bool TweenPool::Complete(Core& core, bool withCallbacks) {
 
 bool TweenPool::Insert(Core& sequence, double time, Core& child) {
     // A nested sequence's place in its parent is laid out already.
+    // Neither may be nested already, so neither can hold the other.
     if (!sequence.isSequence || sequence.started || sequence.parent >= 0 || &sequence == &child || child.parent >= 0 ||
         child.started) {
         return false;
-    }
-    // A sequence may not go into itself, however deep.
-    for (int32_t up = sequence.parent; up >= 0; up = At(up).parent) {
-        if (&At(up) == &child) return false;
     }
     if (child.speedBased && !child.resolved && !child.isSequence) {
         // The sequence lays its timeline out now, so the distance is measured now.
         if (child.SubjectGone()) return false;
         child.ReadStart();
-        child.duration = child.duration > 0 ? Seconds(child.Distance() / child.duration) : 0;
-        child.resolved = true;
+        ResolveSpeed(child);
     }
     time = time < 0 ? sequence.duration : Seconds(time);
     child.parent = sequence.slot;
     SequenceItem item;
     item.time = time;
     item.slot = child.slot;
-    const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), time,
-                                     [](double t, const SequenceItem& i) { return t < i.time; });
-    sequence.items.insert(at, std::move(item));
-    sequence.duration = std::max(sequence.duration, Seconds(time + child.Full()));
+    AddItem(sequence, std::move(item), Seconds(time + child.Full()));
     return true;
 }
 
@@ -417,11 +412,15 @@ bool TweenPool::InsertCallback(Core& sequence, double time, std::function<void()
     SequenceItem item;
     item.time = time;
     item.callback = std::move(callback);
-    const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), time,
+    AddItem(sequence, std::move(item), time);
+    return true;
+}
+
+void TweenPool::AddItem(Core& sequence, SequenceItem item, double end) {
+    const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), item.time,
                                      [](double t, const SequenceItem& i) { return t < i.time; });
     sequence.items.insert(at, std::move(item));
-    sequence.duration = std::max(sequence.duration, time);
-    return true;
+    sequence.duration = std::max(sequence.duration, end);
 }
 
 }  // namespace tween::detail

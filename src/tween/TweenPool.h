@@ -73,6 +73,10 @@ private:
     static void Flush();
     static void Compact();
     static bool Begin(Core& core);
+    // A speed-based tween's duration from the distance of the start value read last.
+    static void ResolveSpeed(Core& core);
+    // Puts `item` in time order (after items of its time) and stretches the sequence to `end`.
+    static void AddItem(Core& sequence, SequenceItem item, double end);
     static bool Lost(Core& core);
     static bool Run(Core& core, uint32_t generation, const std::function<void()>& callback);
     static void StepRoot(Core& core, double now, double start);
