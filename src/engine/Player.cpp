@@ -299,7 +299,14 @@ void Player::RunInvokes() {
         d.host = nullptr;
         // The call may add or cancel delayed calls: it runs from a copy, the list may grow.
         const std::function<void()> call = std::move(d.call);
-        call();
+        // Like a frame hook: one failing call is logged, the others still run.
+        try {
+            call();
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("Delayed call exception: ") + e.what());
+        } catch (...) {
+            Debug::LogException("Delayed call exception: unknown");
+        }
     }
     mRunningInvokes = false;
     std::erase_if(mInvokes, [](const DelayedCall& d) { return !d.host; });

@@ -182,6 +182,23 @@ TEST_F(PlayerTest, DelayedCallsRunOnceWhenDueAndEndWithTheirBehaviour) {
     EXPECT_EQ(frames.size(), 3u);
 }
 
+TEST_F(PlayerTest, AThrowingDelayedCallIsLoggedAndTheOthersStillRun) {
+    testsupport::LogCapture log;
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    int calls = 0;
+    host->Invoke([] { throw std::runtime_error("boom"); }, 0);
+    host->Invoke([&] { ++calls; }, 0);
+    player.Step(0.01f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(log.Has("Delayed call exception: boom"));
+    EXPECT_FALSE(host->IsInvoking());
+    host->Invoke([&] { ++calls; }, 0);
+    host->CancelInvoke();  // cancelled calls leave the list once no call runs
+    player.Step(0.01f);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(PlayerTest, YieldedRoutineCostsAFrameAtEachSeam) {
     Player player;
     auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
