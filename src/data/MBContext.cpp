@@ -209,6 +209,11 @@ void MBContext::Mapping(std::span<const std::string> names) {
         const std::vector<Zuzud::Sheet::Field>* fields = table->Fields[names[i]];
         if (!fields || fields->empty()) continue;
         if (fields->size() == 1) {
+            // Values from cSharedBase on name shared groups; a column there has no mapping.
+            if (fields->front().Index >= cSharedBase) {
+                FWDebugUtil::LogError("MB : column {0} of {1} is out of reach", fields->front().Index, names[i]);
+                continue;
+            }
             mapping[i] = fields->front().Index;
             continue;
         }

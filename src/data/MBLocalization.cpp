@@ -32,10 +32,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::string Utf8(const char16_t* p, int count) {
-    std::string out(static_cast<size_t>(count) * 3, '\0');
-    const int n = UTF8::Convert(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size()), p, count);
-    out.resize(static_cast<size_t>(n));
-    return out;
+    return UTF8::Utf16ToUtf8(std::u16string_view(p, static_cast<size_t>(count)));
 }
 
 // The bytes of a raw read, which the holder may write into until it disposes them.

@@ -15,10 +15,7 @@ namespace quillon::Zuzud::Sheet {
 
 std::string RawText::ToString() const {
     if (mSize <= 0 || !mData) return {};
-    std::string out(static_cast<size_t>(mSize) * 3, '\0');
-    const int n = UTF8::Convert(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size()), mData, mSize);
-    out.resize(static_cast<size_t>(n));
-    return out;
+    return UTF8::Utf16ToUtf8(view());
 }
 
 RawTable::RawTable() { mHeap.chunkSize(cChunkSize); }

@@ -172,6 +172,23 @@ TEST_F(ContextTest, MappingResolvesNamesToColumns) {
     EXPECT_EQ(*At(0).GetArrayInt32(3), (std::vector<int32_t>{4, 6}));
 }
 
+// Mapping values from 1000 on name shared groups, so a single column that far out cannot
+// be mapped: it reads as missing instead of as a group that does not exist.
+TEST_F(ContextTest, AColumnPastTheMappingRangeReadsAsMissing) {
+    std::string title, row;
+    for (int i = 0; i < 1001; ++i) {
+        title += (i ? "\t" : "") + (i == 0 ? std::string("id") : i == 1000 ? std::string("far") : "c" + std::to_string(i));
+        row += (i ? "\t" : "") + std::to_string(i) + "#1";
+    }
+    testsupport::LogCapture log;
+    Read(title + "\n" + row + "\n", {"id", "far"});
+    EXPECT_EQ(context.mapping, (std::vector<int>{0, -1}));
+    EXPECT_EQ(log.Count("MB : column 1000 of far is out of reach"), 1) << log.Dump();
+    EXPECT_EQ(*At(0).GetArrayInt32(0), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(At(0).GetArrayInt32(1), quillon::ParserArrayX<int32_t>::parser().emptyArray);
+    EXPECT_EQ(At(0).GetInt32(1), 0);
+}
+
 TEST_F(ContextTest, CacheOverflowIsLoggedAtTheEndOfTheRun) {
     std::string text = "s\ta\n";
     for (int i = 0; i <= 15000; ++i) text += "s" + std::to_string(i) + "\t" + std::to_string(i) + "#1\n";
