@@ -7,8 +7,8 @@
 // A file that cannot be read, is larger than kMaxFileSize or is no image the engine
 // decodes within its size limits ends the widget in Faild with one log line naming the
 // path, and the queue goes on; a missing file leaves the widget waiting (Async) without
-// a log line. The widget holds its decoded texture and never destroys it: a new path only
-// drops the reference. Geometry as TextureWidget, without the one-texel inset.
+// a log line. The decoded texture is the widget's own: a new path, a failure or the
+// widget's end destroys it. Geometry as TextureWidget, without the one-texel inset.
 #pragma once
 
 #include <cstdint>

@@ -50,6 +50,7 @@ void PackedSpriteSheet::Build() {
     if (mBuilt) return;
     mBuilt = true;
     mSprites.clear();
+    DestroyBuiltSprites();
     engine::Texture2D* tex = mSpriteTexture.get();
     if (!tex || mRects.size() != mNames.size() * 4) {
         engine::Debug::LogWarning("Quillon.PackedSpriteSheet " + (gameObject() ? gameObject()->name() : name()) +
@@ -63,6 +64,19 @@ void PackedSpriteSheet::Build() {
         // A rectangle outside the texture makes no sprite (engine log); the others still do.
         if (engine::Sprite* s = engine::Sprite::Create(mNames[i], tex, r)) mSprites.emplace_back(s);
     }
+    mBuiltSprites = mSprites;
+}
+
+void PackedSpriteSheet::DestroyBuiltSprites() {
+    for (const engine::Ref<engine::Sprite>& s : mBuiltSprites) {
+        if (engine::Sprite* sprite = s.get()) engine::Object::DestroyImmediate(sprite);
+    }
+    mBuiltSprites.clear();
+}
+
+void PackedSpriteSheet::OnDestroy() {
+    mSpriteIndices.clear();
+    DestroyBuiltSprites();
 }
 
 bool PackedSpriteSheet::IndexHolds(int32_t index, std::string_view name) const {

@@ -57,17 +57,20 @@ public:
     void MarkAsChanged() {}
 
 protected:
-    void OnDestroy() override { mSpriteIndices.clear(); }
+    void OnDestroy() override;
 
 private:
     void set_spriteNames(const std::vector<std::string>& names);
     void set_spriteRects(const std::vector<int>& rects);
     // Makes the sprites the template describes.
     void Build();
+    // Destroys the sprites Build made: nothing else owns them.
+    void DestroyBuiltSprites();
     // The sprite at `index` lives and bears `name`.
     bool IndexHolds(int32_t index, std::string_view name) const;
 
     SpriteList mSprites;
+    SpriteList mBuiltSprites;
     std::vector<std::string> mNames;
     std::vector<int> mRects;
     bool mBuilt = true;

@@ -40,6 +40,11 @@ void SpriteAnim::Awake() {
 void SpriteAnim::OnDestroy() {
     // Queued plays go back to the pool's free list rather than die with the sprite.
     if (AssetPool_SpriteAnim* pool = AssetPoolManager::mSpritesAnimPool) pool->ClearRequestsList(this);
+    // The clip override is this sprite's own and nothing collects unreferenced assets.
+    if (engine::AnimatorOverrideController* controller = mController.get()) {
+        engine::Object::DestroyImmediate(controller);
+    }
+    mController.reset();
 }
 
 void SpriteAnim::Play(engine::AnimationClip* anim, float speed) {

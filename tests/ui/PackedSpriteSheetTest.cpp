@@ -1,12 +1,16 @@
 // The packed sprite sheet: lookups through a lazily rebuilt map (also after the list was
-// replaced or sorted), random picks by prefix and name matching by words.
+// replaced or sorted), random picks by prefix and name matching by words, and the sprites a
+// template's sheet cuts going with the sheet.
 #include "ui/PackedSpriteSheet.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "content/AssetPoolFixture.h"
+#include "engine/ComponentFactory.h"
 #include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
 
@@ -89,6 +93,32 @@ TEST_F(PackedSpriteSheetTest, ARandomSpriteIsTheNameItselfOrOneOfThoseWithThePre
         picked.insert(sheet->GetRandomSprite("coin_").value_or("(none)"));
     }
     EXPECT_EQ(picked, (std::set<std::string>{"coin_gold", "coin_red"}));
+}
+
+class PackedSpriteSheetTemplateTest : public contenttest::AssetPoolFixture {
+protected:
+    void WriteResources() override { contenttest::WriteText(resources() / "tex/icons.tex", contenttest::RawTexture(4, 2)); }
+};
+
+TEST_F(PackedSpriteSheetTemplateTest, TheSpritesATemplateDescribesGoWithTheSheet) {
+    const std::string json = R"({"name": "icons", "components": [{"type": "Quillon.PackedSpriteSheet",
+        "spriteTexture": {"asset": "tex/icons"}, "spriteNames": ["star", "coin"], "spriteRects": [0, 0, 2, 2, 2, 0, 2, 2]}]})";
+    engine::ComponentFactory::Register<PackedSpriteSheet>();
+    engine::ObjectTemplate* tpl =
+        engine::ObjectTemplate::CreateFromJson("icons", {reinterpret_cast<const uint8_t*>(json.data()), json.size()});
+    ASSERT_NE(tpl, nullptr);
+    engine::GameObject* go = tpl->Instantiate();
+    ASSERT_NE(go, nullptr);
+    auto* sheet = go->GetComponent<PackedSpriteSheet>();
+    ASSERT_NE(sheet, nullptr);
+    const engine::Ref<engine::Sprite> star = sheet->GetSprite("star");
+    const engine::Ref<engine::Sprite> coin = sheet->GetSprite("coin");
+    ASSERT_TRUE(star);
+    ASSERT_TRUE(coin);
+    engine::Object::Destroy(go);
+    Frame();
+    EXPECT_FALSE(star) << "nothing else owns the sprites the sheet cut";
+    EXPECT_FALSE(coin);
 }
 
 }  // namespace

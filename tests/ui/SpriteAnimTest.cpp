@@ -121,6 +121,17 @@ TEST_F(SpriteAnimTest, TheDefaultClipPlaysOnWakeAndOnReplay) {
     EXPECT_EQ(plain->GetSpeed(), 1) << "a null clip is ignored";
 }
 
+TEST_F(SpriteAnimTest, TheClipOverrideGoesWithItsSprite) {
+    GameObject* go = GameObject::Create("hero");
+    MakeAnim(go, loop);
+    const engine::Ref<engine::RuntimeAnimatorController> controller =
+        go->GetComponent<engine::Animator>()->runtimeAnimatorController();
+    ASSERT_TRUE(controller);
+    engine::Object::Destroy(go);
+    player.StepFrames(1, kFrame);
+    EXPECT_FALSE(controller);
+}
+
 TEST_F(SpriteAnimTest, WithoutTheSharedStateMachineTheSpriteStaysStill) {
     const auto dir = std::filesystem::temp_directory_path() / ("quillon-spriteanim-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
