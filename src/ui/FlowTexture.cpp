@@ -65,6 +65,16 @@ void FlowTexture::RetryTexture() {
     if (engine::Material* m = mCurMaterial.get()) m->SetTexture(kMainTex, widget->mainTexture());
 }
 
-void FlowTexture::OnDestroy() { mCurMaterial.reset(); }
+void FlowTexture::OnDestroy() {
+    engine::Material* material = mCurMaterial.get();
+    mCurMaterial.reset();
+    if (!material) return;
+    // A widget that stays may keep drawing with the material; once none does, nothing else
+    // would ever destroy it.
+    const auto* widget = GetComponent<LazyTexture>();
+    const bool drawn = widget && !widget->destroyPending() && !gameObject()->destroyPending() &&
+                       widget->material() == material;
+    if (!drawn) engine::Object::DestroyImmediate(material);
+}
 
 }  // namespace quillon

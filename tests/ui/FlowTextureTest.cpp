@@ -79,6 +79,22 @@ TEST_F(FlowTextureTest, RetryTextureTakesTheWidgetsPictureAndUnloadClearsTheBand
     EXPECT_FALSE(FlowTexture::gFLOWLIGHT);
 }
 
+TEST_F(FlowTextureTest, TheMaterialOutlivesTheComponentOnlyWhileItsWidgetDrawsWithIt) {
+    FlowTexture* flow = Make();
+    engine::Ref<engine::Material> kept = flow->mCurMaterial;
+    engine::Object::Destroy(flow);
+    Frames();
+    EXPECT_TRUE(kept) << "the widget still draws with it";
+    EXPECT_EQ(widget->material(), kept.get());
+
+    FlowTexture* again = widget->gameObject()->AddComponent<FlowTexture>();
+    engine::Ref<engine::Material> gone = again->mCurMaterial;
+    ASSERT_TRUE(gone);
+    engine::Object::Destroy(widget->gameObject());
+    Frames();
+    EXPECT_FALSE(gone) << "goes with the widget";
+}
+
 TEST_F(FlowTextureTest, WithoutItsShaderNoMaterialAndTheWidgetDrawsOn) {
     contenttest::WriteText(resources() / "builtin_shaders.txt", "Unlit/Transparent Colored\n");
     auto* plain = GameObject::Create("plain", panel->gameObject())->AddComponent<LazyTexture>();
