@@ -51,16 +51,12 @@ void AssetPoolSprite::LoadAtlas(TPSpriteData& record, std::string_view file) {
 PackedSpriteSheet* AssetPoolSprite::GetAtlas(std::string_view file) {
     const int32_t now = AssetPool::Now();
     auto it = mTPSpritesDic.find(file);
-    if (it == mTPSpritesDic.end()) {
-        it = mTPSpritesDic.emplace(std::string(file), TPSpriteData{}).first;
-        it->second.mTick = now;
-        LoadAtlas(it->second, file);
-    } else if (it->second.mSprites) {
-        it->second.mTick = now;
-    } else {
-        LoadAtlas(it->second, file);
-    }
-    return it->second.mSprites.get();
+    if (it == mTPSpritesDic.end()) it = mTPSpritesDic.emplace(std::string(file), TPSpriteData{}).first;
+    TPSpriteData& record = it->second;
+    // A use renews the record, a reload too: the sweep must not forget an atlas just loaded again.
+    record.mTick = now;
+    if (!record.mSprites) LoadAtlas(record, file);
+    return record.mSprites.get();
 }
 
 engine::Sprite* AssetPoolSprite::GetSprite(std::string_view file, std::string_view spriteName) {

@@ -158,7 +158,7 @@ bool TcpSocket::BeginConnect(std::string_view ipv4, uint16_t port, ConnectDone d
     if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) return false;
 
     Impl& s = *mImpl;
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> guard(s.lock);
     if (s.used || s.closed) return false;
     s.used = true;
     s.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -171,10 +171,14 @@ bool TcpSocket::BeginConnect(std::string_view ipv4, uint16_t port, ConnectDone d
         s.connectError = ErrorText(errno);
     }
     if (s.wake < 0) {
-        // Without a wake-up the thread could not be stopped: report at once instead.
+        // Without a wake-up the thread could not be stopped: report at once instead, as
+        // every completion runs, without the lock.
         ConnectDone report = std::move(s.connectDone);
+        s.connectDone = nullptr;
         s.connecting = false;
-        if (report) report(s.connectError);
+        const std::string error = s.connectError;
+        guard.unlock();
+        if (report) report(error);
         return true;
     }
     s.thread = std::thread(&Impl::Run, mImpl);

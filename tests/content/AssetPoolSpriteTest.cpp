@@ -84,4 +84,14 @@ TEST_F(AssetPoolSpriteTest, AnAtlasUnusedForMoreThan200SecondsIsForgottenOneASwe
     EXPECT_TRUE(sprites->mTPSpritesDic.empty());
 }
 
+TEST_F(AssetPoolSpriteTest, AnAtlasLoadedAgainAfterTheEngineDestroyedItCountsAsJustUsed) {
+    ASSERT_NE(sprites->GetAtlas("icons"), nullptr);
+    engine::Object::DestroyImmediate(sprites->mTPSpritesDic.at("icons").mGameObject.get());
+    Frame(300.0f);
+    ASSERT_NE(sprites->GetAtlas("icons"), nullptr);
+    sprites->DoUpdateQueue();
+    ASSERT_EQ(sprites->mTPSpritesDic.count("icons"), 1u) << "the sweep forgot the atlas it had just loaded";
+    EXPECT_NE(sprites->mTPSpritesDic.at("icons").mSprites.get(), nullptr);
+}
+
 }  // namespace
