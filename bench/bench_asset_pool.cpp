@@ -2,14 +2,11 @@
 // with the sprite-animation pool's plays, and that pass with the texture pool's paced
 // tick at the end of the frame. The pools hold loaded entries and an idle sprite animation.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "BenchAllocations.h"
+#include "BenchCatalogue.h"
 #include "content/AssetBundleManager.h"
 #include "content/AssetPoolManager.h"
 #include "content/AssetPool_SpriteAnim.h"
@@ -22,25 +19,19 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using benchalloc::gAllocations;
 using benchalloc::ReportAllocations;
 
 // The catalogue over a built-in resource folder with a texture and a clip, the manager and
 // its pools with both loaded, and a sprite animation that has played the clip.
-class PoolsBench {
+class PoolsBench : public benchcatalogue::BenchCatalogue {
 public:
-    PoolsBench() {
-        dir = fs::temp_directory_path() / ("quillon-bench-assetpool-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "tex");
-        fs::create_directories(dir / "SpritesList");
+    PoolsBench() : BenchCatalogue("assetpool") {
         std::string raw = {4, 0, 4, 0, 4, 1, 0, 0};
         raw.append(4 * 4 * 4, '\x7f');
-        std::ofstream(dir / "tex" / "a.tex", std::ios::binary) << raw;
-        std::ofstream(dir / "SpritesList" / "walk.anim") << R"({"length": 1, "loop": true})";
-        engine::Application::set_resourcesPath(dir.string());
-        player = std::make_unique<engine::Player>();
-        quillon::AssetBundleManager::Init();
+        Write("tex/a.tex", raw);
+        Write("SpritesList/walk.anim", R"({"length": 1, "loop": true})");
+        Start();
         quillon::AssetPoolManager::Init();
         quillon::AssetPoolManager::mTexturesPool->Load("tex/a");
         quillon::AssetPoolManager::mSpritesAnimPool->AssetPool::Load("SpritesList/walk");
@@ -51,14 +42,6 @@ public:
         anim->PlayAnimation("walk", 1);
         manager = quillon::AssetPoolManager::mInstance.get();
     }
-    ~PoolsBench() {
-        player.reset();
-        quillon::AssetBundleManager::Free();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    std::unique_ptr<engine::Player> player;
     quillon::AssetPoolManager* manager = nullptr;
 };
 

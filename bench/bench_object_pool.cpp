@@ -1,13 +1,10 @@
 // A pooled object template with a few children: one spawn and one return through the
 // shared object pool, beside instantiating the template and destroying the instance.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
+#include "BenchCatalogue.h"
 #include "content/AssetBundleManager.h"
 #include "content/PrefabManager.h"
 #include "content/PrefabPoolExtensions.h"
@@ -17,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr const char* kName = "addons/briskos/Bench";
 // A root with a marker, four children, one of them with two children of its own.
@@ -26,26 +22,14 @@ constexpr const char* kTemplate = R"({"name": "Bench", "components": [{"type": "
                  {"name": "c", "components": [{"type": "Engine.MeshFilter"}]}, {"name": "d"}]})";
 
 // The catalogue over a built-in resource folder holding the template, and the pools.
-class PoolBench {
+class PoolBench : public benchcatalogue::BenchCatalogue {
 public:
-    PoolBench() {
-        dir = fs::temp_directory_path() / ("quillon-bench-pool-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "addons" / "briskos");
-        std::ofstream(dir / "addons" / "briskos" / "Bench.prefab") << kTemplate;
-        engine::Application::set_resourcesPath(dir.string());
-        player = std::make_unique<engine::Player>();
-        quillon::AssetBundleManager::Init();
+    PoolBench() : BenchCatalogue("pool") {
+        Write("addons/briskos/Bench.prefab", kTemplate);
+        Start();
         quillon::PrefabManager::Init();
         tpl = quillon::AssetBundleManager::Load<engine::ObjectTemplate>(kName);
     }
-    ~PoolBench() {
-        player.reset();
-        quillon::AssetBundleManager::Free();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    std::unique_ptr<engine::Player> player;
     engine::ObjectTemplate* tpl = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "support/UiScene.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -37,20 +38,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A root with a UI camera (one UI unit a pixel) and a clipping panel of 400 × 400 units
 // carrying a scroll view.
-struct Scene {
+struct Scene : testsupport::UiScene {
     Scene() {
-        engine::Screen::SetSize(720, 1280);
         toolkit::Toolkit::RegisterClasses();
         quillon::ScrollClasses::Register();
-        ui = GameObject::Create("UI");
-        ui->AddComponent<toolkit::Root>();
-        GameObject* camGo = GameObject::Create("Camera", ui);
-        camera = camGo->AddComponent<engine::Camera>();
-        camera->set_orthographic(true);
-        camera->set_orthographicSize(1);
-        camera->set_nearClipPlane(-10);
-        camera->set_farClipPlane(10);
-        camGo->AddComponent<toolkit::Camera>();
+        BuildUi(false);
         scroll = GameObject::Create("Scroll", ui);
         panel = scroll->AddComponent<toolkit::Panel>();
         panel->set_clipping(toolkit::Clipping::SoftClip);
@@ -58,16 +50,8 @@ struct Scene {
         sv = scroll->AddComponent<VexUIScrollView>();
     }
 
-    engine::Vector2 ScreenOf(float x, float y) const {
-        const engine::Vector3 s = camera->WorldToScreenPoint(ui->transform()->TransformPoint({x, y, 0}));
-        return {s.x, s.y};
-    }
-
     engine::Player player;
-    GameObject* ui = nullptr;
-    engine::Camera* camera = nullptr;
     GameObject* scroll = nullptr;
-    toolkit::Panel* panel = nullptr;
     VexUIScrollView* sv = nullptr;
 };
 
@@ -98,7 +82,7 @@ void BM_DragListOf200(benchmark::State& state) {
         touch.totalDelta = touch.pos - start;
         ++f;
         toolkit::Camera::currentTouch = &touch;
-        toolkit::Camera::currentCamera = scene.camera;
+        toolkit::Camera::currentCamera = scene.engineCamera;
         scene.sv->Drag();
         toolkit::Camera::currentTouch = nullptr;
         toolkit::Camera::currentCamera = nullptr;

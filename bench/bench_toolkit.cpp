@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "support/UiScene.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -31,18 +32,9 @@ using engine::GameObject;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A root, a UI camera that sees the plane z = 0 one unit to a pixel, and an atlas.
-struct Scene {
+struct Scene : testsupport::UiScene {
     Scene() {
-        engine::Screen::SetSize(720, 1280);
-        ui = GameObject::Create("UI");
-        ui->AddComponent<toolkit::Root>();
-        GameObject* camGo = GameObject::Create("Camera", ui);
-        camera = camGo->AddComponent<engine::Camera>();
-        camera->set_orthographic(true);
-        camera->set_orthographicSize(1);
-        camera->set_nearClipPlane(-10);
-        camera->set_farClipPlane(10);
-        camGo->AddComponent<toolkit::Camera>();
+        BuildUi(false);
 
         std::vector<uint8_t> raw(engine::Texture2D::kRawHeaderSize + 128 * 128 * 4);
         engine::RawTextureHeader header;
@@ -65,14 +57,7 @@ struct Scene {
         return s;
     }
 
-    engine::Vector2 ScreenOf(float x, float y) const {
-        const engine::Vector3 s = camera->WorldToScreenPoint(ui->transform()->TransformPoint({x, y, 0}));
-        return {s.x, s.y};
-    }
-
     engine::Player player;
-    GameObject* ui = nullptr;
-    engine::Camera* camera = nullptr;
     toolkit::ToolkitAtlas* atlas = nullptr;
 };
 

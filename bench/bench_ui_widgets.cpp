@@ -4,15 +4,12 @@
 // (`per_widget`, `per_event`, in seconds) and the heap allocations per iteration
 // (`allocs`), counted by this program's operator new.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "BenchCatalogue.h"
 #include "content/AssetBundleManager.h"
 #include "content/AssetPoolManager.h"
 #include "engine/Application.h"
@@ -26,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using benchalloc::gAllocations;
 using benchalloc::ReportAllocations;
 
@@ -35,30 +31,18 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The catalogue over a built-in resource folder with one 4 × 4 texture and the widgets'
 // shader, the asset pools, and a UI as screens build it.
-class UiBench : public testsupport::UiScene {
+class UiBench : public benchcatalogue::BenchCatalogue, public testsupport::UiScene {
 public:
-    UiBench() {
-        dir = fs::temp_directory_path() / ("quillon-bench-ui-widgets-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "tex");
+    UiBench() : BenchCatalogue("ui-widgets") {
         std::string raw = {4, 0, 4, 0, 4, 1, 0, 0};
         raw.append(4 * 4 * 4, '\x7f');
-        std::ofstream(dir / "tex" / "a.tex", std::ios::binary) << raw;
-        std::ofstream(dir / "builtin_shaders.txt") << "Unlit/Transparent Colored\n";
-        engine::Application::set_resourcesPath(dir.string());
-        player = std::make_unique<engine::Player>();
-        quillon::AssetBundleManager::Init();
+        Write("tex/a.tex", raw);
+        Write("builtin_shaders.txt", "Unlit/Transparent Colored\n");
+        Start();
         quillon::AssetPoolManager::Init();
         BuildUi();
     }
-    ~UiBench() {
-        player.reset();
-        quillon::AssetBundleManager::Free();
-        engine::Screen::Reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    std::unique_ptr<engine::Player> player;
+    ~UiBench() { engine::Screen::Reset(); }
 };
 
 void BM_LazyTexturesDonePanelStep(benchmark::State& state) {

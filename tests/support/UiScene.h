@@ -1,6 +1,6 @@
 // A UI as screens build it, for tests that drive widgets: a root at the origin (active
 // height 1280 on a 720 × 1280 screen, so one UI unit is one pixel), an orthographic UI
-// camera under it that sees the plane z = 0, and a panel.
+// camera under it that sees the plane z = 0, and a panel unless the caller makes its own.
 #pragma once
 
 #include "engine/Application.h"
@@ -14,7 +14,7 @@
 namespace testsupport {
 
 struct UiScene {
-    void BuildUi() {
+    void BuildUi(bool withPanel = true) {
         engine::Screen::SetSize(720, 1280);
         ui = engine::GameObject::Create("UI");
         uiRoot = ui->AddComponent<toolkit::Root>();
@@ -25,7 +25,7 @@ struct UiScene {
         engineCamera->set_nearClipPlane(-10);
         engineCamera->set_farClipPlane(10);
         camera = camGo->AddComponent<toolkit::Camera>();
-        panel = engine::GameObject::Create("Panel", ui)->AddComponent<toolkit::Panel>();
+        if (withPanel) panel = engine::GameObject::Create("Panel", ui)->AddComponent<toolkit::Panel>();
     }
 
     // The screen pixel of a point in UI units.
