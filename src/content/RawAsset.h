@@ -156,6 +156,8 @@ struct RawData {
     // Null when missing; the shared empty array for no bytes.
     const std::vector<uint8_t>* bytes();
     const uint8_t* bytep() const;
+    // The same bytes, which the holder may write into until it disposes them.
+    uint8_t* writableBytes() { return raw ? raw : hasData && !data.empty() ? data.data() : nullptr; }
     intptr_t dataAddr() const { return reinterpret_cast<intptr_t>(bytep()); }
     // Returns a package buffer to the library; `data` and `byteCount` stay.
     void Dispose();

@@ -20,12 +20,6 @@ struct Rows {
     void Line() { line = table.AppendLine(line); }
 };
 
-// The bytes of a raw read, which the holder may write into until it disposes them.
-uint8_t* WritableBytes(RawData& rd) {
-    if (rd.raw) return rd.raw;
-    return rd.hasData && !rd.data.empty() ? rd.data.data() : nullptr;
-}
-
 // A content the pipeline handed in that has been disposed (used before) or never was read.
 bool IsGone(RawAsset* file) { return !file || file->destroyPending() || file->destroyed(); }
 
@@ -117,7 +111,7 @@ bool LuaToMB::RawTable::LoadText(std::string_view uri) {
     RawData rd = AssetBundleManager::ABLoadRaw(uri, ".txt");
     if (!rd.valid()) return false;
     RawData& kept = mRawDatas.emplace_back(std::move(rd));
-    uint8_t* p = WritableBytes(kept);
+    uint8_t* p = kept.writableBytes();
     return Parse(p, p ? p + kept.byteCount : p);
 }
 

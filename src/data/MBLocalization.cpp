@@ -35,12 +35,6 @@ std::string Utf8(const char16_t* p, int count) {
     return UTF8::Utf16ToUtf8(std::u16string_view(p, static_cast<size_t>(count)));
 }
 
-// The bytes of a raw read, which the holder may write into until it disposes them.
-uint8_t* WritableBytes(RawData& rd) {
-    if (rd.raw) return rd.raw;
-    return rd.hasData && !rd.data.empty() ? rd.data.data() : nullptr;
-}
-
 bool ReadRows(MBLocalization::TextParser& p, const std::string& uri) {
     RawData rd = AssetBundleManager::ABLoadRaw(uri, kLooseExtension);
     if (!rd.valid()) return false;
@@ -51,7 +45,7 @@ bool ReadRows(MBLocalization::TextParser& p, const std::string& uri) {
 bool ReadRowsL(MBLocalization::TextParserL& p, lua_State* L, const std::string& uri) {
     RawData rd = AssetBundleManager::ABLoadRaw(uri, kLooseExtension);
     if (!rd.valid()) return false;
-    uint8_t* bytes = WritableBytes(rd);
+    uint8_t* bytes = rd.writableBytes();
     p.Reset(L, lua_gettop(L));
     p.Parse(bytes, bytes ? bytes + rd.byteCount : bytes);
     return true;
