@@ -28,14 +28,14 @@
 #include "host/Lumo3Writer.h"
 #include "platform/qv_gameware.h"
 #include "support/LogCapture.h"
+#include "support/SourceTree.h"
 
 namespace contenttest {
 
 namespace fs = std::filesystem;
 
 inline fs::path SourceDir() {
-    if (const char* source = std::getenv("QUILLON_SOURCE_DIR")) return source;
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return testsupport::SourceDir();
 }
 
 inline fs::path KeyPath(const char* file) { return SourceDir() / "tests" / "keys" / file; }

@@ -6,6 +6,7 @@
 #include <openssl/pem.h>
 
 #include "PackageFixture.h"
+#include "support/SourceTree.h"
 
 namespace hosttest {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using host::Ed25519;
 
 std::string KeyText(const char* file) {
-    const fs::path keys = fs::path(__FILE__).parent_path().parent_path() / "keys";
+    const fs::path keys = testsupport::SourceDir() / "tests" / "keys";
     const std::vector<uint8_t> bytes = ReadAll(keys / file);
     return std::string(bytes.begin(), bytes.end());
 }

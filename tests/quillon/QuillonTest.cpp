@@ -16,6 +16,7 @@
 
 #include "../host/PackageFixture.h"
 #include "engine/AssetBundleLayout.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ fs::path BinaryDir() {
 }
 
 fs::path SourceDir() {
-    if (const char* dir = std::getenv("QUILLON_SOURCE_DIR")) return dir;
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return testsupport::SourceDir();
 }
 
 struct Result {

@@ -14,6 +14,7 @@
 #include "host/Ed25519.h"
 #include "host/Lumo3Patch.h"
 #include "../host/PackageFixture.h"
+#include "support/SourceTree.h"
 
 namespace hosttest {
 namespace {
@@ -26,7 +27,7 @@ fs::path ToolPath() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "lumo3";
 }
 
-fs::path KeyPath(const char* file) { return fs::path(__FILE__).parent_path().parent_path() / "keys" / file; }
+fs::path KeyPath(const char* file) { return testsupport::SourceDir() / "tests" / "keys" / file; }
 
 class Lumo3ToolTest : public ::testing::Test {
 protected:
