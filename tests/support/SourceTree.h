@@ -9,7 +9,7 @@
 namespace testsupport {
 
 inline std::filesystem::path SourceDir() {
-    if (const char* dir = std::getenv("QUILLON_SOURCE_DIR")) return dir;
+    if (const char* dir = std::getenv("QUILLON_SOURCE_DIR"); dir && *dir) return dir;
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path().parent_path();
 }
 
