@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
 
 #include "app/FWDebugUtil.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ui/PathHelper.h"
 
@@ -13,6 +17,21 @@ namespace {
 engine::Vector3 WorldOf(const engine::Ref<engine::Transform>& t, const engine::Vector3& otherwise) {
     const engine::Transform* at = t.get();
     return at ? at->position() : otherwise;
+}
+
+// A position as hash-set key: equal positions (+0 and -0 alike) give equal keys.
+struct PointHash {
+    size_t operator()(const engine::Vector3& p) const {
+        size_t h = 0;
+        for (const float v : {p.x, p.y, p.z}) h = h * 0x9E3779B1u + std::hash<float>{}(v + 0.0f);
+        return h;
+    }
+};
+
+// Shared by every computation (main thread only, like the waypoint search's target).
+std::unordered_set<engine::Vector3, PointHash>& SeenPoints() {
+    static std::unordered_set<engine::Vector3, PointHash> seen;
+    return seen;
 }
 
 // A handle that is missing (a waypoint without its two children) sits on its waypoint.
@@ -57,7 +76,7 @@ float BezierPath::SegmentDetail(size_t segment) const {
 
 void BezierPath::GetPoints(const engine::Vector3& p0, const engine::Vector3& p1, const engine::Vector3& p2,
                            const engine::Vector3& p3, float detail, SharedList<engine::Vector3>& out) {
-    const float d = detail * kSamplesPerDetail;
+    const float d = std::min(detail, kMaxDetail) * kSamplesPerDetail;
     if (!(d >= 0)) return;
     if (d == 0) {
         out.Add(p0);
@@ -72,21 +91,21 @@ void BezierPath::GetPoints(const engine::Vector3& p0, const engine::Vector3& p1,
 
 void BezierPath::CalculatePath() {
     SharedList<engine::Vector3>* samples = SharedList<engine::Vector3>::GetList();
+    float capped = 0;
     for (size_t i = 0; i + 1 < mBezierPoints.size(); ++i) {
         const BezierPoint& from = mBezierPoints[i];
         const BezierPoint& to = mBezierPoints[i + 1];
         const engine::Vector3 p0 = WorldOf(from.wp, {});
         const engine::Vector3 p3 = WorldOf(to.wp, {});
-        GetPoints(p0, HandleOf(from, 1, p0), HandleOf(to, 0, p3), p3, SegmentDetail(i), *samples);
+        const float detail = SegmentDetail(i);
+        if (detail > kMaxDetail && capped == 0) capped = detail;
+        GetPoints(p0, HandleOf(from, 1, p0), HandleOf(to, 0, p3), p3, detail, *samples);
     }
-    // The shared end point of two segments (and any other repeat) once, first place kept.
-    mPathPoints.clear();
-    for (int i = 0; i < samples->Count(); ++i) {
-        const engine::Vector3 p = samples->Item(i);
-        bool seen = false;
-        for (const engine::Vector3& q : mPathPoints) seen = seen || q == p;
-        if (!seen) mPathPoints.push_back(p);
+    if (capped > 0) {
+        FWDebugUtil::LogWarning("BezierPath {0}: a segment detail of {1} is above {2}, {2} is used",
+                                gameObject() ? gameObject()->name() : name(), capped, kMaxDetail);
     }
+    KeepFirstOccurrences(*samples);
     SharedList<engine::Vector3>::PutList(samples);
 
     // One entry per waypoint: a waypoint already listed keeps its argument.
@@ -102,16 +121,30 @@ void BezierPath::CalculatePath() {
     SharedList<WayPointArgs>::PutList(rebuilt);
 }
 
+void BezierPath::KeepFirstOccurrences(const SharedList<engine::Vector3>& samples) {
+    auto& seen = SeenPoints();
+    seen.clear();
+    mPathPoints.clear();
+    for (int i = 0; i < samples.Count(); ++i) {
+        const engine::Vector3 p = samples.Item(i);
+        if (seen.insert(p).second) mPathPoints.push_back(p);
+    }
+    seen.clear();
+}
+
 engine::Transform* BezierPath::GetWaypoint(int index) const {
     if (index < 0 || index >= static_cast<int>(mBezierPoints.size())) return nullptr;
     return mBezierPoints[static_cast<size_t>(index)].wp.get();
 }
 
 int BezierPath::GetWaypointIndex(int point) const {
-    int start = 0;
+    // Wide: a long list from content may count past the int range.
+    int64_t start = 0;
     for (size_t i = 0; i < mSegmentDetail.size(); ++i) {
         if (point == start) return static_cast<int>(i);
-        start += static_cast<int>(std::ceil(SegmentDetail(i) * kSamplesPerDetail));
+        // The samples GetPoints takes: a detail beyond the cap counts as the cap.
+        const float detail = std::clamp(SegmentDetail(i), -kMaxDetail, kMaxDetail);
+        if (!std::isnan(detail)) start += static_cast<int64_t>(std::ceil(detail * kSamplesPerDetail));
     }
     return -1;
 }

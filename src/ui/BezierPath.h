@@ -26,6 +26,9 @@ class BezierPath : public PathWay {
 public:
     // Samples per unit of detail.
     static constexpr float kSamplesPerDetail = 10;
+    // The largest detail a segment is sampled at (2561 samples): scene content may give
+    // any number, and an endless or huge one would never end or overflow the count.
+    static constexpr float kMaxDetail = 256;
 
     BezierPath() = default;
     static void DescribeFields(engine::FieldList& fields);
@@ -48,7 +51,8 @@ public:
 
     void CalculatePath();
     // Appends floor(detail × 10) + 1 samples from t = 0 to `out`: none for a detail below
-    // 0 or not a number, the single point p0 for a detail of 0.
+    // 0 or not a number, the single point p0 for a detail of 0; a detail above kMaxDetail
+    // is sampled at kMaxDetail.
     static void GetPoints(const engine::Vector3& p0, const engine::Vector3& p1, const engine::Vector3& p2,
                           const engine::Vector3& p3, float detail, SharedList<engine::Vector3>& out);
 
@@ -56,6 +60,8 @@ public:
 
 private:
     float SegmentDetail(size_t segment) const;
+    // The samples from which the shared end point and every other repeat are removed.
+    void KeepFirstOccurrences(const SharedList<engine::Vector3>& samples);
 };
 
 }  // namespace quillon

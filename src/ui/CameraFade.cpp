@@ -53,12 +53,13 @@ void CameraFade::StartAlphaFade(float alpha0, float endAlpha, float duration, fl
     }
     image->set_color({0, 0, 0, alpha0});
     engine::Ref<engine::RawImage> target = image;
+    // No tween target: the library would kill the fade silently with its image, and whoever
+    // waits for the callback would wait for ever. The fade runs its time and calls back.
     tween::Tweens::ToAlpha([target] { return target ? target->color() : engine::Color{}; },
                            [target](const engine::Color& c) {
                                if (engine::RawImage* i = target.get()) i->set_color(c);
                            },
                            endAlpha, duration)
-        .SetTarget(image)
         .SetDelay(delay)
         .SetEase(tween::Ease::Linear)
         .SetAutoKill(true)

@@ -2,8 +2,9 @@
 // in (scene loading fades to black around a scene change). The overlay is a copy of the
 // root object's fade template under the root object, whose raw image shows a one-pixel
 // black texture; a fade tweens the image's alpha. A new fade does not stop a running
-// one: both write the alpha and both call back. Without the overlay a fade logs a
-// warning and calls back at once, so that whoever waits for it goes on.
+// one: both write the alpha and both call back. A fade calls back once, at its end, also
+// when its overlay is destroyed meanwhile (it then writes nothing). Without the overlay a
+// fade logs a warning and calls back at once, so that whoever waits for it goes on.
 #pragma once
 
 #include <functional>

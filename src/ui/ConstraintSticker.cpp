@@ -52,8 +52,8 @@ void ConstraintSticker::DoSticker() {
     if (engine::Transform* ts = settings->TopSticker.get()) {
         ts->set_localPosition({std::floor((T.x + B.x) / 2), std::floor((T.y + B.y) / 2), 0});
     }
-    const int rawWidth = std::abs(static_cast<int>(std::ceil(T.x - B.x)));
-    const int rawHeight = std::abs(static_cast<int>(std::ceil(T.y - B.y)));
+    const int rawWidth = std::abs(StickerUnits(std::ceil(T.x - B.x)));
+    const int rawHeight = std::abs(StickerUnits(std::ceil(T.y - B.y)));
     SetConstraintScroll(rawWidth, rawHeight, kConstraint);
     top->SetActive(false);
     bottom->SetActive(false);

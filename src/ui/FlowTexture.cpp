@@ -23,7 +23,8 @@ engine::Material* FlowTexture::CreateMaterial() {
 }
 
 void FlowTexture::Awake() {
-    mCurMaterial = CreateMaterial();
+    // A script may have asked for the picture (RetryTexture) before the object woke.
+    if (!mCurMaterial) mCurMaterial = CreateMaterial();
     if (auto* widget = GetComponent<LazyTexture>()) {
         // After the callbacks already there; the widget may outlive this component.
         const engine::Ref<FlowTexture> self(this);
@@ -65,16 +66,19 @@ void FlowTexture::RetryTexture() {
     if (engine::Material* m = mCurMaterial.get()) m->SetTexture(kMainTex, widget->mainTexture());
 }
 
-void FlowTexture::OnDestroy() {
+void FlowTexture::OnDetaching() {
+    Behaviour::OnDetaching();
+    // Every destruction comes here, also of a component that never woke. A widget that
+    // stays and still draws with the material takes it over; otherwise nothing draws with
+    // it any more, and nothing else would ever destroy it.
     engine::Material* material = mCurMaterial.get();
     mCurMaterial.reset();
     if (!material) return;
-    // A widget that stays may keep drawing with the material; once none does, nothing else
-    // would ever destroy it.
-    const auto* widget = GetComponent<LazyTexture>();
-    const bool drawn = widget && !widget->destroyPending() && !gameObject()->destroyPending() &&
-                       widget->material() == material;
-    if (!drawn) engine::Object::DestroyImmediate(material);
+    if (auto* widget = GetComponent<LazyTexture>(); widget && widget->material() == material) {
+        widget->AdoptMaterial(material);
+    } else {
+        engine::Object::DestroyImmediate(material);
+    }
 }
 
 }  // namespace quillon

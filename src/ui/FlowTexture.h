@@ -3,7 +3,9 @@
 // "Unlit/EffectFlowLight"; its position advances each time the widget's draw call
 // renders, by `mUvSpeed`, until it has gone `mUvXMax`; the next sweep starts
 // `mTimeInteval` seconds after the end (a delayed call of this component). Scripts may
-// set the pause and the speed and then call RetryTexture and PlayOnceAgain.
+// set the pause and the speed and then call RetryTexture and PlayOnceAgain. When the
+// component goes, a widget that still draws with its material takes the material over
+// (and destroys it once it stops drawing with it); otherwise the material goes too.
 #pragma once
 
 #include <string_view>
@@ -47,7 +49,9 @@ public:
     void RetryTexture();
 
     void Awake() override;
-    void OnDestroy() override;
+
+protected:
+    void OnDetaching() override;
 };
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #include "ui/ResizeBoxSticker.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -10,7 +9,7 @@ namespace quillon {
 namespace {
 
 // Whole units, halves to the even neighbour (the default rounding mode), kept in int range.
-int WholeUnits(float v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1e9f, 1e9f))); }
+int WholeUnits(float v) { return StickerUnits(std::nearbyint(v)); }
 
 }  // namespace
 

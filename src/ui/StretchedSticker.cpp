@@ -9,6 +9,12 @@
 
 namespace quillon {
 
+int StickerUnits(float whole) {
+    constexpr float kLimit = 1e9f;
+    if (std::isnan(whole)) return 0;
+    return static_cast<int>(std::clamp(whole, -kLimit, kLimit));
+}
+
 void StickerCallbacks::Add(const UICallback<>& callback, bool oneShot) {
     if (!callback || Contains(callback)) return;
     mEntries.push_back({callback, oneShot, false});
@@ -123,8 +129,8 @@ void StretchedSticker::DoStretched() {
         w *= toUnits;
         h *= toUnits;
     }
-    mRawWidth = static_cast<int>(std::floor(w - borderPadding.x));
-    mRawHeight = static_cast<int>(std::floor(h - borderPadding.y));
+    mRawWidth = StickerUnits(std::floor(w - borderPadding.x));
+    mRawHeight = StickerUnits(std::floor(h - borderPadding.y));
     if (onStretched.HasValid()) onStretched.Run();
     if (onAfterStretched.HasValid()) onAfterStretched.Run();
     if (runOnlyOnce && engine::Application::isPlaying()) set_enabled(false);

@@ -42,6 +42,10 @@ private:
     int mRunning = 0;
 };
 
+// A whole number of UI units from content (already floored, ceiled or rounded) as an int:
+// kept within ±1e9, far beyond any screen, and 0 for a value that is not a number.
+int StickerUnits(float whole);
+
 class StretchedSticker : public engine::Behaviour {
     ENGINE_TYPE(StretchedSticker, engine::Behaviour, "")
 public:

@@ -49,6 +49,25 @@ void TextureWidget::set_material(engine::Material* m) {
     mMaterial = m;
     mPMA = -1;
     MarkAsChanged();
+    DropAdoptedMaterial();
+}
+
+void TextureWidget::AdoptMaterial(engine::Material* m) {
+    set_material(m);  // drops an earlier adopted material
+    mAdoptedMaterial = m;
+}
+
+void TextureWidget::DropAdoptedMaterial() {
+    engine::Material* adopted = mAdoptedMaterial.get();
+    if (!adopted || adopted == mMaterial.get()) return;
+    mAdoptedMaterial.reset();
+    engine::Object::DestroyImmediate(adopted);
+}
+
+void TextureWidget::OnDestroy() {
+    BasicSprite::OnDestroy();
+    mMaterial.reset();
+    DropAdoptedMaterial();
 }
 
 engine::Shader* TextureWidget::shader() const {
@@ -71,6 +90,7 @@ void TextureWidget::set_shader(engine::Shader* s) {
     mPMA = -1;
     mMaterial.reset();
     MarkAsChanged();
+    DropAdoptedMaterial();
 }
 
 bool TextureWidget::premultipliedAlpha() const {

@@ -38,6 +38,10 @@ public:
     void set_mainTexture(engine::Texture2D*) override {}
     engine::Material* material() const override { return mMaterial.get(); }
     void set_material(engine::Material* m) override;
+    // Draws with `m` from now on and destroys it once it no longer does: when another
+    // material or shader replaces it, or when the widget goes. For a material whose maker
+    // goes before the widget.
+    void AdoptMaterial(engine::Material* m);
     // The material's shader, else the one set, else the default through WidgetShaderMgr.
     engine::Shader* shader() const override;
     void set_shader(engine::Shader* s) override;
@@ -53,6 +57,7 @@ public:
     // border, takes the texture's size, each side rounded up to an even number.
     void MakePixelPerfect() override;
     engine::Vector4 drawingDimensions() const override;
+    void OnDestroy() override;
 
 protected:
     TextureWidget() = default;
@@ -70,8 +75,11 @@ protected:
     bool mFixedAspect = false;
     mutable int32_t mPMA = -1;  // premultiplied alpha: -1 unknown, 0 no, 1 yes
     engine::Ref<engine::Material> mMaterial;
+    engine::Ref<engine::Material> mAdoptedMaterial;
 
 private:
+    // Destroys the adopted material unless the widget still draws with it.
+    void DropAdoptedMaterial();
     void set_uvRectArray(const std::vector<float>& v);
     void set_borderArray(const std::vector<float>& v);
     void set_materialRef(engine::Ref<engine::Material> m) { set_material(m.get()); }

@@ -179,6 +179,8 @@ void WidgetTweenExtension::Wobble(engine::GameObject* go, bool hops) {
     }
     s.SetLoops(-1, tween::LoopType::Restart);
     s.SetId(key);
+    // Endless: the object as the target ends the sequence with the object.
+    s.SetTarget(go);
 }
 
 void WidgetTweenExtension::DOShakePunch(engine::GameObject* go) { Wobble(go, true); }

@@ -62,7 +62,7 @@ public:
     static tween::Tween Bounce(engine::GameObject* go, float offsetY, int count, float period);
     static void TweenKill(engine::GameObject* go);
     // Endless 2.2 s wobbles about z, with hops (DOShakePunch) or without. They assume an
-    // object at rest at local position zero without rotation.
+    // object at rest at local position zero without rotation, and end with the object.
     static void DOShakePunch(engine::GameObject* go);
     static void DOShakeRoundZAxis(engine::GameObject* go);
 

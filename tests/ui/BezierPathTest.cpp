@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/ObjectTemplate.h"
@@ -53,7 +56,9 @@ TEST_F(PathTest, SegmentsAreSampledTenTimesPerDetailFromTheStart) {
         float detail;
         int count;
     } cases[] = {{1, 11}, {0.5f, 6}, {2, 21}, {0.25f, 3}, {0, 1}, {-1, 0},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 // The detail is capped at 256, so a segment ends after 2561 samples.
+                 {256, 2561}, {300, 2561}, {1e11f, 2561}, {std::numeric_limits<float>::infinity(), 2561}};
     for (const Case& c : cases) {
         SharedList<Vector3> out;
         BezierPath::GetPoints(p0, p1, p2, p3, c.detail, out);
@@ -104,6 +109,62 @@ TEST_F(PathTest, CustomDetailsSetTheSamplesAndTheWaypointOfASample) {
     path->mSegmentDetail = {0.5f};  // shorter than the path: the rest at the common detail
     path->CalculatePath();
     EXPECT_EQ(path->mPathPoints.size(), 6u + 11u - 1u);
+}
+
+// Scene content may give any detail: above the cap it is sampled at the cap with one log
+// line for the computation, and the waypoint search counts the same samples.
+TEST_F(PathTest, DetailsFromContentAreCappedWithOneLogLine) {
+    constexpr const char* kCapped = "is above 256, 256 is used";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    BezierPath* path = ThreePoints(1000);
+    EXPECT_EQ(path->mPathPoints.size(), 2561u + 2561u - 1u);
+    EXPECT_EQ(log.Count(kCapped), 1) << log.Dump();
+    EXPECT_EQ(path->mPathPoints.back(), (Vector3{120, 0, 0}));
+
+    struct Case {
+        std::vector<float> details;
+        size_t points;
+        int logs;
+        int sample, waypoint;
+    } cases[] = {
+        {{inf, nan}, 2561, 1, 2560, 1},
+        {{1e11f, 1e11f}, 2561 + 2561 - 1, 1, 2560, 1},
+        {{-1e11f, 1}, 11, 0, -2560, 1},
+        {{256, 1}, 2561 + 11 - 1, 0, 2560, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.details[0]);
+        log.Clear();
+        path->customDetail = true;
+        path->mSegmentDetail = c.details;
+        path->CalculatePath();
+        EXPECT_EQ(path->mPathPoints.size(), c.points);
+        EXPECT_EQ(log.Count(kCapped), c.logs) << log.Dump();
+        EXPECT_EQ(path->GetWaypointIndex(c.sample), c.waypoint);
+        EXPECT_EQ(path->GetWaypointIndex(c.sample + 1), -1);
+    }
+}
+
+// Repeats anywhere in the samples go, not only at the joins; the first place is kept.
+TEST_F(PathTest, RepeatedPointsLeaveWhereverTheyAre) {
+    auto path = [](std::initializer_list<float> xs) {
+        GameObject* go = GameObject::Create("back-and-forth");
+        auto* p = go->AddComponent<BezierPath>();
+        for (const float x : xs) Waypoint(go, "wp", {x, 0, 0});
+        p->Create(nullptr);
+        return p->mPathPoints;
+    };
+    const std::vector<Vector3> there = path({0, 10});
+    const std::vector<Vector3> back = path({0, 10, 0});
+    const std::vector<Vector3> again = path({0, 10, 0, 10});
+    EXPECT_EQ(again, back) << "the third segment repeats the first";
+    ASSERT_GT(back.size(), there.size());
+    EXPECT_TRUE(std::equal(there.begin(), there.end(), back.begin())) << "first places kept, in order";
+    for (size_t i = 0; i < back.size(); ++i) {
+        for (size_t j = i + 1; j < back.size(); ++j) ASSERT_NE(back[i], back[j]) << i << " " << j;
+    }
+    EXPECT_LT(back.size(), 2 * there.size() - 1) << "the way back meets the way there";
 }
 
 TEST_F(PathTest, ARebuildKeepsTheArgumentsOfWaypointsItHadAndCreateNeedsTwo) {

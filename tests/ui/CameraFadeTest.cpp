@@ -104,6 +104,44 @@ TEST_F(CameraFadeTest, OverlappingFadesBothRunAndBothCallBack) {
     EXPECT_FLOAT_EQ(Alpha(), 1) << "the longer fade writes last";
 }
 
+// Whoever waits for a fade (a scene load) goes on even when the overlay goes under it.
+TEST_F(CameraFadeTest, AFadeWhoseOverlayGoesStillCallsBackOnceOnTime) {
+    GiveTemplate(kOverlay);
+    struct Case {
+        const char* name;
+        float delay;
+        void (*destroy)(CameraFade*);
+    } cases[] = {
+        {"the overlay", 0, [](CameraFade* f) { engine::Object::Destroy(f->gameObject()); }},
+        {"the overlay at once", 0, [](CameraFade* f) { engine::Object::DestroyImmediate(f->gameObject()); }},
+        {"its image", 0, [](CameraFade* f) { engine::Object::Destroy(f->m_FadeRawImage.get()); }},
+        {"the overlay during the delay", 0.2f,
+         [](CameraFade* f) { engine::Object::DestroyImmediate(f->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float end = elapsed + c.delay + 0.3f;
+        int called = 0;
+        CameraFade::StartAlphaFade(0, 1, 0.3f, c.delay, [&] { ++called; });
+        ASSERT_TRUE(CameraFade::mInstance);
+        StepTo(elapsed + 0.1f);
+        c.destroy(CameraFade::mInstance.get());
+        StepTo(end - 0.05f);
+        EXPECT_EQ(called, 0) << "not before its time";
+        StepTo(end + 0.05f);
+        EXPECT_EQ(called, 1);
+        StepTo(end + 1);
+        EXPECT_EQ(called, 1) << "once";
+        CameraFade::mInstance.reset();
+    }
+    int called = 0;
+    CameraFade::StartAlphaFade(0, 1, 0.3f, 0, [&] { ++called; });
+    EXPECT_TRUE(CameraFade::mInstance) << "a new overlay for the next fade";
+    StepTo(elapsed + 0.35f);
+    EXPECT_EQ(called, 1);
+    EXPECT_FLOAT_EQ(Alpha(), 1);
+}
+
 TEST_F(CameraFadeTest, WithoutTheOverlayAFadeCallsBackAtOnceWithAWarning) {
     struct Case {
         const char* name;

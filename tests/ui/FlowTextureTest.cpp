@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WidgetFixture.h"
 #include "app/GameApp.h"
 #include "engine/GameObject.h"
@@ -88,11 +90,84 @@ TEST_F(FlowTextureTest, TheMaterialOutlivesTheComponentOnlyWhileItsWidgetDrawsWi
     EXPECT_EQ(widget->material(), kept.get());
 
     FlowTexture* again = widget->gameObject()->AddComponent<FlowTexture>();
+    EXPECT_FALSE(kept) << "the widget draws with the new flow light's material now";
     engine::Ref<engine::Material> gone = again->mCurMaterial;
     ASSERT_TRUE(gone);
     engine::Object::Destroy(widget->gameObject());
     Frames();
     EXPECT_FALSE(gone) << "goes with the widget";
+}
+
+// Every way the material stops being drawn destroys it, whichever of the component and
+// its widget goes first, and however they go.
+TEST_F(FlowTextureTest, NoEndLeavesTheMaterialBehind) {
+    using Step = std::function<void(FlowTexture*, LazyTexture*)>;
+    const Step destroyFlow = [](FlowTexture* flow, LazyTexture*) { engine::Object::Destroy(flow); };
+    struct Case {
+        const char* name;
+        Step first;  // the widget still draws with the material after this one
+        Step end;
+    } cases[] = {
+        {"the component, then the widget", destroyFlow,
+         [](FlowTexture*, LazyTexture* w) { engine::Object::Destroy(w); }},
+        {"the component, then the object", destroyFlow,
+         [](FlowTexture*, LazyTexture* w) { engine::Object::Destroy(w->gameObject()); }},
+        {"the component, then the object at once", destroyFlow,
+         [](FlowTexture*, LazyTexture* w) { engine::Object::DestroyImmediate(w->gameObject()); }},
+        {"the component, then another material", destroyFlow,
+         [](FlowTexture*, LazyTexture* w) {
+             w->set_material(engine::Object::Create<engine::Material>("own", "Unlit/Transparent Colored"));
+         }},
+        {"the component, then another shader", destroyFlow,
+         [](FlowTexture*, LazyTexture* w) { w->set_shader(engine::Shader::Find("Unlit/Transparent Colored")); }},
+        {"the object at once", nullptr,
+         [](FlowTexture*, LazyTexture* w) { engine::Object::DestroyImmediate(w->gameObject()); }},
+        {"the object", nullptr, [](FlowTexture*, LazyTexture* w) { engine::Object::Destroy(w->gameObject()); }},
+        {"the widget, then the component", nullptr,
+         [](FlowTexture* flow, LazyTexture* w) {
+             engine::Object::DestroyImmediate(w);
+             engine::Object::Destroy(flow);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowTexture* flow = Make();
+        Frames(2);
+        engine::Ref<engine::Material> material = flow->mCurMaterial;
+        ASSERT_TRUE(material);
+        if (c.first) {
+            c.first(flow, widget);
+            Frames();
+            ASSERT_TRUE(material) << "still drawn";
+            ASSERT_EQ(widget->material(), material.get());
+        }
+        engine::Ref<LazyTexture> held = widget;
+        c.end(flow, widget);
+        Frames();
+        EXPECT_FALSE(material);
+        if (LazyTexture* w = held.get()) engine::Object::DestroyImmediate(w->gameObject());
+    }
+}
+
+// A script may ask for the picture before the object was ever active: that material is
+// the flow light's when it wakes, and goes with it even when it never woke.
+TEST_F(FlowTextureTest, AMaterialMadeBeforeTheObjectWokeIsKeptAndDestroyed) {
+    for (const bool wake : {true, false}) {
+        SCOPED_TRACE(wake ? "woken" : "never woken");
+        GameObject* go = GameObject::Create("asleep", panel->gameObject());
+        go->SetActive(false);
+        go->AddComponent<LazyTexture>();
+        FlowTexture* flow = go->AddComponent<FlowTexture>();
+        flow->RetryTexture();
+        engine::Ref<engine::Material> early = flow->mCurMaterial;
+        ASSERT_TRUE(early);
+        if (wake) {
+            go->SetActive(true);
+            EXPECT_EQ(flow->mCurMaterial.get(), early.get()) << "not made again";
+        }
+        engine::Object::DestroyImmediate(go);
+        EXPECT_FALSE(early);
+    }
 }
 
 TEST_F(FlowTextureTest, WithoutItsShaderNoMaterialAndTheWidgetDrawsOn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST_F(StickerTest, TheMeasureIsInUiUnitsLessThePadding) {
     EXPECT_EQ(sticker->pixelSize(), 2);
     EXPECT_EQ(sticker->rawWidth(), 709);
     EXPECT_EQ(sticker->rawHeight(), 1260);
+}
+
+// Content numbers far outside the screen stay within int range instead of overflowing
+// the conversion (which the sanitizer build aborts on).
+TEST_F(StickerTest, PaddingsOutOfRangeMeasureWithinIntRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        engine::Vector2 padding;
+        int width, height;
+    } cases[] = {
+        {{1e10f, 0}, -1000000000, 1280},
+        {{-1e10f, 1e30f}, 1000000000, -1000000000},
+        {{inf, -inf}, -1000000000, 1000000000},
+        {{nan, 0}, 0, 1280},
+    };
+    for (const Case& c : cases) {
+        sticker->borderPadding = c.padding;
+        sticker->DoStretched();
+        EXPECT_EQ(sticker->rawWidth(), c.width) << c.padding.x;
+        EXPECT_EQ(sticker->rawHeight(), c.height) << c.padding.y;
+    }
 }
 
 TEST_F(StickerTest, AResizeBoxFillsTheAreaWithItsWidgetAndCollider) {
@@ -182,6 +205,28 @@ TEST_F(StickerTest, AConstraintSizesTheScrollViewBetweenItsMarkers) {
             engine::Object::DestroyImmediate(go);
         }
     }
+}
+
+TEST_F(StickerTest, AConstraintBetweenFarMarkersSizesWithinIntRange) {
+    GameObject* tabs = GameObject::Create("tabs", scrollGo);
+    toolkit::Sprite* bar = AddSprite("bar", "box", 10, 10);
+    GameObject* markers[2] = {};
+    Make<ConstraintSticker>("constraint", [&](ConstraintSticker& k) {
+        auto* settings = k.gameObject()->AddComponent<quillon::VexSVSettings>();
+        settings->TabBarIn = bar;
+        settings->tabGo = tabs->transform();
+        markers[0] = GameObject::Create("top", k.gameObject());
+        markers[0]->transform()->set_localPosition({1e10f, 150, 0});
+        markers[1] = GameObject::Create("bottom", k.gameObject());
+        markers[1]->transform()->set_localPosition({-1e10f, -50, 0});
+        k.kTopPosition = markers[0];
+        k.kBottomPosition = markers[1];
+        k.kConstraint = ConstraintSticker::Constraint::Horizontal;
+    });
+    Step();
+    EXPECT_FALSE(markers[0]->activeSelf());
+    EXPECT_EQ(scrollPanel->baseClipRegion(), (engine::Vector4{0, 0, 1e9f, 200}));
+    EXPECT_EQ(bar->width(), 1000000000);
 }
 
 }  // namespace

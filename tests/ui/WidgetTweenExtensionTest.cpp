@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -138,6 +139,28 @@ TEST_F(WidgetTweenExtensionTest, RotationWobbleAfterAHopWobbleKeepsTheRaisedPosi
     }
     EXPECT_TRUE(Tweens::IsTweening(Key())) << "endless";
     EXPECT_NE(go->transform()->localEulerAngles(), Vector3{}) << "it still wobbles";
+}
+
+TEST_F(WidgetTweenExtensionTest, EndlessWobblesEndWithTheirObject) {
+    const int before = Tweens::PlayingCount();
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* g = GameObject::Create("wobbling");
+        (i % 2 ? WidgetTweenExtension::DOShakePunch : WidgetTweenExtension::DOShakeRoundZAxis)(g);
+        keys.push_back(WidgetTweenExtension::ObjectKey(g));
+        if (i % 4 < 2) {
+            engine::Object::Destroy(g);
+        } else {
+            engine::Object::DestroyImmediate(g);
+        }
+    }
+    Steps(3);
+    for (const std::string& key : keys) EXPECT_FALSE(Tweens::IsTweening(key)) << key;
+    EXPECT_EQ(Tweens::PlayingCount(), before);
+
+    WidgetTweenExtension::DOShakePunch(go);
+    Steps(100);
+    EXPECT_TRUE(Tweens::IsTweening(Key())) << "a live object wobbles on";
 }
 
 TEST_F(WidgetTweenExtensionTest, BounceHopsCountTimesAfterCompletingScaleTweens) {
