@@ -11,6 +11,7 @@
 #include "data/MBLocalization.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "script/library/LuaToLogger.h"
 #include "script/library/LuaToNetwork.h"
 #include "script/runtime/GlobalTimer.h"
 #include "script/runtime/LuaRgsHelper.h"
@@ -92,11 +93,11 @@ const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount> kFuncti
     {"LoadAsset", kNotBuiltYet},
     {"UnloadAsset", kNotBuiltYet},
     {"CacheAsset", kNotBuiltYet},
-    {"Log", kNotBuiltYet},
-    {"LogNote", kNotBuiltYet},
-    {"LogError", kNotBuiltYet},
-    {"LogWarning", kNotBuiltYet},
-    {"LogPerf", kNotBuiltYet},
+    {"Log", LuaToLogger::Log},
+    {"LogNote", LuaToLogger::LogNote},
+    {"LogError", LuaToLogger::LogError},
+    {"LogWarning", LuaToLogger::LogWarning},
+    {"LogPerf", LuaToLogger::LogPerf},
     {"GMReconnect", kNotBuiltYet},
     {"GMLoad", kNotBuiltYet},
     {"SetGMConfig", kNotBuiltYet},
