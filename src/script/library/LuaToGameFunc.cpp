@@ -7,17 +7,170 @@
 
 #include "app/FWDebugUtil.h"
 #include "bridge/ScriptFunction.h"
+#include "content/SceneLoad.h"
+#include "data/MBLocalization.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "script/runtime/GlobalTimer.h"
+#include "script/library/LuaToLogger.h"
 #include "script/library/LuaToNetwork.h"
+#include "script/runtime/GlobalTimer.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaRgsTableX.h"
 #include "script/runtime/LuaTimerQueue.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToXCode.h"
+#include "ui/CameraFade.h"
+#include "ui/GlueScreen.h"
+#include "ui/OrlUI2DParent.h"
 
 namespace quillon {
+namespace {
+
+// The body of a function whose service has not landed yet.
+constexpr lua_CFunction kNotBuiltYet = nullptr;
+
+// The scripts' screen fade always takes this long; their third argument is the delay.
+constexpr float kFadeSeconds = 0.2f;
+
+constexpr std::string_view kFlushGoldEvent = "ZANTIVO_FLUSH_GOLD";
+
+using F = LuaToGameFunc;
+
+// The library in registration order. A later service swaps its body in for kNotBuiltYet;
+// rows are never moved, added or removed.
+const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount> kFunctions{{
+    {"LoadModule", F::LoadModule},
+    {"AddonLoadRetry", F::RetryLoadModule},
+    {"AddonLoadCallback", F::AddonLoadCallback},
+    {"PCallLuaFile", F::PCallLuaFile},
+    {"PCall", F::PCall},
+    {"Check", F::Check},
+    {"LoadXCode", LuaToXCode::LoadXCode},
+    {"LoadLangFile", F::LoadLangFile},
+    {"MakeLangAssetUri", F::MakeLangAssetUri},
+    {"LuaGcSet", F::LuaGcSet},
+    {"OpenUrl", kNotBuiltYet},
+    {"IsDir", kNotBuiltYet},
+    {"IsFileExists", kNotBuiltYet},
+    {"VerifyFileDir", kNotBuiltYet},
+    {"VerifyDir", kNotBuiltYet},
+    {"SaveDataText", kNotBuiltYet},
+    {"LoadDataText", kNotBuiltYet},
+    {"LoadEncryptDataText", kNotBuiltYet},
+    {"SaveEncryptDataText", kNotBuiltYet},
+    {"DeleteFile", kNotBuiltYet},
+    {"DeleteFileByType", kNotBuiltYet},
+    {"GetPwdMD5", kNotBuiltYet},
+    {"GetDeviceID", kNotBuiltYet},
+    {"IsCN", kNotBuiltYet},
+    {"IsJP", kNotBuiltYet},
+    {"GetLang", kNotBuiltYet},
+    {"GetIMEI", kNotBuiltYet},
+    {"SNSLogin", kNotBuiltYet},
+    {"StringCompress", kNotBuiltYet},
+    {"StringUncompress", kNotBuiltYet},
+    {"MyShare", kNotBuiltYet},
+    {"GetRandomName", kNotBuiltYet},
+    {"GetTickCount", F::GetTickCount},
+    {"GetUpdateTickCount", F::GetUpdateTickCount},
+    {"GetPerfTick", kNotBuiltYet},
+    {"LoadScene", F::SceneLoad_Load},
+    {"SceneLoad_GetProgress", F::SceneLoad_GetProgress},
+    {"SceneLoad_IsLoading", F::SceneLoad_IsLoading},
+    {"SceneLoad_Preload", F::SceneLoad_Preload},
+    {"SceneLoad_PreloadClear", F::SceneLoad_PreloadClear},
+    {"CameraFade_StartAlphaFade", F::CameraFade_StartAlphaFade},
+    {"AppLoad_PostRequest", F::AppLoad_PostRequest},
+    {"AppLoad_WaitRequest", F::AppLoad_WaitRequest},
+    {"AppLoad_SetTicker", F::AppLoad_SetTicker},
+    {"AppLoad_SetStarted", F::AppLoad_SetStarted},
+    {"AppLoad_GetInstance", F::AppLoad_GetInstance},
+    {"PoolManager_LoadData", F::PoolManager_LoadData},
+    {"_Internal_CreateTimer", F::_Internal_CreateTimer},
+    {"_Internal_GetTimerQueue", F::_Internal_GetTimerQueue},
+    {"_Internal_InsertEvent", LuaToNetwork::_Internal_InsertEvent},
+    {"FlushGold", F::FlushGold},
+    {"LoadAsset", kNotBuiltYet},
+    {"UnloadAsset", kNotBuiltYet},
+    {"CacheAsset", kNotBuiltYet},
+    {"Log", LuaToLogger::Log},
+    {"LogNote", LuaToLogger::LogNote},
+    {"LogError", LuaToLogger::LogError},
+    {"LogWarning", LuaToLogger::LogWarning},
+    {"LogPerf", LuaToLogger::LogPerf},
+    {"GMReconnect", kNotBuiltYet},
+    {"GMLoad", kNotBuiltYet},
+    {"SetGMConfig", kNotBuiltYet},
+    {"GetGMConfig", kNotBuiltYet},
+    {"GetGMConnected", kNotBuiltYet},
+    {"StrIsIP", kNotBuiltYet},
+    {"AdsInstall", kNotBuiltYet},
+    {"AdsReset", kNotBuiltYet},
+    {"AdsRequestRewardBasedVideo", kNotBuiltYet},
+    {"AdsRequestInterstitial", kNotBuiltYet},
+    {"AdsRequestBanner", kNotBuiltYet},
+    {"AdsCloseBanner", kNotBuiltYet},
+    {"AdsShowRewardBasedVideo", kNotBuiltYet},
+    {"AdsShowInterstitial", kNotBuiltYet},
+    {"AdsShowBanner", kNotBuiltYet},
+    {"AdsSetStatus", kNotBuiltYet},
+    {"AdsClearReward", kNotBuiltYet},
+    {"AdsGetInstance", kNotBuiltYet},
+    {"AdsStatic", kNotBuiltYet},
+    {"NetWWWRequest", kNotBuiltYet},
+    {"NetStopWWWRequest", kNotBuiltYet},
+    {"NetGetPing", kNotBuiltYet},
+    {"Game_PlaySound", kNotBuiltYet},
+    {"Game_StopSound", kNotBuiltYet},
+    {"Game_PlayMusic", kNotBuiltYet},
+    {"Game_StopMusic", kNotBuiltYet},
+    {"Game_SetMuteMusic", kNotBuiltYet},
+    {"Game_IsSoundPlaying", kNotBuiltYet},
+    {"Game_SetSoundEnable", kNotBuiltYet},
+    {"Game_SetMusicEnable", kNotBuiltYet},
+    {"Game_GetSoundEnable", kNotBuiltYet},
+    {"Game_GetMusicEnable", kNotBuiltYet},
+    {"Game_GetMusicVolume", kNotBuiltYet},
+    {"Game_GetSoundVolume", kNotBuiltYet},
+    {"Game_SetMusicVolume", kNotBuiltYet},
+    {"Game_SetSoundVolume", kNotBuiltYet},
+    {"Game_EncryptString", kNotBuiltYet},
+    {"Game_iOSSaveImg2Photo", kNotBuiltYet},
+    {"BuyItem", kNotBuiltYet},
+    {"Restore", kNotBuiltYet},
+    {"IsIOS", kNotBuiltYet},
+    {"DeleteBill", kNotBuiltYet},
+    {"CheckBill", kNotBuiltYet},
+    {"OpenGDPR", kNotBuiltYet},
+    {"Analytics_LogEvent", kNotBuiltYet},
+    {"AnalyticsEventLevelUp", kNotBuiltYet},
+}};
+
+int NotBuiltYet(lua_State* L, const char* name) {
+    lua_pushfstring(L, "%s: not built yet", name);
+    return lua_error(L);
+}
+
+// A function argument: nil and a missing argument give none; any other value that is no
+// function is the converter's script error.
+ScriptFunctionPtr OptionalFunction(lua_State* L, int i) {
+    return lua_isnoneornil(L, i) ? nullptr : LuaRgsHelper::Get<ScriptFunctionPtr>(i);
+}
+
+// The error value of a failed call at `index` as the log writes it: its text when it is
+// a string or a number (the value itself left as it is), else the empty text.
+std::string ErrorValueText(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return {};
+    lua_pushvalue(L, index);
+    size_t len = 0;
+    const char* p = lua_tolstring(L, -1, &len);
+    std::string text(p, len);
+    lua_pop(L, 1);
+    return text;
+}
+
+}  // namespace
 
 void LuaToGameFunc::LuaTicker::Call(std::vector<bool>& results) {
     lua_State* L = mFunction->RefL();
@@ -28,24 +181,18 @@ void LuaToGameFunc::LuaTicker::Call(std::vector<bool>& results) {
 }
 
 void LuaToGameFunc::Register(lua_State* state) {
-    LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("Quillon");
-    LuaRgsHelper::FunctionX("AppLoad_PostRequest", AppLoad_PostRequest);
-    LuaRgsHelper::FunctionX("AppLoad_WaitRequest", AppLoad_WaitRequest);
-    LuaRgsHelper::FunctionX("AppLoad_SetTicker", AppLoad_SetTicker);
-    LuaRgsHelper::FunctionX("AppLoad_SetStarted", AppLoad_SetStarted);
-    LuaRgsHelper::FunctionX("AppLoad_GetInstance", AppLoad_GetInstance);
-    LuaRgsHelper::FunctionX("PoolManager_LoadData", PoolManager_LoadData);
-    LuaRgsHelper::FunctionX("LoadModule", LoadModule);
-    LuaRgsHelper::FunctionX("AddonLoadRetry", RetryLoadModule);
-    LuaRgsHelper::FunctionX("AddonLoadCallback", AddonLoadCallback);
-    LuaRgsHelper::FunctionX("PCallLuaFile", PCallLuaFile);
-    LuaRgsHelper::FunctionX("GetTickCount", GetTickCount);
-    LuaRgsHelper::FunctionX("GetUpdateTickCount", GetUpdateTickCount);
-    LuaRgsHelper::FunctionX("_Internal_CreateTimer", _Internal_CreateTimer);
-    LuaRgsHelper::FunctionX("_Internal_GetTimerQueue", _Internal_GetTimerQueue);
-    LuaRgsHelper::FunctionX("LuaGcSet", LuaGcSet);
-    LuaRgsHelper::FunctionX("LoadXCode", LuaToXCode::LoadXCode);
-    LuaRgsHelper::FunctionX("_Internal_InsertEvent", LuaToNetwork::_Internal_InsertEvent);
+    LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM(libName);
+    for (const Function& f : kFunctions) {
+        if (f.function) {
+            LuaRgsHelper::FunctionX(f.name, f.function);
+        } else {
+            LuaRgsHelper::FunctionX(f.name, [name = f.name](lua_State* L) { return NotBuiltYet(L, name); });
+        }
+    }
+}
+
+const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount>& LuaToGameFunc::Functions() {
+    return kFunctions;
 }
 
 int LuaToGameFunc::AppLoad_PostRequest(lua_State* L) {
@@ -67,7 +214,8 @@ int LuaToGameFunc::AppLoad_WaitRequest(lua_State* L) {
 }
 
 int LuaToGameFunc::AppLoad_SetTicker(lua_State* L) {
-    ScriptFunctionPtr fn = lua_isfunction(L, 1) ? LuaRgsHelper::Get<ScriptFunctionPtr>(1) : nullptr;
+    if (!GameAppLoad::mInstance) return 0;
+    ScriptFunctionPtr fn = OptionalFunction(L, 1);
     GameAppLoad::AppLoad_SetTicker(fn ? std::make_shared<LuaTicker>(std::move(fn)) : nullptr);
     return 0;
 }
@@ -102,9 +250,7 @@ int LuaToGameFunc::RetryLoadModule(lua_State* L) {
 }
 
 int LuaToGameFunc::AddonLoadCallback(lua_State* L) {
-    auto callback = lua_isnoneornil(L, 1)
-                        ? nullptr
-                        : LuaRgsHelper::MakeDelegateV<std::string>(LuaRgsHelper::Get<ScriptFunctionPtr>(1));
+    auto callback = LuaRgsHelper::MakeDelegateV<std::string>(OptionalFunction(L, 1));
     if (!callback) {
         LuaToAddonMgr::AddonLoadedCallback = nullptr;
         return 0;
@@ -135,6 +281,45 @@ int LuaToGameFunc::PCallLuaFile(lua_State* L) {
     return lua_gettop(L) - top;
 }
 
+int LuaToGameFunc::PCall(lua_State* L) {
+    // Nothing to call: nil is called, so that the call reads nothing past the stack.
+    if (lua_gettop(L) == 0) lua_pushnil(L);
+    const int args = lua_gettop(L) - 1;
+    LuaToAddonMgr::PushTraceback(L);
+    lua_insert(L, 1);
+    const bool ok = lua_pcall(L, args, LUA_MULTRET, 1) == 0;
+    if (!ok) FWDebugUtil::LogError("[PCall] failed : {0}", ErrorValueText(L, 2));
+    lua_pushboolean(L, ok ? 1 : 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+int LuaToGameFunc::Check(lua_State* L) {
+    bool truth = true;  // strings, tables, functions and threads
+    switch (lua_type(L, 1)) {
+        case LUA_TNONE:
+        case LUA_TNIL: truth = false; break;
+        case LUA_TBOOLEAN: truth = lua_toboolean(L, 1) != 0; break;
+        case LUA_TLIGHTUSERDATA: truth = lua_touserdata(L, 1) != nullptr; break;
+        case LUA_TNUMBER: truth = lua_tonumber(L, 1) != 0; break;
+        case LUA_TUSERDATA: truth = LuaToAddonMgr::Weak::GetObject(L, 1) != nullptr; break;
+        default: break;
+    }
+    lua_pushboolean(L, truth ? 1 : 0);
+    return 1;
+}
+
+int LuaToGameFunc::LoadLangFile(lua_State* L) {
+    const int top = lua_gettop(L);
+    if (MBLocalization::LoadLuaTextFile(LuaRgsHelper::Get<std::string>(1))) return 1;
+    lua_settop(L, top);
+    return 0;
+}
+
+int LuaToGameFunc::MakeLangAssetUri(lua_State* L) {
+    return LuaRgsHelper::Put<std::string>(MBLocalization::MakeLangAssetUri(LuaRgsHelper::Get<std::string>(1)));
+}
+
 int LuaToGameFunc::GetTickCount(lua_State* L) { return LuaRgsHelper::Put<int32_t>(LuaToAddonMgr::GetTickCount()); }
 
 int LuaToGameFunc::GetUpdateTickCount(lua_State* L) {
@@ -142,8 +327,47 @@ int LuaToGameFunc::GetUpdateTickCount(lua_State* L) {
     return LuaRgsHelper::Put<int32_t>(timer ? timer->tickUpdate : 0);
 }
 
+int LuaToGameFunc::SceneLoad_Load(lua_State* L) {
+    if (lua_isnumber(L, 3)) GlueScreen::glue_conf_s = LuaRgsHelper::Get<int32_t>(3);
+    SceneLoad::Load(LuaRgsHelper::Get<std::string>(1), LuaRgsHelper::Get<bool>(2));
+    return 0;
+}
+
+int LuaToGameFunc::SceneLoad_GetProgress(lua_State* L) { return LuaRgsHelper::Put<float>(SceneLoad::progress()); }
+
+int LuaToGameFunc::SceneLoad_IsLoading(lua_State* L) { return LuaRgsHelper::Put<bool>(SceneLoad::IsLoading()); }
+
+int LuaToGameFunc::SceneLoad_Preload(lua_State* L) {
+    SceneLoad::Preload(LuaRgsHelper::Get<std::string>(1));
+    return 0;
+}
+
+int LuaToGameFunc::SceneLoad_PreloadClear(lua_State* L) {
+    SceneLoad::PreloadClear();
+    return 0;
+}
+
+int LuaToGameFunc::CameraFade_StartAlphaFade(lua_State* L) {
+    const float alpha0 = LuaRgsHelper::Get<float>(1);
+    const float endAlpha = LuaRgsHelper::Get<float>(2);
+    const float delay = LuaRgsHelper::Get<float>(3);
+    ScriptFunctionPtr fn = OptionalFunction(L, 4);
+    CameraFade::FadeFinish finish;
+    if (fn) {
+        finish = [fn = std::move(fn)] {
+            // The fade may outlive the script host.
+            lua_State* state = LuaToAddonMgr::m_L;
+            if (!state) return;
+            const int top = LuaRgsHelper::PCallCreate(state, fn);
+            LuaRgsHelper::PCall(state, top, 0);
+        };
+    }
+    CameraFade::StartAlphaFade(alpha0, endAlpha, kFadeSeconds, delay, std::move(finish));
+    return 0;
+}
+
 int LuaToGameFunc::_Internal_CreateTimer(lua_State* L) {
-    if (!lua_isfunction(L, 1)) LuaRgsHelper::RgsError(false, "bad timer update function");
+    if (lua_isnoneornil(L, 1)) LuaRgsHelper::RgsError(false, "bad timer update function");
     ScriptFunctionPtr fn = LuaRgsHelper::Get<ScriptFunctionPtr>(1);
     const std::string name = LuaRgsHelper::Get<std::string>(2);
     const int kind = LuaRgsHelper::Get<int32_t>(3);
@@ -168,9 +392,19 @@ int LuaToGameFunc::_Internal_GetTimerQueue(lua_State* L) {
                               key->ToString());
         return 0;
     }
+    GO_GetTimerQueue(go);
+    return 1;
+}
+
+void LuaToGameFunc::GO_GetTimerQueue(engine::GameObject* go) {
     LuaTimerQueue* queue = go->GetComponent<LuaTimerQueue>();
     if (!queue) queue = go->AddComponent<LuaTimerQueue>();
-    return LuaRgsHelper::Put<LuaRgsTableXPtr>(queue->table);
+    LuaRgsHelper::Put<LuaRgsTableXPtr>(queue->table);
+}
+
+int LuaToGameFunc::FlushGold(lua_State* L) {
+    OrlUI2DParent::CallOnEvent(kFlushGoldEvent);
+    return 0;
 }
 
 int LuaToGameFunc::LuaGcSet(lua_State* L) {

@@ -1,19 +1,33 @@
-// Script library `Quillon`: the game functions for scripts. The load-sequence, module,
-// timer and collection functions are bound here now; the rest of the library joins as
-// its services land.
+// Script library `Quillon`: the game functions for scripts. `Register` adds all of them,
+// in one fixed order, to the table that `LuaToQuillon` made; those whose services have
+// not landed yet are bound to a stand-in that raises "<name>: not built yet". Every
+// function reads its arguments leniently by position through the value converters
+// (nil or a missing argument converts like nil) and pushes at most a few results.
+// Main thread only.
 #pragma once
 
+#include <array>
 #include <lua.hpp>
 #include <memory>
 #include <vector>
 
 #include "app/GameAppLoad.h"
+#include "engine/GameObject.h"
 #include "script/runtime/TypeOf.h"
 
 namespace quillon {
 
 class LuaToGameFunc {
 public:
+    static constexpr const char* libName = "Quillon";
+
+    // One function of the table: its script name and its body. No body: the stand-in.
+    struct Function {
+        const char* name;
+        lua_CFunction function;
+    };
+    static constexpr size_t kFunctionCount = 105;
+
     // The load sequence's ticker: a script function called on the main state.
     class LuaTicker final : public IAppLoadTicker {
     public:
@@ -25,22 +39,14 @@ public:
         ScriptFunctionPtr mFunction;
     };
 
-    // Opens the script library `Quillon`.
+    // Adds the functions to the library table `Quillon`, creating it when absent. Throws
+    // std::runtime_error("Bad module name Quillon") when the global is another value; the
+    // stack is back at its height however it ends.
     static void Register(lua_State* state);
+    // The functions in registration order.
+    static const std::array<Function, kFunctionCount>& Functions();
 
-    // "AppLoad_PostRequest"(names): posts every element of the array, in order; the
-    // number of records.
-    static int AppLoad_PostRequest(lua_State* L);
-    // "AppLoad_WaitRequest"(n): whether at least n posted requests are collected.
-    static int AppLoad_WaitRequest(lua_State* L);
-    // "AppLoad_SetTicker"(fn): installs the ticker; anything but a function clears it.
-    static int AppLoad_SetTicker(lua_State* L);
-    // "AppLoad_SetStarted"(started).
-    static int AppLoad_SetStarted(lua_State* L);
-    // "AppLoad_GetInstance"(): the root object.
-    static int AppLoad_GetInstance(lua_State* L);
-    // "PoolManager_LoadData"(): the pool and resident set-up; true.
-    static int PoolManager_LoadData(lua_State* L);
+    // ---- Modules, files and script state ----
 
     // "LoadModule"(name): whether the module exists (it is loaded on first use).
     static int LoadModule(lua_State* L);
@@ -52,18 +58,76 @@ public:
     // "PCallLuaFile"(file, ignored, env): runs the content file + ".bytes", with `env` as
     // its environment when that is a table; all its results, none after a failure.
     static int PCallLuaFile(lua_State* L);
+    // "PCall"(fn, ...): true and every result of fn(...), or false and the error with its
+    // traceback (logged). Without any argument it calls nil.
+    static int PCall(lua_State* L);
+    // "Check"(v): the script truth of v, except that 0, a null light userdata and the
+    // handle of a destroyed object are false.
+    static int Check(lua_State* L);
+    // "LoadLangFile"(name): a table of key to text from the language's text file, else the
+    // English one; nothing (logged) when neither reads.
+    static int LoadLangFile(lua_State* L);
+    // "MakeLangAssetUri"(name): the language's replacement of the asset, or the name.
+    static int MakeLangAssetUri(lua_State* L);
+    // "LuaGcSet"(key, value): "trigger", "step" or "log" of the collection stepping; the
+    // value after clamping, nil for a nil key.
+    static int LuaGcSet(lua_State* L);
+
+    // ---- Time ----
+
     // "GetTickCount"(): milliseconds since start.
     static int GetTickCount(lua_State* L);
     // "GetUpdateTickCount"(): the global timer's count of frame steps.
     static int GetUpdateTickCount(lua_State* L);
-    // "_Internal_CreateTimer"(fn, name, kind): a timer of kind 0 frame, 1 late, 2 fixed.
+
+    // ---- Scenes and the screen fade ----
+
+    // "LoadScene"(nameId, blackFill, glue): a numeric third argument becomes the next menu
+    // root's glue configuration (truncated) for this and every later load; then the load.
+    static int SceneLoad_Load(lua_State* L);
+    // "SceneLoad_GetProgress"(): 0 to 1.
+    static int SceneLoad_GetProgress(lua_State* L);
+    // "SceneLoad_IsLoading"().
+    static int SceneLoad_IsLoading(lua_State* L);
+    // "SceneLoad_Preload"(name): names an asset for the next load.
+    static int SceneLoad_Preload(lua_State* L);
+    // "SceneLoad_PreloadClear"(): drops the preloaded assets nobody took.
+    static int SceneLoad_PreloadClear(lua_State* L);
+    // "CameraFade_StartAlphaFade"(alpha0, endAlpha, delay, onFinish): the black overlay
+    // from alpha0 to endAlpha in a fixed 0.2 s after the delay; onFinish() at the end.
+    static int CameraFade_StartAlphaFade(lua_State* L);
+
+    // ---- The load sequence ----
+
+    // "AppLoad_PostRequest"(names): posts every element of the array, in order; the
+    // number of records.
+    static int AppLoad_PostRequest(lua_State* L);
+    // "AppLoad_WaitRequest"(n): whether at least n posted requests are collected.
+    static int AppLoad_WaitRequest(lua_State* L);
+    // "AppLoad_SetTicker"(fn): with a running sequence, installs the ticker; nil clears it
+    // and any other value that is no function is the script error "Converter : bad
+    // function", the ticker left as it was. Without a sequence nothing happens.
+    static int AppLoad_SetTicker(lua_State* L);
+    // "AppLoad_SetStarted"(started).
+    static int AppLoad_SetStarted(lua_State* L);
+    // "AppLoad_GetInstance"(): the root object.
+    static int AppLoad_GetInstance(lua_State* L);
+    // "PoolManager_LoadData"(): the pool and resident set-up; true.
+    static int PoolManager_LoadData(lua_State* L);
+
+    // ---- Timers and events ----
+
+    // "_Internal_CreateTimer"(fn, name, kind): a timer of kind 0 frame, 1 late, 2 fixed
+    // (another kind is kept and never called). Nil or no fn is the script error "bad
+    // timer update function"; another value that is no function "Converter : bad function".
     static int _Internal_CreateTimer(lua_State* L);
     // "_Internal_GetTimerQueue"(object): the timer table of a scene object (or of a
-    // component's object), its component added on first use.
+    // component's object); nothing, logged, for anything else.
     static int _Internal_GetTimerQueue(lua_State* L);
-    // "LuaGcSet"(key, value): "trigger", "step" or "log" of the collection stepping; the
-    // value after clamping, nil for a nil key.
-    static int LuaGcSet(lua_State* L);
+    // Pushes the timer table of `go`, adding its component on first use.
+    static void GO_GetTimerQueue(engine::GameObject* go);
+    // "FlushGold"(): raises "ZANTIVO_FLUSH_GOLD" on the event bus.
+    static int FlushGold(lua_State* L);
 };
 
 }  // namespace quillon

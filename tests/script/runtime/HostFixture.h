@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <lua.hpp>
 #include <map>
 #include <memory>
@@ -33,6 +34,12 @@ inline std::map<std::string, std::string> DefaultScripts() {
         {"lua/src/lua_core.bytes", "coreLoaded = true\n"},
     };
 }
+
+// One script expression and the text it must give (HostTest::Eval).
+struct Case {
+    const char* expr;
+    const char* expected;
+};
 
 class HostTest : public ::testing::Test {
 protected:
@@ -92,6 +99,10 @@ protected:
         }
         lua_settop(L, top);
         return out;
+    }
+
+    void ExpectCases(std::initializer_list<Case> cases) {
+        for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
     }
 
     std::unique_ptr<engine::Player> player;

@@ -1,20 +1,12 @@
 // A started host for tables of script expressions: J(...) gives "<count>:<values joined
-// by |>", B(s) the bytes of s joined by commas, and ExpectCases checks each expression's
-// text (HostTest::Eval) against the expected one.
+// by |>" and B(s) the bytes of s joined by commas, for tables of cases (HostTest::ExpectCases).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "HostFixture.h"
 
 namespace hosttest {
-
-struct Case {
-    const char* expr;
-    const char* expected;
-};
 
 class ScriptCaseTest : public HostTest {
 protected:
@@ -34,10 +26,6 @@ protected:
             end
         )"),
                   "");
-    }
-
-    void ExpectCases(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
     }
 };
 
