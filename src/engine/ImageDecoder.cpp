@@ -3,6 +3,7 @@
 #include <png.h>
 #include <setjmp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,8 +15,16 @@
 namespace engine {
 namespace {
 
-// A progressive JPEG of thousands of scans decodes very slowly; real ones have a dozen.
+// A progressive JPEG costs a pass over the blocks of its components for each scan,
+// empty or not. The library's own progression makes about five passes over every block
+// of the image; a budget of 32 keeps any file within a small multiple of that. Small
+// images may have up to 500 scans, which cost little there.
 constexpr int kMaxJpegScans = 500;
+constexpr uint64_t kJpegPassesPerBlock = 32;
+constexpr uint64_t kMinJpegBlockVisits = 1u << 16;
+// libpng keeps no ancillary chunk but tRNS; these bound what it would keep regardless.
+constexpr int kPngChunkCache = 16;
+constexpr png_alloc_size_t kPngChunkMemory = 1u << 20;
 constexpr size_t kMessageSize = 200;
 
 // Where the pixels go: called once the size is known and checked; null refuses.
@@ -43,6 +52,14 @@ struct JpegError {
     char message[kMessageSize];
 };
 
+// The work of the scans read so far, in blocks visited.
+struct JpegWork {
+    jpeg_progress_mgr base;  // first, so the library's pointer to it is one to the whole
+    int scan;
+    uint64_t visits;
+    uint64_t budget;
+};
+
 struct JpegJob {
     const uint8_t* data;
     size_t size;
@@ -50,7 +67,7 @@ struct JpegJob {
     void* context;
     jpeg_decompress_struct info;
     JpegError error;
-    jpeg_progress_mgr progress;
+    JpegWork work;
     uint8_t* pixels;
     JSAMPROW row;
     uint32_t width;
@@ -98,6 +115,16 @@ int DecodePng(PngJob* job) {
         return 0;
     }
     png_set_read_fn(job->png, job, PngRead);
+    // Text, profiles and the rest are skipped unread, not inflated: a file of many large
+    // compressed chunks costs no more than its bytes. tRNS stays (libpng keeps it).
+    // Skipped chunks are not checked for order, so the header's place is checked here.
+    static constexpr size_t kFirstChunkType = 12;
+    if (job->size < kFirstChunkType + 4 || std::memcmp(job->data + kFirstChunkType, "IHDR", 4) != 0) {
+        png_error(job->png, "missing IHDR");
+    }
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(job->png, kPngChunkCache);
+    png_set_chunk_malloc_max(job->png, kPngChunkMemory);
     png_read_info(job->png, job->info);
     job->width = png_get_image_width(job->png, job->info);
     job->height = png_get_image_height(job->png, job->info);
@@ -144,12 +171,25 @@ void JpegMessage(j_common_ptr info, int level) {
 
 void JpegQuiet(j_common_ptr) {}
 
-void JpegProgress(j_common_ptr info) {
-    if (!info->is_decompressor) return;
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
-        auto* error = reinterpret_cast<JpegError*>(info->err);
-        Copy(error->message, "JPEG with too many scans");
-        longjmp(error->jump, 1);
+[[noreturn]] void JpegRefuse(j_decompress_ptr info, const char* message) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    Copy(error->message, message);
+    longjmp(error->jump, 1);
+}
+
+// Called before each step of reading; a new scan is counted before its data is read.
+void JpegProgress(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<JpegWork*>(info->progress);
+    if (info->input_scan_number == work->scan) return;
+    work->scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info* component = info->cur_comp_info[i];
+        work->visits += static_cast<uint64_t>(component->width_in_blocks) * component->height_in_blocks;
+    }
+    if (work->scan > kMaxJpegScans || work->visits > work->budget) {
+        JpegRefuse(info, "JPEG with too many scans for its size");
     }
 }
 
@@ -164,32 +204,31 @@ int DecodeJpeg(JpegJob* job) {
         return 0;
     }
     jpeg_create_decompress(&job->info);
-    job->progress.progress_monitor = JpegProgress;
-    job->info.progress = &job->progress;
+    job->work.base.progress_monitor = JpegProgress;
+    job->info.progress = &job->work.base;
     jpeg_mem_src(&job->info, job->data, static_cast<unsigned long>(job->size));
-    if (jpeg_read_header(&job->info, TRUE) != JPEG_HEADER_OK) {
-        Copy(job->error.message, "JPEG without an image");
-        longjmp(job->error.jump, 1);
-    }
+    if (jpeg_read_header(&job->info, TRUE) != JPEG_HEADER_OK) JpegRefuse(&job->info, "JPEG without an image");
     job->width = job->info.image_width;
     job->height = job->info.image_height;
-    if (SizeRefused(job->width, job->height)) {
-        Copy(job->error.message, "JPEG too large");
-        longjmp(job->error.jump, 1);
+    if (SizeRefused(job->width, job->height)) JpegRefuse(&job->info, "JPEG too large");
+    if (job->info.jpeg_color_space == JCS_CMYK || job->info.jpeg_color_space == JCS_YCCK) {
+        JpegRefuse(&job->info, "JPEG in CMYK or YCCK colour");
     }
+    uint64_t blocks = 0;
+    for (int i = 0; i < job->info.num_components; ++i) {
+        const jpeg_component_info& component = job->info.comp_info[i];
+        blocks += static_cast<uint64_t>(component.width_in_blocks) * component.height_in_blocks;
+    }
+    job->work.budget = std::max(blocks * kJpegPassesPerBlock, kMinJpegBlockVisits);
     job->info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&job->info);
     if (job->info.output_components != 3 || job->info.output_width != job->width ||
         job->info.output_height != job->height) {
-        Copy(job->error.message, "JPEG of an unexpected layout");
-        longjmp(job->error.jump, 1);
+        JpegRefuse(&job->info, "JPEG of an unexpected layout");
     }
     const size_t stride = static_cast<size_t>(job->width) * 3;
     job->pixels = job->allocate(job->context, stride * job->height);
-    if (!job->pixels) {
-        Copy(job->error.message, "out of memory");
-        longjmp(job->error.jump, 1);
-    }
+    if (!job->pixels) JpegRefuse(&job->info, "out of memory");
     while (job->info.output_scanline < job->info.output_height) {
         job->row = job->pixels + stride * (job->height - 1 - job->info.output_scanline);
         jpeg_read_scanlines(&job->info, &job->row, 1);

@@ -1,8 +1,12 @@
 // Decodes PNG and JPEG bytes into 8-bit pixels, bottom row first as textures hold them:
-// PNG (any colour type and depth) to RGBA, JPEG to RGB. Sizes are checked from the
-// header before any pixel memory is taken: a side over 8192 or more than 16 Mi pixels
-// is refused. The libraries report errors by jumping back to the point of the call;
-// those jumps stay inside small C-style functions that hold no C++ objects.
+// PNG (any colour type and depth) to RGBA, JPEG (grey or colour, baseline or
+// progressive) to RGB. Sizes are checked from the header before any pixel memory is
+// taken: a side over 8192 or more than 16 Mi pixels is refused. A PNG's ancillary
+// chunks other than tRNS (text, colour profiles, gamma) are skipped unread and change
+// no pixel. CMYK and YCCK JPEGs are refused, and so is a JPEG whose scans would pass
+// over its blocks far more often than an ordinary progressive file does. The error
+// says why a file was refused. The libraries report errors by jumping back to the point
+// of the call; those jumps stay inside small C-style functions that hold no C++ objects.
 #pragma once
 
 #include <cstdint>

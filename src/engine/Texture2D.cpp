@@ -141,8 +141,12 @@ void Texture2D::SetPixel(int x, int y, const Color& color) {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-    ImageDecoder::Image image;
     std::string error;
+    return LoadImage(bytes, error);
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string& error) {
+    ImageDecoder::Image image;
     if (!ImageDecoder::Decode(bytes, image, error)) return false;
     mWidth = static_cast<int>(image.width);
     mHeight = static_cast<int>(image.height);

@@ -84,7 +84,9 @@ public:
     void SetPixel(int x, int y, const Color& color);
     // Replaces size, format and pixels with a PNG (as RGBA32) or JPEG (as RGB24) image,
     // one mip level, and uploads it. False, the texture as it was, for bytes that do
-    // not decode or an image over 8192 on a side or 16 Mi pixels.
+    // not decode (ImageDecoder.h says which) or an image over 8192 on a side or 16 Mi
+    // pixels; `error` then holds the decoder's reason.
+    bool LoadImage(std::span<const uint8_t> bytes, std::string& error);
     bool LoadImage(std::span<const uint8_t> bytes);
 
     std::span<const uint8_t> GetRawTextureData() const { return mData; }

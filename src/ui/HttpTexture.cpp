@@ -123,9 +123,9 @@ void HttpTexture::Load() {
         return;
     }
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
-    if (!tex->LoadImage({data, bytes->size()})) {
+    if (!tex->LoadImage({data, bytes->size()}, error)) {
         engine::Object::DestroyImmediate(tex);
-        Fail("not a PNG or JPEG image within the decoder's size limits");
+        Fail(error);
         return;
     }
     DropTexture();

@@ -5,10 +5,11 @@
 // (any case) are flagged and never loaded here; nothing fetches remote images.
 //
 // A file that cannot be read, is larger than kMaxFileSize or is no image the engine
-// decodes within its size limits ends the widget in Faild with one log line naming the
-// path, and the queue goes on; a missing file leaves the widget waiting (Async) without
-// a log line. The decoded texture is the widget's own: a new path, a failure or the
-// widget's end destroys it. Geometry as TextureWidget, without the one-texel inset.
+// decodes within its limits ends the widget in Faild with one log line naming the path
+// and the reason (the decoder's own for a file it refused), and the queue goes on; a
+// missing file leaves the widget waiting (Async) without a log line. The decoded
+// texture is the widget's own: a new path, a failure or the widget's end destroys it.
+// Geometry as TextureWidget, without the one-texel inset.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "app/GameAppVers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -155,15 +156,28 @@ protected:
     void SetUp() override {
         ContentFixture::SetUp();
         engine::Application::set_version("2.0.0");
+        LayOutDownloads();
+    }
+    void TearDown() override {
+        engine::Application::set_version("1.0.0");
+        ContentFixture::TearDown();
+        EXPECT_EQ(FixtureFoldersLeft(), 0) << "the fixture's folder goes with it";
+    }
+    // What an earlier version downloaded and stored.
+    void LayOutDownloads() {
         for (const char* f : {"b.lumo3", "a.bytes", "notes.txt", "c.bytes"}) contenttest::WriteText(update() / f, "x");
         contenttest::WriteText(update() / "keep" / "d.bytes", "x");
         contenttest::WriteText(persistent() / "vers" / "v1", "x");
         engine::PlayerPrefs::SetString("korvenalClientVer", "1.0.1");
         engine::PlayerPrefs::SetString("korvenalBaseRes", "1");
     }
-    void TearDown() override {
-        engine::Application::set_version("1.0.0");
-        ContentFixture::TearDown();
+    static int FixtureFoldersLeft() {
+        const std::string prefix = "quillon-content-" + std::to_string(::getpid()) + "-";
+        int left = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path())) {
+            if (e.path().filename().string().rfind(prefix, 0) == 0) ++left;
+        }
+        return left;
     }
     std::vector<std::string> Deleted(const testsupport::LogCapture& log) {
         std::vector<std::string> out;
@@ -188,7 +202,7 @@ TEST_F(CheckFirstRunTest, TheSameVersionDeletesNothing) {
 
 TEST_F(CheckFirstRunTest, ANewVersionWipesBundlesThenPackagesThenTheRest) {
     for (const char* stored : {"1.0.0", ""}) {  // an upgrade, and a first start
-        SetUp();
+        LayOutDownloads();
         if (*stored) engine::PlayerPrefs::SetString("korvenalAppVer", stored);
         testsupport::LogCapture log;
         GameAppVers::CheckFirstRun();

@@ -17,6 +17,7 @@ using engine::Texture2D;
 using engine::TextureFormat;
 using Bytes = std::vector<uint8_t>;
 using testsupport::Jpeg;
+using testsupport::JpegSetup;
 using testsupport::Png;
 
 engine::Color32 Gradient(int x, int y) {
@@ -187,6 +188,106 @@ TEST_F(Texture2DTest, BadOrOversizedImagesLeaveTheTextureAsItWas) {
         EXPECT_FALSE(engine::ImageDecoder::Decode(bytes, image, error));
         EXPECT_EQ(error, message);
     }
+}
+
+// Ancillary chunks are skipped unread: text chunks that inflate to megabytes, profiles,
+// gamma, unknown chunks, before the pixels and after them. The picture is the same, and
+// tRNS, the one such chunk the decoder uses, still makes its colour transparent.
+TEST_F(Texture2DTest, AncillaryPngChunksChangeNoPixel) {
+    const Bytes row{10, 0, 20, 0, 30, 0, 11, 0, 20, 0, 30, 0};  // 16-bit RGB, two pixels
+    const std::pair<const char*, Bytes> key{"tRNS", {10, 0, 20, 0, 30, 0}};
+    const Bytes plain = Png(2, 1, 2, 16, {row}, {key});
+    const Bytes text = testsupport::CompressedText(1 << 20);
+    std::vector<std::pair<const char*, Bytes>> before = {
+        {"gAMA", {0, 0, 0x5B, 0x8F}}, {"sRGB", {0}}, {"cHRM", Bytes(32, 1)}, {"sBIT", {3, 3, 3}},
+        {"iCCP", {'p', 0, 0, 0x78, 0x9C, 0x03, 0x00}}, {"tEXt", {'k', 0, 'v'}}, {"iTXt", {'k', 0, 0, 0, 0, 0, 'v'}},
+        {"eXIf", {'M', 'M', 0, 42}}, {"pHYs", Bytes(9, 0)}, {"quIl", Bytes(40, 7)}, key, {"bKGD", {0, 1, 0, 2, 0, 3}}};
+    for (int i = 0; i < 4; ++i) before.push_back({"zTXt", text});
+    Bytes busy = Png(2, 1, 2, 16, {row}, before);
+    const Bytes end(busy.end() - 12, busy.end());  // IEND
+    busy.resize(busy.size() - end.size());
+    testsupport::Chunk(busy, "zTXt", text);
+    testsupport::Chunk(busy, "tEXt", {'k', 0, 'v'});
+    busy.insert(busy.end(), end.begin(), end.end());
+    ASSERT_LT(busy.size(), 8u << 10) << "a small file";
+
+    Texture2D* want = Texture2D::Create("plain", 1, 1);
+    Texture2D* got = Texture2D::Create("busy", 1, 1);
+    ASSERT_TRUE(want->LoadImage(plain));
+    std::string error;
+    ASSERT_TRUE(got->LoadImage(busy, error)) << error;
+    const Bytes pixels(got->GetRawTextureData().begin(), got->GetRawTextureData().end());
+    EXPECT_EQ(pixels, Bytes(want->GetRawTextureData().begin(), want->GetRawTextureData().end()));
+    EXPECT_EQ(pixels, (Bytes{10, 20, 30, 0, 11, 20, 30, 255}));
+}
+
+// A refused file says why, in the decoder's words; CMYK and YCCK JPEGs are refused.
+TEST_F(Texture2DTest, RefusedImagesGiveTheDecodersReason) {
+    const Bytes png = Png(2, 2, 6, 8, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}});
+    Bytes badChecksum = png;
+    badChecksum[badChecksum.size() - 13] ^= 0xFF;  // the last byte of the IDAT checksum
+    Bytes textFirst(png.begin(), png.begin() + 8);
+    testsupport::Chunk(textFirst, "tEXt", {'k', 0, 'v'});
+    textFirst.insert(textFirst.end(), png.begin() + 8, png.end());
+    const auto ink = [](int x, int y) { return engine::Color32{static_cast<uint8_t>(x * 20), 40, 60, 80}; };
+    JpegSetup cmyk;
+    cmyk.space = JCS_CMYK;
+    JpegSetup ycck;
+    ycck.space = JCS_YCCK;
+    const Bytes jpeg = Jpeg(8, 8, Gradient);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"PNG cut short", Bytes(png.begin(), png.end() - 20), "PNG data cut off"},
+        {"PNG with a bad checksum", badChecksum, "IDAT: CRC error"},
+        {"PNG whose header is not first", textFirst, "missing IHDR"},
+        {"CMYK JPEG", Jpeg(8, 8, ink, cmyk), "JPEG in CMYK or YCCK colour"},
+        {"YCCK JPEG", Jpeg(8, 8, ink, ycck), "JPEG in CMYK or YCCK colour"},
+        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)),
+         "Premature end of JPEG file"},
+        {"neither", Bytes(40, 'x'), "not a PNG or JPEG image"},
+    };
+    for (const auto& c : cases) {
+        Texture2D* t = Texture2D::Create("t", 2, 2);
+        std::string error;
+        EXPECT_FALSE(t->LoadImage(c.bytes, error)) << c.what;
+        EXPECT_EQ(error, c.reason) << c.what;
+        EXPECT_EQ(t->width(), 2) << c.what;
+    }
+}
+
+// Every scan of a progressive JPEG is a pass over the blocks it covers: the passes of
+// a file are bounded by its size, and small pictures keep a generous cap of scans.
+TEST_F(Texture2DTest, ProgressiveJpegScansAreBoundedByThePicturesSize) {
+    JpegSetup ordinary;
+    ordinary.progressive = true;
+    ordinary.subsample = true;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool decodes;
+    } cases[] = {
+        {"the library's own progression", Jpeg(256, 256, Gradient, ordinary), true},
+        {"a small picture of 200 scans", testsupport::ManyScanJpeg(16, 16, 200), true},
+        {"a small picture of 501 scans", testsupport::ManyScanJpeg(16, 16, 501), false},
+        {"32 passes over every block", testsupport::ManyScanJpeg(1024, 1024, 32), true},
+        {"40 passes over every block", testsupport::ManyScanJpeg(1024, 1024, 40), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.bytes.size(), 40u << 10) << c.what;
+        engine::ImageDecoder::Image image;
+        std::string error;
+        EXPECT_EQ(engine::ImageDecoder::Decode(c.bytes, image, error), c.decodes) << c.what << ": " << error;
+        if (!c.decodes) {
+            EXPECT_EQ(error, "JPEG with too many scans for its size") << c.what;
+        }
+    }
+    engine::ImageDecoder::Image flat;
+    std::string error;
+    ASSERT_TRUE(engine::ImageDecoder::Decode(testsupport::ManyScanJpeg(16, 16, 200), flat, error)) << error;
+    for (uint8_t v : flat.pixels) EXPECT_NEAR(v, 128, 1);
 }
 
 }  // namespace

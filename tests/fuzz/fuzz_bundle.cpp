@@ -1,27 +1,21 @@
 // Opens arbitrary bytes as an engine bundle, from the start of a file and from an
 // offset inside one, and loads every asset; a bundle that parses must also survive
 // being written again by the encoder and read back.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleLayout.h"
 #include "engine/ObjectTemplate.h"
 
 namespace {
 
-struct InputFile {
-    std::string path = "/tmp/quillon-fuzz-bundle-" + std::to_string(::getpid()) + ".bytes";
-    ~InputFile() { std::remove(path.c_str()); }
-};
-
 const std::string& InputPath() {
-    static const InputFile file;
-    return file.path;
+    static const std::string path = fuzzfolder::File("input.bytes");
+    return path;
 }
 
 void Exercise(uint64_t offset) {

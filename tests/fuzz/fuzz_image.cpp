@@ -1,6 +1,9 @@
 // Decodes arbitrary bytes as a PNG or JPEG image into a texture. A decode either fails
 // and leaves the texture exactly as it was, or gives an image within the size limits
-// whose pixels fill it, bottom row first; the first byte picks the texture's format.
+// whose pixels fill it, bottom row first. A real PNG or JPEG file is an input as it
+// stands; other bytes get a signature in place of their first byte, which picks the
+// signature, so the decoders see most of them. The input's length picks the texture's
+// format.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,10 +22,10 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    // Short inputs get a signature put in front, so the decoders see most of them.
     std::vector<uint8_t> framed;
     std::span<const uint8_t> input = bytes;
-    if (size > 1 && data[0] % 3 != 0) {
+    using engine::ImageDecoder;
+    if (size > 0 && !ImageDecoder::IsPng(bytes) && !ImageDecoder::IsJpeg(bytes) && data[0] % 3 != 0) {
         static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         static constexpr uint8_t kJpeg[3] = {0xFF, 0xD8, 0xFF};
         if (data[0] % 3 == 1) {
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         framed.insert(framed.end(), data + 1, data + size);
         input = framed;
     }
-    const auto format = size > 0 && data[0] & 0x80 ? engine::TextureFormat::RGB24 : engine::TextureFormat::ARGB32;
+    const auto format = size % 2 ? engine::TextureFormat::RGB24 : engine::TextureFormat::ARGB32;
     engine::Texture2D* t = engine::Texture2D::Create("fuzz", 3, 2, format, false);
     Check(t != nullptr);
     t->SetPixel(1, 1, {1, 0.5f, 0, 1});

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzFolder.h"
 #include "host/Lumo3Layout.h"
 #include "host/LumoNative.h"
 
@@ -20,14 +20,9 @@ F Get(LumoNative::FuncIndex index) {
 }
 
 // The input goes through a real file, as packages do; removed when the fuzzer exits.
-struct InputFile {
-    std::string path = "/tmp/quillon-fuzz-package-" + std::to_string(::getpid()) + ".lumo3";
-    ~InputFile() { std::remove(path.c_str()); }
-};
-
 const std::string& InputPath() {
-    static const InputFile file;
-    return file.path;
+    static const std::string path = fuzzfolder::File("input.lumo3");
+    return path;
 }
 
 }  // namespace

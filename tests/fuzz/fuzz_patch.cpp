@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "host/Lumo3Layout.h"
 #include "host/Lumo3Patch.h"
 #include "host/Lumo3Writer.h"
@@ -21,12 +21,8 @@ F Get(LumoNative::FuncIndex index) {
 }
 
 struct TempFiles {
-    std::string package = "/tmp/quillon-fuzz-patch-" + std::to_string(::getpid()) + ".lumo3";
-    std::string patch = package + "patch";
-    ~TempFiles() {
-        std::remove(package.c_str());
-        std::remove(patch.c_str());
-    }
+    std::string package = fuzzfolder::File("base.lumo3");
+    std::string patch = fuzzfolder::File("input.lumo3patch");
 };
 
 bool WriteBase(const std::string& path) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "content/Encrypt.h"
 #include "data/LocalSave.h"
 #include "data/PalderSave.h"
@@ -16,7 +16,7 @@
 namespace {
 
 const std::string& TempFile() {
-    static const std::string path = "/tmp/quillon-fuzz-save-" + std::to_string(::getpid()) + ".db";
+    static const std::string path = fuzzfolder::File("save.db");
     return path;
 }
 

@@ -1,13 +1,12 @@
 // Reads arbitrary text as a data-table description through the start-up load's check,
 // from a loose file as content overrides arrive: whatever the text, the answer is a
 // description with files, or none.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "content/AssetBundleUri.h"
 #include "data/MBLoadAssistor.h"
 #include "engine/Application.h"
@@ -19,15 +18,11 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxInput = 1 << 16;
 
 struct Device {
-    fs::path root = fs::temp_directory_path() / ("quillon-fuzz-config-" + std::to_string(::getpid()));
+    fs::path root = fuzzfolder::Path();
     Device() {
         fs::create_directories(root / "res" / "mb" / "json");
         engine::Application::set_persistentDataPath(root.string());
         quillon::AssetBundleUri::Reset();
-    }
-    ~Device() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     fs::path file() const { return root / "res" / "mb" / "json" / "fuzz.json"; }
 };

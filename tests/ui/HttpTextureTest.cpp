@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "WidgetFixture.h"
 #include "engine/GameObject.h"
@@ -131,6 +132,38 @@ TEST_F(HttpTextureTest, UnreadableFilesFailAloneAndRetryQueuesAgain) {
     EXPECT_EQ(HttpTexture::mCachedQueueList().size(), 1u) << "only a failed widget retries";
     Frames();
     EXPECT_EQ(text->state(), State::Done);
+}
+
+// The line of a refused picture gives the decoder's reason, one kind of fault each.
+TEST_F(HttpTextureTest, RefusedPicturesLogTheDecodersReason) {
+    const testsupport::Bytes row{255, 0, 0, 255};
+    const testsupport::Bytes png = testsupport::Png(1, 1, 6, 8, {row});
+    testsupport::Bytes badChecksum = png;
+    badChecksum[badChecksum.size() - 13] ^= 0xFF;  // the last byte of the IDAT checksum
+    testsupport::JpegSetup cmyk;
+    cmyk.space = JCS_CMYK;
+    const struct {
+        const char* file;
+        testsupport::Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut.png", testsupport::Bytes(png.begin(), png.end() - 20), "PNG data cut off"},
+        {"checksum.png", badChecksum, "IDAT: CRC error"},
+        {"cmyk.jpg", testsupport::Jpeg(8, 8, [](int, int) { return engine::Color32{1, 2, 3, 4}; }, cmyk),
+         "JPEG in CMYK or YCCK colour"},
+    };
+    std::vector<HttpTexture*> widgets;
+    for (const auto& c : cases) {
+        widgets.push_back(Make(c.file));
+        widgets.back()->set_HttpUri(File(c.file, c.bytes));
+    }
+    log.Clear();
+    Frames();
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        EXPECT_EQ(widgets[i]->state(), State::Faild) << cases[i].file;
+        EXPECT_EQ(log.Count("HttpTexture: cannot show " + widgets[i]->HttpUri() + ": " + cases[i].reason), 1)
+            << log.Dump();
+    }
 }
 
 TEST_F(HttpTextureTest, DestroyedWidgetsAreSkipped) {
