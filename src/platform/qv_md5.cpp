@@ -18,6 +18,8 @@ const EVP_MD* Md5() {
 qv_md5::qv_md5() {
     ms.ctx = EVP_MD_CTX_new();
     if (!ms.ctx) throw std::bad_alloc();
+    // Bytes appended before any md5_init start a fresh digest.
+    md5_init();
 }
 
 qv_md5::~qv_md5() { EVP_MD_CTX_free(ms.ctx); }
