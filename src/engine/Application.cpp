@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/Player.h"
+
 namespace engine {
 
 int Application::AddLowMemoryListener(std::function<void()> listener) {
@@ -39,7 +41,14 @@ void Screen::RemoveResizeListener(int id) {
     std::erase_if(sResize, [id](const auto& l) { return l.first == id; });
 }
 
+void Application::Quit() {
+    ++sQuitCount;
+    if (Player* player = Player::Current()) player->RequestQuit();
+}
+
 void Application::Reset() {
+    sOpenedURLs.clear();
+    sQuitCount = 0;
     sPlatform = RuntimePlatform::Android;
     sPlaying = true;
     sTargetFrameRate = -1;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,13 @@ public:
     static void RemoveLowMemoryListener(int id);
     static void RaiseLowMemory();
 
+    // Opening a URL with the device's handler: recorded, in order, since the last reset.
+    static void OpenURL(std::string_view url) { sOpenedURLs.emplace_back(url); }
+    static const std::vector<std::string>& openedURLs() { return sOpenedURLs; }
+    // The application's own quit: counted, and the running player is asked to quit.
+    static void Quit();
+    static int quitCount() { return sQuitCount; }
+
     static void Reset();
 
 private:
@@ -108,6 +116,8 @@ private:
     static inline ThreadPriority sLoadingPriority = ThreadPriority::BelowNormal;
     static inline std::vector<std::pair<int, std::function<void()>>> sLowMemory;
     static inline int sNextListener = 1;
+    static inline std::vector<std::string> sOpenedURLs;
+    static inline int sQuitCount = 0;
 };
 
 class QualitySettings {
