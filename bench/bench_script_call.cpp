@@ -1,13 +1,14 @@
 // Cost of a script call into the game through the one native entry point, for a plain
 // native function and for a capturing lambda (as most registrations hand in), beside the
-// same loop calling a plain native function directly; and of pushing and reading an
-// engine-object handle. The host runs a real main state started from a temporary
+// same loop calling a plain native function directly; and of pushing (again, and new) and
+// reading an engine-object handle. The host runs a real main state started from a temporary
 // resources folder.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <lua.hpp>
 #include <string>
+#include <vector>
 
 #include "BenchHost.h"
 #include "engine/GameObject.h"
@@ -125,8 +126,9 @@ void BM_EntryPointRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_EntryPointRatio);
 
-// Pushes in runs of kPushes, each handle dropped at once; the collector's share of taking
-// the handles back is counted in.
+// Pushes of one object in runs of kPushes, each handle dropped at once, as a script that
+// fetches the same object every frame: a push gives the handle again until the collector
+// has taken it, and the collector's share of that is counted in. Goal: below 100 ns.
 void BM_PushObjectHandle(benchmark::State& state) {
     Host& host = TheHost();
     lua_State* L = host.L;
@@ -145,6 +147,42 @@ void BM_PushObjectHandle(benchmark::State& state) {
     state.counters["ns_per_push"] = Nanoseconds(total) / (static_cast<double>(state.iterations()) * kPushes);
 }
 BENCHMARK(BM_PushObjectHandle);
+
+// Pushes of objects whose handles the collector has taken: each push makes a new handle.
+// "ns_per_push" is the push alone; "ns_per_collect" the collector's time for taking one
+// such handle back (two full collections finalise and free them, beside two with nothing
+// to take).
+void BM_PushNewObjectHandle(benchmark::State& state) {
+    Host& host = TheHost();
+    lua_State* L = host.L;
+    constexpr int kPushes = 1000;
+    std::vector<engine::GameObject*> objects;
+    for (int i = 0; i < kPushes; ++i) objects.push_back(engine::GameObject::Create("pushed"));
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    Clock::duration push{};
+    Clock::duration collect{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (engine::GameObject* o : objects) {
+            LuaToAddonMgr::PushObject(o);
+            lua_pop(L, 1);
+        }
+        const auto t1 = Clock::now();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const auto t2 = Clock::now();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const auto t3 = Clock::now();
+        push += t1 - t0;
+        collect += (t2 - t1) - (t3 - t2);
+    }
+    const double pushes = static_cast<double>(state.iterations()) * kPushes;
+    state.counters["ns_per_push"] = Nanoseconds(push) / pushes;
+    state.counters["ns_per_collect"] = Nanoseconds(collect) / pushes;
+    for (engine::GameObject* o : objects) engine::Object::DestroyImmediate(o);
+}
+BENCHMARK(BM_PushNewObjectHandle);
 
 void BM_ReadObjectHandle(benchmark::State& state) {
     Host& host = TheHost();
