@@ -10,7 +10,7 @@ namespace benchtable {
 
 constexpr int kColumns = 20;
 
-// Column kinds, in column order: id, 6 ints, 2 codes, 2 floats, 4 short strings, a long
+// Column kinds, in column order: id, 7 ints, 2 codes, 2 floats, 3 short strings, a long
 // string, 2 int arrays, a string array, a quoted text.
 enum Kind { Id, Int, Code, Float, Short, Long, IntArray, StringArray, Quoted };
 constexpr Kind kKinds[kColumns] = {Id,    Int,   Int,   Int,   Int,   Int,  Int,      Int,      Code,        Code,

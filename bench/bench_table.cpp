@@ -6,6 +6,7 @@
 // bytes in place into byte-range rows.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -94,25 +95,60 @@ void BM_ScanTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanTable)->Unit(benchmark::kMillisecond);
 
+// The columns of one kind, in column order, read off the shared generator's layout, so that
+// each cell is read as what the generator writes there.
+constexpr int CountOf(benchtable::Kind kind) {
+    int n = 0;
+    for (benchtable::Kind k : benchtable::kKinds) n += k == kind ? 1 : 0;
+    return n;
+}
+
+template <benchtable::Kind K>
+constexpr std::array<int, CountOf(K)> ColumnsOf() {
+    std::array<int, CountOf(K)> columns{};
+    size_t n = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        if (benchtable::kKinds[c] == K) columns[n++] = c;
+    }
+    return columns;
+}
+
+// Four-character codes are read as numbers, as the packed build types them.
+constexpr auto kIntColumns = ColumnsOf<benchtable::Int>();
+constexpr auto kCodeColumns = ColumnsOf<benchtable::Code>();
+constexpr auto kFloatColumns = ColumnsOf<benchtable::Float>();
+constexpr auto kShortColumns = ColumnsOf<benchtable::Short>();
+constexpr auto kIntArrayColumns = ColumnsOf<benchtable::IntArray>();
+static_assert(CountOf(benchtable::Id) == 1 && benchtable::kKinds[0] == benchtable::Id);
+static_assert(CountOf(benchtable::Long) == 1 && CountOf(benchtable::StringArray) == 1 &&
+              CountOf(benchtable::Quoted) == 1);
+constexpr int kLongColumn = ColumnsOf<benchtable::Long>()[0];
+constexpr int kWordsColumn = ColumnsOf<benchtable::StringArray>()[0];
+constexpr int kQuotedColumn = ColumnsOf<benchtable::Quoted>()[0];
+
 class bench_row : public quillon::MBDefineInt<bench_row> {
 public:
     static constexpr std::string_view kClassName = "bench_row";
-    int32_t ints[8] = {};
-    float floats[2] = {};
-    MBString texts[5];
-    MBArray<int32_t> arrays[2];
+    int32_t ints[kIntColumns.size()] = {};
+    int32_t codes[kCodeColumns.size()] = {};
+    float floats[kFloatColumns.size()] = {};
+    MBString shorts[kShortColumns.size()];
+    MBString longText;
+    MBArray<int32_t> arrays[kIntArrayColumns.size()];
     MBArray<MBString> words;
     MBString quoted;
 };
 
 std::unique_ptr<quillon::MBLine> ReadBenchRow(MBContext& c) {
     auto row = std::make_unique<bench_row>();
-    for (int i = 0; i < 8; ++i) row->ints[i] = c.GetInt32(1 + i);
-    for (int i = 0; i < 2; ++i) row->floats[i] = c.GetSingle(9 + i);
-    for (int i = 0; i < 5; ++i) row->texts[i] = c.GetString(11 + i);
-    for (int i = 0; i < 2; ++i) row->arrays[i] = c.GetArrayInt32(16 + i);
-    row->words = c.GetArrayString(18);
-    row->quoted = c.GetString(19);
+    for (size_t i = 0; i < kIntColumns.size(); ++i) row->ints[i] = c.GetInt32(kIntColumns[i]);
+    for (size_t i = 0; i < kCodeColumns.size(); ++i) row->codes[i] = c.GetInt32(kCodeColumns[i]);
+    for (size_t i = 0; i < kFloatColumns.size(); ++i) row->floats[i] = c.GetSingle(kFloatColumns[i]);
+    for (size_t i = 0; i < kShortColumns.size(); ++i) row->shorts[i] = c.GetString(kShortColumns[i]);
+    row->longText = c.GetString(kLongColumn);
+    for (size_t i = 0; i < kIntArrayColumns.size(); ++i) row->arrays[i] = c.GetArrayInt32(kIntArrayColumns[i]);
+    row->words = c.GetArrayString(kWordsColumn);
+    row->quoted = c.GetString(kQuotedColumn);
     row->id = c.GetInt32(0);
     return row;
 }
@@ -141,13 +177,13 @@ void BM_ConvertTable(benchmark::State& state) {
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * f.rows, benchmark::Counter::kIsRate);
 
-    // Short strings (at most 16 units) and array cells are the interned reads.
+    // The short-string columns (at most 16 units) and array cells are the interned reads.
     size_t stringReads = 0, arrayReads = 0;
     std::unordered_set<const void*> strings, arrays;
     for (int i = 0; i < bench_row::Count(); ++i) {
         const bench_row* row = bench_row::Get(i);
-        for (const MBString& s : row->texts) {
-            if (s.empty() || s.size() > 16) continue;  // UTF-8 bytes; the long column never qualifies
+        for (const MBString& s : row->shorts) {
+            if (s.empty() || s.size() > 16) continue;  // UTF-8 bytes, never more than the units
             ++stringReads;
             strings.insert(&s.str());
         }

@@ -60,12 +60,7 @@ ScriptObjectRegistry::ScriptObjectRegistry(std::shared_ptr<ScriptState> state)
     : mState(std::move(state)), mId(static_cast<uint32_t>(Registries().size())) {
     Registries().push_back(this);
     lua_State* L = mState->L();
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    mWeakTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    mWeakTableRef = NewWeakTable(L);
 
     lua_pushlightuserdata(L, &gRegistryKey);
     lua_pushlightuserdata(L, this);
@@ -83,6 +78,15 @@ ScriptObjectRegistry::~ScriptObjectRegistry() {
     lua_pushlightuserdata(L, &gRegistryKey);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+int ScriptObjectRegistry::NewWeakTable(lua_State* L) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 ScriptObjectRegistry* ScriptObjectRegistry::FromState(lua_State* L) {

@@ -52,6 +52,8 @@ public:
     int IndexOf(const void* target) const;
     // Registry reference of the weak table of live handles (index -> handle).
     int WeakTableRef() const { return mWeakTableRef; }
+    // A new table with weak values on `L`, held by the registry reference returned.
+    static int NewWeakTable(lua_State* L);
     size_t Count() const { return mCount; }
 
     // Pushes a new handle of `index` without metatable, not cached in the weak table; nil

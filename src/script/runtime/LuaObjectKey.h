@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,14 +41,16 @@ public:
     virtual const IManagedArray* AsArray() const { return nullptr; }
 };
 
-// An engine object. A weak entry is never found by its object (every push makes a new
-// one); a plain entry is, and keeps the engine object's own lifetime.
+// An engine object. A weak entry is never found through the registry's map of objects (the
+// host finds the handle a script still holds by the object's instance id); a plain entry
+// is, and keeps the engine object's own lifetime.
 class EngineObjectKey final : public LuaObjectKey {
 public:
     // `typeName`: registry name of the handles' metatable; must outlive the entry.
-    EngineObjectKey(engine::Object* obj, std::string_view typeName) : mObj(obj), mTypeName(typeName) {}
+    EngineObjectKey(engine::Object* obj, std::string_view typeName)
+        : mObj(obj), mTypeName(typeName), mId(obj ? obj->GetInstanceID() : 0) {}
 
-    // Every push of an engine object makes an entry and every collected handle drops one:
+    // Every new handle of an engine object makes an entry and every collected one drops one:
     // their blocks are kept for the next push instead of going back to the heap.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
@@ -59,10 +62,13 @@ public:
     engine::Object* EngineObject() const override { return mObj.get(); }
     const engine::Type* ObjectType() const override;
     VarObject Value() const override;
+    // The object's instance id, kept after the object is gone.
+    int32_t InstanceID() const { return mId; }
 
 private:
     engine::Ref<engine::Object> mObj;
     std::string_view mTypeName;
+    int32_t mId;
 };
 
 // Any other object, held by value: class objects by shared pointer, type objects by

@@ -200,6 +200,7 @@ bool LuaToAddonMgr::InitStep_basic() {
     mBaseState = mScriptMgr->MainState();
     mTranslator = &mScriptMgr->Registry();
     m_L = mScriptMgr->L();
+    Weak::mRefHandles = bridge::ScriptObjectRegistry::NewWeakTable(m_L);
     LuaRgsHelper::InitConverters();
     InstallStateHooks();
     InstallMetaPairs(m_L);
@@ -379,6 +380,7 @@ void LuaToAddonMgr::Reset() {
     Weak::mLastType = nullptr;
     Weak::mDictTypeMeta.clear();
     Weak::TypeInfo_Weak::weakPush = 0;
+    Weak::mRefHandles = -2;
     LuaRgsHelper::RgsRef_tostring = -1;
     LuaRgsHelper::OpenObserver = nullptr;
     mTranslator = nullptr;
@@ -701,7 +703,21 @@ void LuaToAddonMgr::Weak::TypeInfo_Weak::Put(const VarObject& v) { Put(v.EngineO
 void LuaToAddonMgr::Weak::TypeInfo_Weak::PutWeak(engine::Object* obj) {
     // Rules are kept per exact type: `classType` is the object's own.
     assert(&obj->GetType() == classType);
-    PushWeakHandle(obj, *classType, meta);
+    lua_State* L = m_L;
+    const int32_t id = obj->GetInstanceID();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, mRefHandles);
+    lua_rawgeti(L, -1, id);
+    // The slot's handle serves only while its entry still holds this very object: a handle
+    // of a destroyed object, or of another that had the id, is replaced.
+    const int index = mTranslator->HandleIndex(L, -1);
+    const bridge::ObjectKey* key = index < 0 ? nullptr : mTranslator->Get(index);
+    if (!key || key->Target() != obj) {
+        lua_pop(L, 1);
+        PushWeakHandle(obj, *classType, meta);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, id);
+    }
+    lua_replace(L, -2);
     ++weakPush;
 }
 
@@ -774,10 +790,25 @@ LuaObjectKey* LuaToAddonMgr::Weak::GetObject(lua_State* L, int idx) {
     auto* key = dynamic_cast<LuaObjectKey*>(registry->Get(index));
     if (!key) return nullptr;
     if (key->IsGone()) {
+        const auto* engineKey = dynamic_cast<const EngineObjectKey*>(key);
+        const int32_t id = engineKey ? engineKey->InstanceID() : 0;
         registry->Remove(index);
+        if (engineKey) ForgetHandle(L, id, idx);
         return nullptr;
     }
     return key;
+}
+
+void LuaToAddonMgr::Weak::ForgetHandle(lua_State* L, int32_t id, int idx) {
+    if (mRefHandles == -2) return;
+    if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, mRefHandles);
+    lua_rawgeti(L, -1, id);
+    if (lua_rawequal(L, -1, idx)) {
+        lua_pushnil(L);
+        lua_rawseti(L, -3, id);
+    }
+    lua_pop(L, 2);
 }
 
 void LuaToAddonMgr::Weak::PushMetaObject(engine::Object* o, int metaRef) {

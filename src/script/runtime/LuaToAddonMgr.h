@@ -213,7 +213,8 @@ public:
             std::unique_ptr<TypeInfo> New(const engine::Type& t) override;
         };
 
-        // Engine objects, held weakly: a new handle for every push, counted.
+        // Engine objects, held weakly: the handle the script still holds for the object, else
+        // a new one; every push counted.
         class TypeInfo_Weak : public TypeInfo {
         public:
             using TypeInfo::TypeInfo;
@@ -236,6 +237,9 @@ public:
         };
 
         static constexpr int kCapacity = 100;
+        // Registry reference of the weak-valued table of handles by instance id; -2 without
+        // a state. A slot whose handle no longer reads as its object is never handed out.
+        static inline int mRefHandles = -2;
         static inline std::unordered_map<const engine::Type*, int> mDictTypeMeta;
         static inline std::unordered_map<const engine::Type*, std::unique_ptr<TypeInfo>> mDictTypeInfos;
         // The rule found last and its type: pushes come in runs of one type, and a lookup
@@ -265,6 +269,8 @@ public:
         // engine object that was destroyed, whose entry is dropped.
         static LuaObjectKey* GetObject(int idx);
         static LuaObjectKey* GetObject(lua_State* L, int idx);
+        // Drops the slot of instance `id` when it holds the handle at `idx` of `L`.
+        static void ForgetHandle(lua_State* L, int32_t id, int idx);
         static void PushMetaObject(engine::Object* o, int metaRef);
         static void PushMetaObject(const VarObject& o, int metaRef);
         static void RefObject_Push(engine::Object* obj, int& luaRef);

@@ -327,22 +327,29 @@ TEST_F(LuaToAddonMgrTest, EngineObjectsPassAsWeakHandles) {
     const size_t entriesBefore = LuaToAddonMgr::mTranslator->Count();
     LuaToAddonMgr::PushObject(go);
     LuaToAddonMgr::PushObject(go);
-    EXPECT_FALSE(lua_rawequal(L, 1, 2)) << "every push makes a new handle";
+    // While the script holds a handle, pushing its object again gives that handle; every
+    // push still counts.
+    EXPECT_TRUE(lua_rawequal(L, 1, 2)) << "a push gives the handle the script holds";
     EXPECT_EQ(Weak::TypeInfo_Weak::weakPush, pushesBefore + 2);
     ASSERT_NE(Weak::GetObject(1), nullptr);
     EXPECT_EQ(Weak::GetObject(1)->EngineObject(), go);
-    EXPECT_EQ(Weak::GetObject(2)->EngineObject(), go);
     EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(2), go);
-    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore + 2);
+    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore + 1);
+    // So scripts compare handles and key tables by them as by the object.
+    lua_setglobal(L, "a");
+    lua_setglobal(L, "b");
+    LuaToAddonMgr::PushObject(go);
+    lua_setglobal(L, "c");
+    EXPECT_EQ(Eval("a == b and b == c and ({[a] = 1})[c] == 1"), "true");
 
-    // The handle does not keep the object; once it is gone both read null, each read
-    // dropping its own entry.
+    // The handle does not keep the object; once it is gone the handle reads null, the read
+    // dropping its entry.
     engine::Object::Destroy(go);
     player->Step(1.0f / 60);
+    lua_getglobal(L, "a");
     EXPECT_EQ(Weak::GetObject(1), nullptr);
-    EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore + 1);
-    EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(2), nullptr);
     EXPECT_EQ(LuaToAddonMgr::mTranslator->Count(), entriesBefore);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(1), nullptr);
     lua_settop(L, 0);
 
     // A destroyed object (a weak reference reading null) pushes nil and counts nothing.
@@ -350,8 +357,75 @@ TEST_F(LuaToAddonMgrTest, EngineObjectsPassAsWeakHandles) {
     engine::Object::DestroyImmediate(gone.get());
     LuaToAddonMgr::PushObject(gone.get());
     EXPECT_TRUE(lua_isnil(L, -1));
-    EXPECT_EQ(Weak::TypeInfo_Weak::weakPush, pushesBefore + 2);
+    EXPECT_EQ(Weak::TypeInfo_Weak::weakPush, pushesBefore + 3);
     lua_settop(L, 0);
+}
+
+// The handle kept for an object lives exactly as long as the script holds it and the object
+// lives, and never stands for another object.
+TEST_F(LuaToAddonMgrTest, AKeptHandleGoesWithTheScriptsHoldAndWithItsObject) {
+    StartHost();
+    auto entries = [] { return LuaToAddonMgr::mTranslator->Count(); };
+    // The slot of `id` in the table of kept handles, on top.
+    auto pushSlot = [&](int32_t id) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Weak::mRefHandles);
+        lua_rawgeti(L, -1, id);
+        lua_remove(L, -2);
+    };
+    auto collect = [&] { lua_gc(L, LUA_GCCOLLECT, 0); };
+
+    // Let go by the script: collected with its entry, and the next push makes a new one.
+    engine::GameObject* go = engine::GameObject::Create("box");
+    const int32_t id = go->GetInstanceID();
+    const size_t before = entries();
+    LuaToAddonMgr::PushObject(go);
+    lua_pop(L, 1);
+    collect();
+    EXPECT_EQ(entries(), before);
+    pushSlot(id);
+    EXPECT_TRUE(lua_isnil(L, -1)) << "the collected handle left its slot";
+    lua_pop(L, 1);
+    LuaToAddonMgr::PushObject(go);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(-1), go);
+    EXPECT_EQ(entries(), before + 1);
+    // Held by the script: it outlives collections and comes back.
+    lua_setglobal(L, "held");
+    collect();
+    LuaToAddonMgr::PushObject(go);
+    lua_getglobal(L, "held");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    EXPECT_EQ(entries(), before + 1);
+    lua_settop(L, 0);
+
+    // Destroyed: the read that finds it gone also drops its slot.
+    engine::Object::DestroyImmediate(go);
+    lua_getglobal(L, "held");
+    EXPECT_EQ(Weak::GetObject(-1), nullptr);
+    pushSlot(id);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+
+    // A slot whose handle holds another object (as when an id comes back for a new object)
+    // is never handed out: the object gets its own handle, the old one keeps its object.
+    // Both for a live holder and for one destroyed but not read since.
+    engine::GameObject* first = engine::GameObject::Create("first");
+    for (const bool destroyFirst : {false, true}) {
+        SCOPED_TRACE(destroyFirst ? "holder destroyed" : "holder alive");
+        engine::GameObject* next = engine::GameObject::Create("next");
+        LuaToAddonMgr::PushObject(first);  // slot 1: the old handle
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Weak::mRefHandles);
+        lua_pushvalue(L, 1);
+        lua_rawseti(L, -2, next->GetInstanceID());
+        lua_pop(L, 1);
+        if (destroyFirst) engine::Object::DestroyImmediate(first);
+        LuaToAddonMgr::PushObject(next);
+        EXPECT_FALSE(lua_rawequal(L, 1, 2));
+        EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(2), next);
+        EXPECT_EQ(LuaRgsHelper::Get<engine::GameObject*>(1), destroyFirst ? nullptr : first);
+        pushSlot(next->GetInstanceID());
+        EXPECT_TRUE(lua_rawequal(L, 2, -1)) << "the new handle took the slot";
+        lua_settop(L, 0);
+    }
 }
 
 TEST_F(LuaToAddonMgrTest, EveryEngineTypeGetsItsOwnWeakRuleAndMetatable) {
