@@ -178,6 +178,19 @@ TEST_F(QuillonTest, StartThatFailsEndsWithStatusOneAndSaysWhat) {
     }
 }
 
+TEST_F(QuillonTest, ARunThatEndsDuringTheStartQuitsCleanly) {
+    // The load sequence and the table load are still running at the quit: what they hold
+    // goes back before the statics do (the sanitizer build reports any fault at exit).
+    const std::vector<std::string> cases[] = {{"--frames", "4", "--fps", "60"}, {"--seconds", "0.055"}};
+    for (const std::vector<std::string>& limit : cases) {
+        SCOPED_TRACE(::testing::PrintToString(limit));
+        Fresh();
+        const Result r = Run(limit);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_THAT(r.output, ::testing::Not(HasSubstr("Sanitizer")));
+    }
+}
+
 TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
     struct Case {
         const char* what;
