@@ -2,17 +2,21 @@
 // Exit status: 0 after a normal run, 1 when the start failed or a frame ran past the
 // run's limit (the last log line says which), 2 for bad options.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
@@ -97,6 +101,9 @@ constexpr double kMaxSeconds = 100000000;
 // A frame of a run with a limit may take as long as the whole limit, and never less
 // than this, before the watchdog takes it for a script that never returns.
 constexpr double kMinFrameSeconds = 2;
+// How long past that a frame the count hook could not stop may go on before the
+// process ends without its quit.
+constexpr int kBackstopSeconds = 3;
 
 bool ParseInt(std::string_view text, int& out) {
     char* end = nullptr;
@@ -230,12 +237,16 @@ Options Parse(int argc, char** argv) {
 struct Watchdog {
     using Clock = std::chrono::steady_clock;
     Clock::duration budget{};
-    Clock::time_point deadline = Clock::time_point::max();
+    // Read by the backstop's thread; the time never moves back.
+    std::atomic<Clock::rep> deadline{Clock::time_point::max().time_since_epoch().count()};
     std::string message;
     bool fired = false;
 
     void Arm() {
-        if (!fired) deadline = Clock::now() + budget;
+        if (!fired) deadline.store((Clock::now() + budget).time_since_epoch().count(), std::memory_order_relaxed);
+    }
+    Clock::time_point Deadline() const {
+        return Clock::time_point(Clock::duration(deadline.load(std::memory_order_relaxed)));
     }
 };
 
@@ -244,14 +255,72 @@ Watchdog gWatchdog;
 // Once past the deadline, every script of the frame (and of the quit) gets the error.
 const char* CheckWatchdog() {
     if (!gWatchdog.fired) {
-        if (Watchdog::Clock::now() < gWatchdog.deadline) return nullptr;
+        if (Watchdog::Clock::now() < gWatchdog.Deadline()) return nullptr;
         gWatchdog.fired = true;
         if (engine::Player* player = engine::Player::Current()) player->RequestQuit();
     }
     return gWatchdog.message.c_str();
 }
 
-void SetUpWatchdog(const Options& o) {
+// The watchdog's last resort, on a thread of its own: some scripts never give the count
+// hook its turn (one that removed the hook, an error handler, which runs with hooks off,
+// a C call that does not return soon: a pattern search, a huge string, a command). When
+// a frame, or the quit after a fired watchdog, is still running kBackstopSeconds past
+// the deadline, it writes the watchdog line after what the log holds and ends the
+// process at once with status 1, without its quit.
+class Backstop {
+public:
+    Backstop() = default;
+    Backstop(const Backstop&) = delete;
+    Backstop& operator=(const Backstop&) = delete;
+    ~Backstop() {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mStop = true;
+        }
+        mWake.notify_all();
+        if (mThread.joinable()) mThread.join();
+    }
+
+    void Start(Watchdog::Clock::duration grace, std::string line) {
+        mGrace = grace;
+        mLine = std::move(line);
+        mThread = std::thread([this] { Run(); });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> guard(mLock);
+        while (!mStop) {
+            const Watchdog::Clock::time_point deadline = gWatchdog.Deadline();
+            if (deadline == Watchdog::Clock::time_point::max()) {
+                mWake.wait_for(guard, mGrace);  // not armed yet
+                continue;
+            }
+            const Watchdog::Clock::time_point end = deadline + mGrace;
+            if (Watchdog::Clock::now() < end) {
+                // The frames arm a later deadline meanwhile: looked at again when this one is due.
+                mWake.wait_until(guard, end);
+                continue;
+            }
+            // Under the output's lock to the end, so nothing comes after the line.
+            flockfile(stdout);
+            std::fflush(stdout);
+            std::fputs(mLine.c_str(), stdout);
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+    }
+
+    Watchdog::Clock::duration mGrace{};
+    std::string mLine;
+    std::mutex mLock;
+    std::condition_variable mWake;
+    bool mStop = false;
+    std::thread mThread;
+};
+
+void SetUpWatchdog(const Options& o, Backstop& backstop) {
     if (o.limit.empty()) return;
     const int fps = o.fps > 0 ? o.fps : quillon::GameGlobal::FPS;
     const double limit = o.seconds >= 0 ? o.seconds : static_cast<double>(o.frames) / fps;
@@ -259,6 +328,8 @@ void SetUpWatchdog(const Options& o) {
         std::chrono::duration<double>(std::max(limit, kMinFrameSeconds)));
     gWatchdog.message = "watchdog: a frame ran past the limit " + o.limit;
     bridge::ScriptStateManager::SetWatchdog(CheckWatchdog);
+    backstop.Start(std::chrono::seconds(kBackstopSeconds),
+                   std::string(engine::Debug::LevelName(engine::LogType::Error)) + ": " + gWatchdog.message + "\n");
 }
 
 // The last line of a run that failed: what failed, one line.
@@ -280,6 +351,8 @@ int main(int argc, char** argv) {
     });
     quillon::FWDebugUtil::EnableLog = options.log;
 
+    // Made before the player so that it watches until the player has gone.
+    Backstop backstop;
     engine::Player::Options playerOptions;
     playerOptions.steppedClock = options.fps > 0;
     engine::Player player(playerOptions);
@@ -305,7 +378,7 @@ int main(int argc, char** argv) {
     engine::Application::set_dataPath(appDir + "/data");
     engine::Application::set_persistentDataPath(dataDir);
     if (!options.resources.empty()) engine::Application::set_resourcesPath(fs::absolute(options.resources).string());
-    SetUpWatchdog(options);
+    SetUpWatchdog(options, backstop);
 
     engine::Settings::Load(appDir + "/base.apk");
     for (const auto& [name, value] : options.settings) engine::Settings::Override(name, value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace quillon::GM_TOOL {
 namespace {
@@ -41,6 +42,15 @@ TcpMessage MakeMessage(const uint8_t* p, uint32_t textSize, uint32_t dataSize) {
     return m;
 }
 
+// The head and text part of a frame whose data part has `dataSize` bytes.
+std::shared_ptr<std::vector<uint8_t>> TextFrame(std::string_view t, size_t dataSize) {
+    auto frame = std::make_shared<std::vector<uint8_t>>(GMTcpStream::k_pkg_head_size + t.size());
+    WriteU32(frame->data(), static_cast<uint32_t>(t.size()));
+    WriteU32(frame->data() + 4, static_cast<uint32_t>(dataSize));
+    std::memcpy(frame->data() + GMTcpStream::k_pkg_head_size, t.data(), t.size());
+    return frame;
+}
+
 }  // namespace
 
 GMTcpStream::GMTcpStream(std::unique_ptr<host::TcpSocket> socket)
@@ -72,18 +82,66 @@ void GMTcpStream::SendText(std::string_view t, std::span<const uint8_t> affix, i
         if (dataSize > k_pkg_data_max) TooLong(dataSize);
         if (dataSize > affix.size() - dataStart) throw std::out_of_range("TCPStream affix out of range");
     }
-    auto frame = std::make_shared<std::vector<uint8_t>>(k_pkg_head_size + t.size());
-    WriteU32(frame->data(), static_cast<uint32_t>(t.size()));
-    WriteU32(frame->data() + 4, static_cast<uint32_t>(dataSize));
-    std::memcpy(frame->data() + k_pkg_head_size, t.data(), t.size());
-    std::shared_ptr<std::vector<uint8_t>> data;
-    if (dataSize > 0) data = std::make_shared<std::vector<uint8_t>>(affix.begin() + dataStart, affix.begin() + dataStart + dataSize);
+    PendingSend send{TextFrame(t, dataSize), nullptr};
+    if (dataSize > 0) {
+        send.data = std::make_shared<std::vector<uint8_t>>(affix.begin() + dataStart, affix.begin() + dataStart + dataSize);
+    }
+    const size_t cost = SendCost(send);
 
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_socket) return;
+    m_sendqueue.push_back(std::move(send));
+    m_send_waiting += cost;
+    // A tool that does not read: the oldest waiting frames go, never the newest.
+    while (m_send_waiting + m_send_in_flight > kQueueBudget && m_sendqueue.size() > 1) {
+        m_send_waiting -= SendCost(m_sendqueue.front());
+        m_sendqueue.pop_front();
+        ++m_send_dropped;
+    }
+    PumpSendsLocked();
+}
+
+size_t GMTcpStream::SendCost(const PendingSend& send) {
+    return kFrameCost + send.frame->size() + (send.data ? send.data->size() : 0);
+}
+
+void GMTcpStream::PumpSendsLocked() {
+    while (m_socket && !m_sendqueue.empty() && m_send_in_flight < kSendInFlight) {
+        if (m_send_dropped > 0) {
+            // In the place of the frames that went.
+            if (m_drop_note) SendLocked(TextFrame(m_drop_note(m_send_dropped), 0));
+            m_send_dropped = 0;
+        }
+        PendingSend next = std::move(m_sendqueue.front());
+        m_sendqueue.pop_front();
+        m_send_waiting -= SendCost(next);
+        SendLocked(std::move(next.frame));
+        if (next.data) SendLocked(std::move(next.data));
+    }
+}
+
+void GMTcpStream::SendLocked(std::shared_ptr<std::vector<uint8_t>> bytes) {
+    const size_t size = bytes->size();
+    m_send_in_flight += size;
     // A failed send leaves the connection as it is; a receive notices a dead peer.
-    m_socket->BeginSend(frame, 0, frame->size(), nullptr);
-    if (data) m_socket->BeginSend(data, 0, data->size(), nullptr);
+    m_socket->BeginSend(std::move(bytes), 0, size, [this, size](const std::string&) { OnSent(size); });
+}
+
+void GMTcpStream::OnSent(size_t bytes) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_socket) return;
+    m_send_in_flight -= bytes;
+    PumpSendsLocked();
+}
+
+void GMTcpStream::SetDropNote(std::function<std::string(size_t dropped)> note) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_drop_note = std::move(note);
+}
+
+uint32_t GMTcpStream::TakeRefusedPart() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_refused_part, 0);
 }
 
 std::span<uint8_t> GMTcpStream::ReceiveRoom() {
@@ -103,23 +161,25 @@ void GMTcpStream::DoRecvLocked(size_t c) {
     m_recv_size += c;
     if (!m_buffer_shadow.empty()) {
         if (m_recv_size >= m_buffer_shadow.size()) {
-            m_msgqueue.push_back(MakeMessage(m_buffer_shadow.data(), m_text_size, m_data_size));
+            QueueLocked(m_buffer_shadow.data(), m_text_size, m_data_size);
             std::vector<uint8_t>().swap(m_buffer_shadow);
             m_recv_size = 0;
         }
     } else {
         size_t pos = 0;
-        while (m_recv_size - pos >= k_pkg_head_size) {
+        // Once paused, the frames still held wait in the buffer for the drain.
+        while (!m_recv_paused && m_recv_size - pos >= k_pkg_head_size) {
             const uint8_t* head = m_buffer.data() + pos;
             const uint32_t t = ReadU32(head);
             const uint32_t d = ReadU32(head + 4);
             if (t > k_pkg_data_max || d > k_pkg_data_max) {
+                m_refused_part = std::max(t, d);
                 CloseLocked();
                 return;
             }
             const size_t frame = k_pkg_head_size + t + d;
             if (m_recv_size - pos >= frame) {
-                m_msgqueue.push_back(MakeMessage(head + k_pkg_head_size, t, d));
+                QueueLocked(head + k_pkg_head_size, t, d);
                 pos += frame;
                 continue;
             }
@@ -139,7 +199,13 @@ void GMTcpStream::DoRecvLocked(size_t c) {
             m_recv_size -= pos;
         }
     }
-    BeginReceiveLocked();
+    if (!m_recv_paused) BeginReceiveLocked();
+}
+
+void GMTcpStream::QueueLocked(const uint8_t* p, uint32_t textSize, uint32_t dataSize) {
+    m_msgqueue.push_back(MakeMessage(p, textSize, dataSize));
+    m_queued_cost += kFrameCost + textSize + dataSize;
+    if (m_queued_cost >= kQueueBudget) m_recv_paused = true;
 }
 
 void GMTcpStream::BeginReceiveLocked() {
@@ -166,6 +232,12 @@ bool GMTcpStream::Peek() {
     if (!m_msgqueue.empty()) {
         TopMsg = std::move(m_msgqueue.front());
         m_msgqueue.pop_front();
+        return true;
+    }
+    m_queued_cost = 0;
+    if (m_recv_paused) {
+        m_recv_paused = false;
+        DoRecvLocked(0);  // the frames held back, then the next receive
     }
     return true;
 }
@@ -185,6 +257,8 @@ void GMTcpStream::CloseLocked() {
     std::vector<uint8_t>().swap(m_buffer_shadow);
     m_msgqueue.clear();
     m_recv_size = 0;
+    m_sendqueue.clear();
+    m_send_waiting = 0;
 }
 
 bool GMTcpStream::Connected() {

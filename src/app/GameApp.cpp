@@ -109,10 +109,14 @@ void GameApp::OnApplicationQuit() {
     GameGlobal::IsAppExit = true;
     HTTPWrapMgr::Destroy();
     CloudAnalyticsMgr::ReleaseApp();
+    GameAppLoad::Teardown();
 }
 
 void GameApp::OnDestroy() {
-    if (!GameGlobal::IsAppExit) HTTPWrapMgr::Destroy();
+    if (!GameGlobal::IsAppExit) {
+        HTTPWrapMgr::Destroy();
+        GameAppLoad::Teardown();
+    }
 }
 
 void GameApp::StartFailed(std::string_view what) {

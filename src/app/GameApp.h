@@ -2,7 +2,8 @@
 // creation it sets up the process-wide services, on its first frame it starts the
 // load sequence or the updater, every frame it turns the quit keys into a script
 // event, every fixed step after start it lets the UI root collect an idle
-// background frame, and on quit it shuts the HTTP queue and analytics down.
+// background frame, and on quit it shuts the HTTP queue and analytics down and ends
+// an unfinished start before the scene goes.
 #pragma once
 
 #include <cstdint>

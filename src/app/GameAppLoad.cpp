@@ -125,6 +125,13 @@ void GameAppLoad::Finish() {
     FWDebugUtil::LogNote("GameAppLoad: total time : {0}ms", GameApp::GetTickCount() - mInitTick);
 }
 
+void GameAppLoad::Teardown() {
+    // The routines hold both loads as well: stopped first, so that both go here.
+    if (GameApp* app = GameApp::mInstance.get()) app->StopAllCoroutines();
+    mInstance.reset();
+    MBLoadAssistor::mInstance.reset();
+}
+
 int GameAppLoad::PostRequest(std::string_view name) {
     Request* request = AssetBundleManager::LoadAsync(name, engine::Object::StaticType());
     if (request) {

@@ -79,6 +79,11 @@ public:
 
     // Drops the running sequence (tests and a fresh start).
     static void Reset() { mInstance.reset(); }
+    // Ends the start at quit, before the scene and the statics go: the routines on the
+    // root object stop, so the sequence and the data-table load it started let go of
+    // their requests, table reads and ticker now, while the loader, the request pools
+    // and the script host they hand them back to still exist.
+    static void Teardown();
 
 private:
     static engine::Routine LoadRoutine(std::shared_ptr<GameAppLoad> self);

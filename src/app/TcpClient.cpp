@@ -29,6 +29,20 @@ constexpr size_t kMovedLinesCapacity = 64;
 // rather than failing.
 std::string Dump(const OrderedJson& event) { return event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
+std::string LogEvent(LOG_TYPE t, std::string text) {
+    OrderedJson event;
+    event["event"] = "log";
+    event["type"] = LogTypeName(t);
+    event["text"] = std::move(text);
+    return Dump(event);
+}
+
+// The line sent in the place of log lines that a tool which does not read made the link drop.
+std::string DropNote(size_t dropped) {
+    return LogEvent(LOG_TYPE::Warning, "GMTool link: " + std::to_string(dropped) +
+                                           " log lines dropped while the tool did not read");
+}
+
 }  // namespace
 
 std::string TcpClient::ConfigPath() { return AssetBundleUri::m_dir_root() + std::string(kConfigFile); }
@@ -158,7 +172,14 @@ void TcpClient::OnDestroy() {
 
 void TcpClient::Update() {
     if (instance != this) return;
+    if (m_tcpstream) {
+        if (const uint32_t part = m_tcpstream->TakeRefusedPart()) {
+            FWDebugUtil::LogError("GMTool link closed: the tool sent a frame part of {0} bytes, more than {1}", part,
+                                  GMTcpStream::k_pkg_data_max);
+        }
+    }
     if (m_tcpstream && m_tcpstream->Connected()) {
+        // Bounded: the socket thread stops reading once a budget of frames waits here.
         while (m_tcpstream->Peek() && m_tcpstream->TopMsg) {
         }
         return;
@@ -179,6 +200,7 @@ void TcpClient::Update() {
 void TcpClient::OnConnected() {
     try {
         m_tcpstream = std::make_unique<GMTcpStream>(std::move(m_connection));
+        m_tcpstream->SetDropNote(DropNote);
         m_tcpstream->Start();
         fprintf(LOG_TYPE::Warning, "GMTool client connected", {});
         LogTool::RegisterVerboseLogs();
@@ -224,12 +246,9 @@ void TcpClient::fprintf(LOG_TYPE t, std::string_view msg, std::span<const FWArg>
     if (!client || !m_cachedPacket) return;
     // Nothing is formatted for a line that is dropped.
     if (!client->m_tcpstream || !client->m_tcpstream->Connected()) return;
-    OrderedJson event;
-    event["event"] = "log";
-    event["type"] = LogTypeName(t);
-    event["text"] = FWDebugUtil::FormatLine(msg, args);
+    const std::string event = LogEvent(t, FWDebugUtil::FormatLine(msg, args));
     try {
-        client->m_tcpstream->SendText(Dump(event));
+        client->m_tcpstream->SendText(event);
     } catch (const std::length_error& e) {
         // Straight to the engine's log: a line about a lost line must not go the same way.
         engine::Debug::LogError(std::string("GMTool log line dropped, ") + e.what());

@@ -1,7 +1,8 @@
 // Link to the developer tool: the component on the root object that connects out over
 // TCP (port 37406), announces the device once connected, and sends every log line of
 // the game and every engine log message to the tool as a JSON event; lines are dropped,
-// unformatted, while no tool is connected. Frames from the tool are read and discarded.
+// unformatted, while no tool is connected. Frames from the tool are read and discarded;
+// the stream bounds what a flooding tool or one that never reads may cost (GMTcpStream).
 // The tool's address is "server_ip" of `gh/GMTool.json` under the persistent root, else
 // the deployment setting "gmtool_server_ip" (default 127.0.0.1, so a machine with no
 // tool configured connects nowhere else). A failed first attempt is silent; attempts

@@ -16,7 +16,7 @@
 namespace quillon {
 namespace {
 
-// Linux keeps 15 bytes of a thread's name: the longest prefix that fits.
+// Linux keeps 15 bytes of a thread's name, and refuses a longer one.
 void SetThreadName(std::thread& t, std::string_view name) {
     constexpr size_t kMax = 15;
     const std::string shortName(name.substr(0, kMax));
@@ -233,11 +233,11 @@ void AssetBundleWorker::StartThread() {
     mIsStop = false;
     workEvent.Reset();
     thread = std::thread(&AssetBundleWorker::ThreadProc1, this);
-    SetThreadName(thread, cThreadName);
+    SetThreadName(thread, cThreadSystemName);
     work2enabled = false;
     work2Event.Reset();
     thread2 = std::thread(&AssetBundleWorker::ThreadProc2, this);
-    SetThreadName(thread2, cThreadName2);
+    SetThreadName(thread2, cThreadSystemName2);
 }
 
 void AssetBundleWorker::StopThread() {

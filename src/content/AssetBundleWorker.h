@@ -58,10 +58,12 @@ public:
     static constexpr int32_t cBudgetStarting = 100;
     static constexpr int32_t cBudgetRunning = 2;
     static constexpr size_t cCapacity = 50;
-    // The loader threads' names; the system's thread list keeps what fits of each
-    // (15 bytes on Linux).
+    // The loader threads' names, and the short ones the system's thread list shows
+    // (it keeps 15 bytes on Linux, which would leave both as "Quillon Asset A").
     static constexpr std::string_view cThreadName = "Quillon Asset Async Load";
     static constexpr std::string_view cThreadName2 = "Quillon Asset Async Load2";
+    static constexpr std::string_view cThreadSystemName = "Quillon Asset 1";
+    static constexpr std::string_view cThreadSystemName2 = "Quillon Asset 2";
 
     static inline AssetBundleWorker* mInstance = nullptr;
     // The gate of the second loader thread.

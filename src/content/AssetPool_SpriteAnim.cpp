@@ -83,8 +83,9 @@ void AssetPool_SpriteAnim::FreeRequest(std::unique_ptr<Request> req) {
 bool AssetPool_SpriteAnim::Play(SpriteAnim* animator, std::string_view clipname, float speed) {
     if (!animator) return false;
     const CachePtr& cache = Get(animator, clipname, clipname);
-    // A clip whose load failed will never play: no use queueing it and answering yes.
-    if (!cache || cache->IsFail()) return false;
+    // A clip whose load failed is queued too: the next tick consumes the play without
+    // playing it, as it does for a load that fails while plays wait.
+    if (!cache) return false;
     if (cache->IsDone() && !animator->HaveAnimationRequest()) {
         engine::AnimationClip* clip = AsClip(cache);
         if (!clip) return false;

@@ -43,7 +43,12 @@ RawAsset* ContentOf(const Request* req) {
 }  // namespace
 
 MBLoadAssistor::MBLoadAssistor() = default;
-MBLoadAssistor::~MBLoadAssistor() = default;
+// A load that ends before its routine does (a quit during the start) still holds reads:
+// they go back here. The root object's quit drops the load before the scene goes, so the
+// contents they brought still exist.
+MBLoadAssistor::~MBLoadAssistor() {
+    for (TableInfo& info : mTableInfos) DropFiles(info);
+}
 
 // ---- Start and state
 

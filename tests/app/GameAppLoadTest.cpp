@@ -17,6 +17,7 @@
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleWorker.h"
 #include "content/Request.h"
+#include "data/MBLoadAssistor.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -428,6 +429,35 @@ TEST_F(GameAppLoadTest, UncollectedRequestsAreReleasedWithTheSequence) {
     EXPECT_EQ(r->RefCount, 0);
     EXPECT_EQ(r->mAssetInfo, nullptr);
     EXPECT_EQ(AssetBundleManager::RequestCount(), 0);
+}
+
+TEST_F(GameAppLoadTest, AQuitDuringTheStartLetsGoOfWhatTheSequenceAndTheTableLoadHold) {
+    // Left to static destruction, both would hand their requests back to pools already gone.
+    auto ticker = std::make_shared<FakeTicker>(std::vector<std::vector<bool>>{{false}});
+    GameAppLoad::StartLoad();
+    GameAppLoad::AppLoad_SetTicker(ticker);
+    ASSERT_EQ(GameAppLoad::AppLoad_PostRequest(std::vector<std::string>{"png/never"}), 1);
+    quillon::Request* posted = GameAppLoad::mInstance->mRequestInfos[0].request;
+    quillon::Request* read = AssetBundleManager::LoadAsync("png/other");
+    ASSERT_NE(read, nullptr);
+    for (int i = 0; i < 10 && !(posted->IsDone() && read->IsDone() && !ticker->calls.empty()); ++i) {
+        player->Step(kFrame);
+    }
+    ASSERT_TRUE(posted->IsDone() && read->IsDone());
+    ASSERT_FALSE(ticker->calls.empty()) << "the sequence is ticking";
+    // A table load still holding a finished read, as one stopped between two tables does.
+    auto tables = std::make_shared<quillon::MBLoadAssistor>();
+    tables->mTableInfos.emplace_back().filesReq.push_back(read);
+    quillon::MBLoadAssistor::mInstance = std::move(tables);
+
+    player->Quit();
+    EXPECT_EQ(GameAppLoad::mInstance, nullptr);
+    EXPECT_EQ(quillon::MBLoadAssistor::mInstance, nullptr);
+    EXPECT_EQ(ticker.use_count(), 1) << "the ticker handle is let go";
+    for (quillon::Request* r : {posted, read}) {
+        EXPECT_EQ(r->RefCount, 0);
+        EXPECT_EQ(r->mAssetInfo, nullptr) << "back in its pool";
+    }
 }
 
 TEST_F(GameAppLoadTest, SocialSdkIsInitialisedOnceAndActivatedOnEverySetUp) {

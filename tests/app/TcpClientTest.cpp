@@ -82,6 +82,13 @@ protected:
         ASSERT_TRUE(tool.Accept());
         ASSERT_TRUE(StepUntil(player, [] { return TcpClient::Connected(); }));
     }
+    // Connects and reads the two frames every connection begins with.
+    void ConnectPastTheGreeting() {
+        Connect();
+        std::string text;
+        ASSERT_TRUE(tool.ReadFrame(text));
+        ASSERT_TRUE(tool.ReadFrame(text));
+    }
 
     LoopbackListener tool;
     engine::Player player;
@@ -140,10 +147,8 @@ TEST_F(TcpClientTest, ConnectsAnnouncesTheDeviceAndSendsOnlyLaterLines) {
 }
 
 TEST_F(TcpClientTest, ALineTooLongForAFrameIsDroppedWithOneEngineErrorLine) {
-    Connect();
+    ConnectPastTheGreeting();
     std::string text;
-    ASSERT_TRUE(tool.ReadFrame(text));
-    ASSERT_TRUE(tool.ReadFrame(text));
 
     testsupport::LogCapture engineLog(false);
     const std::string huge(GMTcpStream::k_pkg_data_max / GMTcpStream::kBytesPerUnit + 1, 'x');
@@ -160,18 +165,74 @@ TEST_F(TcpClientTest, ALineTooLongForAFrameIsDroppedWithOneEngineErrorLine) {
     EXPECT_EQ(text, LogEvent("Note", "still here"));
 }
 
-TEST_F(TcpClientTest, APartOverTheLimitFromTheToolClosesTheStream) {
+TEST_F(TcpClientTest, APartOverTheLimitFromTheToolClosesTheStreamWithALogLine) {
     Connect();
+    testsupport::LogCapture log;
     std::vector<uint8_t> head = testsupport::Frame("");
     head[2] = 0x20;  // T = 2097152
     head[0] = 0x01;  // + 1
     ASSERT_TRUE(tool.Write(head));
     EXPECT_TRUE(StepUntil(player, [] { return !TcpClient::Connected(); }));
     EXPECT_TRUE(tool.PeerClosed());
+    player.Step(kFrame);
+    EXPECT_EQ(log.Count("GMTool link closed: the tool sent a frame part of 2097153 bytes, more than 2097152"), 1)
+        << log.Dump();
     // Lines are dropped from now on, and no reconnect follows by itself.
     FWDebugUtil::LogNote("dropped");
     for (int i = 0; i < 10; ++i) player.Step(kFrame);
     EXPECT_FALSE(TcpClient::Connected());
+}
+
+TEST_F(TcpClientTest, AFloodFromTheToolWaitsInTheSocketWhileTheGameHoldsWhatItMayTake) {
+    Connect();
+    // 24 MiB of empty frames: three million messages, some 200 MB if all were taken at once.
+    const std::vector<uint8_t> empty = testsupport::Frame("");
+    std::vector<uint8_t> flood;
+    flood.reserve(24 << 20);
+    while (flood.size() < flood.capacity()) flood.insert(flood.end(), empty.begin(), empty.end());
+    size_t sent = tool.WriteSome(flood, 300);
+    EXPECT_LT(sent, flood.size()) << "the link read it all while the game took nothing";
+    // Each frame drains what waits, and the link reads on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(6 * testsupport::kNetworkWaitMs);
+    while (sent < flood.size() && std::chrono::steady_clock::now() < deadline) {
+        player.Step(kFrame);
+        sent += tool.WriteSome(std::span(flood).subspan(sent), 2);
+    }
+    EXPECT_EQ(sent, flood.size());
+    player.Step(kFrame);
+    EXPECT_TRUE(TcpClient::Connected());
+}
+
+TEST_F(TcpClientTest, AToolThatDoesNotReadCostsTheOldestLinesAndIsToldHowMany) {
+    ConnectPastTheGreeting();
+    // 20 MB of lines, more than the sockets and the link hold together.
+    constexpr int kLines = 20000;
+    const std::string pad(1000, 'p');
+    for (int i = 0; i < kLines; ++i) FWDebugUtil::LogNote("line {0} {1}", i, pad);
+
+    std::string text;
+    int received = 0, dropped = 0, last = -1;
+    int gap = 0;  // lines the notes since the last line said were dropped
+    while (last < kLines - 1) {
+        ASSERT_TRUE(tool.ReadFrame(text)) << "after line " << last;
+        const nlohmann::json e = nlohmann::json::parse(text);
+        const std::string line = e["text"];
+        if (line.starts_with("GMTool link: ")) {
+            EXPECT_EQ(e["type"], "Warning");
+            const size_t n = std::stoul(line.substr(13));
+            EXPECT_EQ(line, "GMTool link: " + std::to_string(n) + " log lines dropped while the tool did not read");
+            dropped += static_cast<int>(n);
+            gap += static_cast<int>(n);
+            continue;
+        }
+        const int i = std::stoi(line.substr(5));
+        ASSERT_EQ(i, last + 1 + gap) << "in the order logged, a note in the place of each gap";
+        gap = 0;
+        last = i;
+        ++received;
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(received + dropped, kLines) << "every line arrived or was counted";
 }
 
 TEST_F(TcpClientTest, AFailedFirstAttemptIsSilentAndAReconnectRetriesEveryFiveSeconds) {

@@ -153,10 +153,13 @@ int ThreadsNamed(std::string_view name) {
     return n;
 }
 
-TEST_F(AssetBundleWorkerTest, LoaderThreadsCarryWhatFitsOfTheirNames) {
-    EXPECT_EQ(ThreadsNamed("Quillon Asset A"), 2);
-    worker->ResetResource();
-    EXPECT_EQ(ThreadsNamed("Quillon Asset A"), 2) << "restarted threads are named again";
+TEST_F(AssetBundleWorkerTest, LoaderThreadsAreNamedApartInTheSystemsThreadList) {
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "started" : "restarted");
+        EXPECT_EQ(ThreadsNamed("Quillon Asset 1"), 1);
+        EXPECT_EQ(ThreadsNamed("Quillon Asset 2"), 1);
+        worker->ResetResource();
+    }
 }
 
 TEST_F(AssetBundleWorkerTest, ThreadsStopWhenTheWorkerIsDestroyed) {

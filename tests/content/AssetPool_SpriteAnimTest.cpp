@@ -119,7 +119,17 @@ TEST_F(AssetPool_SpriteAnimTest, AFailedLoadAndAVanishedAnimationEndTheirQueuedP
     EXPECT_EQ(ClipName(a), "(none)");
     EXPECT_TRUE(pool->mSpritesList.empty());
     EXPECT_FALSE(log.Has("[AssetPool]")) << log.Dump();
-    EXPECT_FALSE(a->PlayAnimation("broken", 1)) << "the entry failed: nothing to play";
+
+    // Asked again once the entry has failed: answered yes, and the next tick consumes it.
+    EXPECT_TRUE(a->PlayAnimation("run", 1));
+    FramesUntil([&] { return !a->HaveAnimationRequest(); });
+    ASSERT_EQ(ClipName(a), "run");
+    EXPECT_TRUE(a->PlayAnimation("broken", 2));
+    EXPECT_TRUE(a->HaveAnimationRequest());
+    Frame();
+    EXPECT_FALSE(a->HaveAnimationRequest());
+    EXPECT_EQ(ClipName(a), "run") << "nothing else played";
+    EXPECT_EQ(a->GetSpeed(), 1);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ using quillon::HTTPWrapMgr;
 
 // An HTTP server on 127.0.0.1 for the queue's requests. "/echo" answers 200 with the
 // method and the body; "/drop" reads the request and closes without an answer; "/hold"
-// keeps the connection open and never answers.
+// keeps the connection open and never answers; "/late" answers 200 "late" once the
+// test says so.
 class TestHttpServer {
 public:
     TestHttpServer() {
@@ -47,7 +48,19 @@ public:
         mStop = true;
         mThread.join();
         for (int fd : mHeld) ::close(fd);
+        for (int fd : mLate) ::close(fd);
         ::close(mListen);
+    }
+
+    // Answers every "/late" request so far.
+    void AnswerLate() {
+        std::lock_guard<std::mutex> guard(mLock);
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate";
+        for (int fd : mLate) {
+            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(fd);
+        }
+        mLate.clear();
     }
 
     std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(mPort) + std::string(path); }
@@ -94,6 +107,11 @@ private:
             mHeld.push_back(fd);
             return;
         }
+        if (path == "/late") {
+            std::lock_guard<std::mutex> guard(mLock);
+            mLate.push_back(fd);
+            return;
+        }
         if (path == "/echo") {
             const std::string body = method + " " + (bodyAt == std::string::npos ? "" : request.substr(bodyAt));
             const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
@@ -110,6 +128,7 @@ private:
     std::mutex mLock;
     std::map<std::string, int> mCounts;
     std::vector<int> mHeld;
+    std::vector<int> mLate;  // under mLock
 };
 
 struct Result {
@@ -252,6 +271,24 @@ TEST_F(HTTPWrapMgrTest, AStoppedRequestThatWasNotSentIsNeverSent) {
     EXPECT_FALSE(Finished(1));
     EXPECT_EQ(server.Count("/drop"), 0);
     EXPECT_EQ(server.Count("/echo"), 2);
+}
+
+TEST_F(HTTPWrapMgrTest, AStoppedRequestInFlightGoesOnToItsEndAndItsFinishCallbackIsCalled) {
+    TestHttpServer server;
+    const int inFlight = Queue(0, server.Url("/late"));
+    Queue(1, server.Url("/echo"));
+    ASSERT_TRUE(RunUntil([&] { return results[0].beginFrame >= 0 && server.Count("/late") == 1; }));
+
+    HTTPWrapMgr::StopHTTPRequest(inFlight);
+    for (int i = 0; i < 3; ++i) player.Step(1.0f / 60.0f);
+    EXPECT_FALSE(Finished(0)) << "still waiting for its answer";
+    EXPECT_EQ(results[1].beginFrame, -1) << "the next waits for it";
+    server.AnswerLate();
+    ASSERT_TRUE(RunUntil([&] { return Finished(1); }));
+    EXPECT_EQ(results[0].state, host::HTTPRequestStates::Finished);
+    EXPECT_EQ(results[0].body, "late");
+    EXPECT_GT(results[1].beginFrame, results[0].finishFrame);
+    EXPECT_EQ(results[1].body, "GET ");
 }
 
 }  // namespace

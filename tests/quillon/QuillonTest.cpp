@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -89,6 +90,8 @@ protected:
         const std::string program = Program().string();
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // A group of its own: what the program starts and leaves behind ends with the run.
+            ::setpgid(0, 0);
             ::dup2(fds[1], 1);
             ::dup2(fds[1], 2);
             ::close(fds[0]);
@@ -102,6 +105,8 @@ protected:
         ::close(fds[1]);
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         bool killed = false;
+        bool exited = false;
+        int status = 0;
         for (;;) {
             if (!until.empty() && r.output.find(until) != std::string::npos) {
                 ::kill(pid, SIGKILL);
@@ -110,11 +115,19 @@ protected:
             }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{fds[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            if (left.count() <= 0) {
                 ::kill(pid, SIGKILL);
                 r.timedOut = killed = true;
                 break;
+            }
+            // A child the program left running may hold the pipe open after the program
+            // has ended: its end is looked for between reads too.
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 100)));
+            if (ready == 0) {
+                if (exited) break;  // ended, and everything it wrote is read
+                exited = ::waitpid(pid, &status, WNOHANG) == pid;
+                continue;
             }
             char chunk[4096];
             const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
@@ -122,8 +135,8 @@ protected:
             r.output.append(chunk, static_cast<size_t>(n));
         }
         ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (!exited) ::waitpid(pid, &status, 0);
+        ::kill(-pid, SIGKILL);
         if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
         return r;
     }
@@ -178,6 +191,19 @@ TEST_F(QuillonTest, StartThatFailsEndsWithStatusOneAndSaysWhat) {
     }
 }
 
+TEST_F(QuillonTest, ARunThatEndsDuringTheStartQuitsCleanly) {
+    // The load sequence and the table load are still running at the quit: what they hold
+    // goes back before the statics do (the sanitizer build reports any fault at exit).
+    const std::vector<std::string> cases[] = {{"--frames", "4", "--fps", "60"}, {"--seconds", "0.055"}};
+    for (const std::vector<std::string>& limit : cases) {
+        SCOPED_TRACE(::testing::PrintToString(limit));
+        Fresh();
+        const Result r = Run(limit);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_THAT(r.output, ::testing::Not(HasSubstr("Sanitizer")));
+    }
+}
+
 TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
     struct Case {
         const char* what;
@@ -200,6 +226,37 @@ TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
         EXPECT_EQ(r.LastLine(), "error: watchdog: a frame ran past the limit " + c.limit[0] + " " + c.limit[1]);
     }
 }
+
+// Scripts the count hook cannot stop: each ends at the backstop, a few seconds past the
+// frame's deadline, with the watchdog line and status 1. One program run a case, so
+// that the runs go side by side.
+struct Unstoppable {
+    const char* name;
+    const char* main;  // the body of Main
+};
+
+void PrintTo(const Unstoppable& u, std::ostream* os) { *os << u.name; }
+
+class QuillonBackstopTest : public QuillonTest, public ::testing::WithParamInterface<Unstoppable> {};
+
+TEST_P(QuillonBackstopTest, AScriptTheCountHookCannotStopEndsAtTheBackstop) {
+    WriteScript("lua/base/System/Main.bytes", std::string("function Main()\n    ") + GetParam().main + "\nend\n");
+    const Result r = Run({"--seconds", "0.1"}, {}, 30s);
+    EXPECT_FALSE(r.timedOut) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.LastLine(), "error: watchdog: a frame ran past the limit --seconds 0.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, QuillonBackstopTest,
+    ::testing::Values(
+        // The hook's own error runs the handler with hooks off.
+        Unstoppable{"LoopingMessageHandler", "xpcall(function() while true do end end, function() while true do end end)"},
+        Unstoppable{"HookRemoved", "debug.sethook() while true do end"},
+        Unstoppable{"BacktrackingFind", "string.find(string.rep('a', 5000), '.-.-.-.-b')"},
+        Unstoppable{"HugeRepeat", "string.rep('x', 6e8)"},
+        Unstoppable{"Command", "os.execute('sleep 12')"}),
+    [](const ::testing::TestParamInfo<Unstoppable>& info) { return std::string(info.param.name); });
 
 TEST_F(QuillonTest, AnEndlessUpdateScriptEndsAtTheLimitToo) {
     // The sample's update screen with a script that never returns; it runs in the

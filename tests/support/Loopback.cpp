@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 namespace testsupport {
@@ -88,6 +89,20 @@ bool LoopbackListener::Write(std::span<const uint8_t> bytes) {
         sent += static_cast<size_t>(r);
     }
     return true;
+}
+
+size_t LoopbackListener::WriteSome(std::span<const uint8_t> bytes, int ms) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t r = ::send(mClient, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r > 0) {
+            sent += static_cast<size_t>(r);
+            continue;
+        }
+        pollfd p{mClient, POLLOUT, 0};
+        if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&p, 1, ms) <= 0) break;
+    }
+    return sent;
 }
 
 bool LoopbackListener::PeerClosed(int ms) {

@@ -27,6 +27,8 @@ public:
     // One frame of the developer-tool link: its text part (the data part is skipped).
     bool ReadFrame(std::string& text, int ms = kNetworkWaitMs);
     bool Write(std::span<const uint8_t> bytes);
+    // Writes what the peer takes until it has taken no more for `ms`; the bytes written.
+    size_t WriteSome(std::span<const uint8_t> bytes, int ms);
     // True when the accepted connection was closed by its peer in time.
     bool PeerClosed(int ms = kNetworkWaitMs);
     // True when nothing arrives within `ms`.

@@ -1,16 +1,19 @@
 #include "script/runtime/LuaToAddon.h"
 
 #include <exception>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/FWDebugUtil.h"
+#include "content/AssetBundleManager.h"
 #include "engine/Debug.h"
-#include "script/runtime/LuaToAddonMgr.h"
 
 namespace quillon {
 namespace {
 
 constexpr size_t kModulesCapacity = 100;
+constexpr std::string_view kListExtension = ".json";
+constexpr std::string_view kScriptExtension = ".bytes";
 // Module lists name further lists; a cycle stops here instead of recursing for ever.
 constexpr int kMaxListDepth = 16;
 
@@ -67,9 +70,10 @@ bool LuaToAddon::LoadModule(std::vector<AddonMetaData>& modules, std::unordered_
 }
 
 std::optional<std::string> LuaToAddon::getstr(std::string_view path) {
-    std::optional<std::vector<uint8_t>> bytes = LuaToAddonMgr::ReadContent(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    // A loose copy under res/ with the list's own extension wins; a ".bytes" one, the name
+    // the script files' copies have, still counts when there is none.
+    const bool json = AssetBundleManager::GetFileTime(path, kListExtension) != std::filesystem::file_time_type::min();
+    return AssetBundleManager::ABLoadText(path, json ? kListExtension : kScriptExtension);
 }
 
 }  // namespace quillon

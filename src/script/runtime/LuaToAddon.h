@@ -1,6 +1,7 @@
 // Reader of the module list: the JSON content "lua/src/module", either an array of
 // further module-list names (read in order, stopping at the first that fails) or an
-// object of module name -> {"files": [...], "visible": bool}.
+// object of module name -> {"files": [...], "visible": bool}. Lists are read as text; a
+// loose copy under res/ is "<name>.json", else "<name>.bytes", else the shipped content.
 #pragma once
 
 #include <optional>
@@ -27,7 +28,8 @@ public:
     // Appends the entries of one list file; false when it is missing or unusable.
     static bool LoadModule(std::vector<AddonMetaData>& modules, std::unordered_map<std::string, AddonMetaData>* dict,
                            std::string_view path);
-    // The text of the content `path` (".json"), or nothing.
+    // The text of the content `path` (".json"; a loose ".bytes" copy when there is no
+    // loose ".json" one), or nothing.
     static std::optional<std::string> getstr(std::string_view path);
 };
 

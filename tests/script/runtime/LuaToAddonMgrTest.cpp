@@ -621,6 +621,45 @@ TEST_F(LuaToAddonMgrModuleTest, CallsLoadTheirModuleLogScriptErrorsOnceAndRestor
     lua_settop(L, 0);
 }
 
+TEST_F(LuaToAddonMgrModuleTest, UnloadClearsTheGlobalsOfLoadedModulesUntilTheNextStartReadsTheListAgain) {
+    List(R"({"lua_core": {}, "a.b": {"files": ["lua/src/ab"]}, "a.c": {}, "c": {}, "idle": {}})");
+    Write("lua/src/ab.bytes", "runs = (runs or 0) + 1");
+    StartHost();
+    const auto ab = LuaToAddonMgr::GetModule(L, "a.b");
+    ASSERT_NE(ab, nullptr);
+    ASSERT_NE(LuaToAddonMgr::GetModule(L, "c"), nullptr);
+    ASSERT_EQ(Run("idle = 5"), "");
+
+    LuaToAddonMgr::Unload();
+    EXPECT_TRUE(LuaToAddonMgr::IsUnload());
+    EXPECT_EQ(LuaToAddonMgr::mAddons, nullptr);
+    EXPECT_EQ(Eval("type(a) .. type(c) .. type(lua_core)"), "nilnilnil") << "first name part of every loaded module";
+    EXPECT_EQ(Eval("idle"), "5") << "a module never loaded leaves its global alone";
+    EXPECT_EQ(LuaToAddonMgr::GetModule(L, "c"), nullptr);
+    // The record keeps its state and its reference, which still holds the table.
+    EXPECT_EQ(ab->m_LoadState, State::Loaded);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ab->m_Ref_Module);
+    lua_getfield(L, -1, "runs");
+    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_pop(L, 2);
+    LuaToAddonMgr::Unload();  // again: nothing left to forget
+    EXPECT_EQ(Eval("idle"), "5");
+
+    // The next start reads the list again and loads the core module into a new table.
+    app->gamePlay = quillon::GameChoose::Develop;
+    LuaToAddonMgr::Init();
+    app->gamePlay = quillon::GameChoose::Browse;
+    EXPECT_FALSE(LuaToAddonMgr::IsUnload());
+    ASSERT_NE(LuaToAddonMgr::mAddons, nullptr);
+    EXPECT_EQ(LuaToAddonMgr::mAddons->size(), 5u);
+    EXPECT_EQ(LuaToAddonMgr::mAddons->at("lua_core")->m_LoadState, State::Loaded);
+    EXPECT_EQ(Eval("type(lua_core) .. type(a)"), "tablenil");
+    const auto again = LuaToAddonMgr::GetModule(L, "a.b");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, ab);
+    EXPECT_EQ(Eval("a.b.runs"), "1") << "a fresh table, its files run once more";
+}
+
 TEST_F(LuaToAddonMgrModuleTest, TracebackWritesAtMostNineLinesOfTheScriptStack) {
     StartHost();
     std::string sb;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "HostFixture.h"
+#include "content/AssetBundleUri.h"
+#include "engine/Application.h"
 #include "script/runtime/LuaToAddon.h"
 #include "support/LogCapture.h"
 
@@ -44,6 +48,40 @@ TEST_F(LuaToAddonTest, ArrayListsAreReadInOrderAndStopAtTheFirstThatFails) {
     EXPECT_FALSE(LuaToAddon::LoadModule(read, nullptr, "lua/src/with-bad"));
     EXPECT_EQ(Names(read), (std::vector<std::string>{"c"}));
     EXPECT_EQ(log.Count("bad addon json file lua/src/bad : "), 1) << log.Dump();
+}
+
+// A device whose loose-file folder exists at start.
+class LuaToAddonLooseTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        engine::Application::set_persistentDataPath((dir / "data").string());
+        std::filesystem::create_directories(dir / "data" / "res" / "lua" / "src");
+        quillon::AssetBundleUri::Reset((dir / "no-sdcard").string());
+    }
+    void TearDown() override {
+        HostTest::TearDown();
+        engine::Application::Reset();
+        quillon::AssetBundleUri::Reset();
+    }
+    void Loose(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "data" / "res" / name, std::ios::binary) << text;
+    }
+};
+
+TEST_F(LuaToAddonLooseTest, ALooseJsonListWinsOverALooseBytesOneWhichWinsOverTheShippedList) {
+    Write("lua/src/module.bytes", R"({"shipped": {}})");
+    EXPECT_EQ(Names(LuaToAddon::LoadModules()), (std::vector<std::string>{"shipped"}));
+    Loose("lua/src/module.bytes", R"({"bytes": {}})");
+    EXPECT_EQ(Names(LuaToAddon::LoadModules()), (std::vector<std::string>{"bytes"}));
+    // Read as text: a UTF-16 copy, as editors save one, reads the same.
+    Loose("lua/src/module.json", std::string("\xFE\xFF\0{\0\"\0j\0\"\0:\0{\0}\0}", 18));
+    EXPECT_EQ(Names(LuaToAddon::LoadModules()), (std::vector<std::string>{"j"}));
+    // A list named by a list is looked for the same way.
+    Loose("lua/src/module.json", R"(["lua/src/more"])");
+    Write("lua/src/more.bytes", R"({"shipped-more": {}})");
+    Loose("lua/src/more.json", R"({"more": {}})");
+    EXPECT_EQ(Names(LuaToAddon::LoadModules()), (std::vector<std::string>{"more"}));
 }
 
 }  // namespace
