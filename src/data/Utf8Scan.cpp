@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/UTF8.h"
 
 namespace quillon {
@@ -10,11 +14,18 @@ using Zuzud::UTF8;
 
 size_t Utf8Scan::AsciiRun(const uint8_t* p, size_t n) {
     size_t i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 16; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (high != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#else
     for (; n - i >= 8; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, sizeof w);
         if (w & 0x8080808080808080ull) break;
     }
+#endif
     while (i < n && p[i] < 0x80) ++i;
     return i;
 }
@@ -64,6 +75,10 @@ size_t Utf8Scan::MalformedBytes(std::string_view bytes) {
     size_t bad = 0;
     Scan(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true, bad);
     return bad;
+}
+
+std::string Utf8Scan::Describe(std::string_view file, int64_t offset) {
+    return std::string(file) + " is not UTF-8 at byte " + std::to_string(offset);
 }
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quillon {
@@ -17,6 +18,8 @@ public:
     static int64_t FirstMalformed(std::span<const uint8_t> bytes);
     // The number of bytes that belong to no well-formed sequence.
     static size_t MalformedBytes(std::string_view bytes);
+    // "<file> is not UTF-8 at byte <offset>".
+    static std::string Describe(std::string_view file, int64_t offset);
 
 private:
     // Length of the well-formed sequence of at least two bytes at `p`, `n` bytes left; 0
