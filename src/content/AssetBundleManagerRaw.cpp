@@ -1,7 +1,6 @@
 // Raw content of AssetBundleManager: text, bytes and lines by logical name, with the
 // loose override files of `res/`, and the decoder of raw texture entries.
 #include <exception>
-#include <fstream>
 #include <unordered_map>
 
 #include "app/FWDebugUtil.h"
@@ -11,6 +10,7 @@
 #include "content/PkgFunctions.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "host/FileIo.h"
 #include "host/PathCheck.h"
 
 namespace quillon {
@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 using Zuzud::UTF8;
 
 constexpr int64_t cBigTexturePixels = 1048576;
+// Loose override files are read whole; a larger one is left for the shipped content.
+constexpr uint64_t cMaxLooseFileSize = uint64_t{64} << 20;
 
 const std::shared_ptr<Lumo3AssetInfo>* Find(std::string_view file) {
     if (!AssetBundleManager::mPkgAssetInfosDic || file.empty()) return nullptr;
@@ -41,10 +43,19 @@ std::string Utf16BytesToUtf8(const std::vector<uint8_t>& bytes, bool bigEndian) 
     return UTF8::Utf16ToUtf8(text);
 }
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// The loose file whole; none, logged, when it is larger than the cap.
+std::optional<std::vector<uint8_t>> ReadLoose(const fs::path& path) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > cMaxLooseFileSize) {
+        FWDebugUtil::LogError("loose file {0} is larger than {1} bytes; the shipped content is used", path.string(),
+                              cMaxLooseFileSize);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!host::FileIo::ReadFile(path.string(), cMaxLooseFileSize, bytes, error)) throw std::runtime_error(error);
+    return bytes;
 }
 
 }  // namespace
@@ -116,8 +127,10 @@ std::optional<std::vector<uint8_t>> AssetBundleManager::LoadReplacementBytes(std
     const fs::path path = std::string(dir) + name;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::vector<uint8_t> bytes = ReadAll(path);
-    if (bytes.size() <= 1) return bytes;
+    std::optional<std::vector<uint8_t>> loose = ReadLoose(path);
+    if (!loose) return std::nullopt;
+    std::vector<uint8_t>& bytes = *loose;
+    if (bytes.size() <= 1) return loose;
     if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
         // UTF-16 little-endian text, given as UTF-8 without its byte-order mark.
         const std::string utf8 = Utf16BytesToUtf8(bytes, false);
@@ -126,7 +139,7 @@ std::optional<std::vector<uint8_t>> AssetBundleManager::LoadReplacementBytes(std
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         return std::vector<uint8_t>(bytes.begin() + 3, bytes.end());
     }
-    return bytes;
+    return loose;
 }
 
 std::optional<std::string> AssetBundleManager::ABLoadText(std::string_view file, std::string_view e) {

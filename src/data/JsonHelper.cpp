@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "data/Utf8Scan.h"
 #include "engine/FileUtil.h"
 
 namespace quillon {
@@ -71,6 +72,18 @@ std::string JsonHelper::FormatJson(std::string_view str) {
 std::string JsonHelper::Write(const OrderedJson& value, bool prettyPrint) {
     return value.dump(prettyPrint ? static_cast<int>(INDENT_STRING.size()) : -1, ' ', false,
                       OrderedJson::error_handler_t::replace);
+}
+
+size_t JsonHelper::MalformedUtf8Bytes(const OrderedJson& value) {
+    if (value.is_string()) return Utf8Scan::MalformedBytes(value.get_ref<const std::string&>());
+    size_t bad = 0;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) bad += Utf8Scan::MalformedBytes(it.key());
+    }
+    if (value.is_structured()) {
+        for (const OrderedJson& element : value) bad += MalformedUtf8Bytes(element);
+    }
+    return bad;
 }
 
 OrderedJson JsonHelper::Parse(std::string_view text) { return OrderedJson::parse(text.begin(), text.end()); }

@@ -76,6 +76,9 @@ public:
     // Compact text, or pretty with four-space indents; invalid UTF-8 in a string is
     // written as U+FFFD instead of failing.
     static std::string Write(const OrderedJson& value, bool prettyPrint = false);
+    // The bytes of the strings and member names in `value` that are not UTF-8: the ones
+    // `Write` replaces.
+    static size_t MalformedUtf8Bytes(const OrderedJson& value);
     // Throws nlohmann's parse_error on malformed text.
     static OrderedJson Parse(std::string_view text);
 

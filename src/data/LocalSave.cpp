@@ -1,14 +1,14 @@
 #include "data/LocalSave.h"
 
+#include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
 #include "content/Encrypt.h"
 #include "data/PalderSave.h"
-#include "engine/FileUtil.h"
+#include "data/UJsonBaseC.h"
 #include "script/runtime/LuaRgsHelper.h"
 
 namespace quillon {
@@ -21,16 +21,29 @@ void LocalSave::OnBeginScene() {
 }
 
 std::optional<OrderedJson> LocalSave::ReadJson(const std::string& fileUri) {
-    std::error_code ec;
-    if (!std::filesystem::exists(fileUri, ec)) return std::nullopt;
-    std::optional<std::string> text = engine::FileUtil::ReadAll(fileUri);
-    if (!text) throw std::runtime_error("cannot read " + fileUri);
-    OrderedJson plain = OrderedJson::parse(*text, nullptr, false);
+    std::string text, error;
+    switch (UJsonBaseC::ReadFile(fileUri, text, error)) {
+        case UJsonBaseC::FileRead::Missing:
+            return std::nullopt;
+        case UJsonBaseC::FileRead::Read:
+            return DecodeJson(std::move(text));
+        default:
+            throw std::runtime_error(error);
+    }
+}
+
+std::optional<OrderedJson> LocalSave::DecodeJson(std::string bytes) {
+    const std::string_view plainText(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
+    OrderedJson plain = OrderedJson::parse(plainText.begin(), plainText.end(), nullptr, false);
     if (plain.is_object()) return plain;
 
-    std::vector<uint8_t> bytes(text->begin(), text->end());
+    std::vector<uint8_t> scrambled(bytes.begin(), bytes.end());
+    if (scrambled.size() > 1) {
+        const uint8_t nul = Encrypt::EncryptByte(scrambled[0], 0);
+        scrambled.erase(std::find(scrambled.begin() + 1, scrambled.end(), nul), scrambled.end());
+    }
     std::string source;
-    Encrypt::DecryptString(bytes, source);
+    Encrypt::DecryptString(scrambled, source);
     try {
         return JsonHelper::Parse(source);
     } catch (const std::exception& e) {
@@ -39,7 +52,7 @@ std::optional<OrderedJson> LocalSave::ReadJson(const std::string& fileUri) {
     }
 }
 
-void LocalSave::SaveEncrypt2Text(const UJsonBaseC& e, std::string_view Source) {
+void LocalSave::SaveEncrypt2Text(UJsonBaseC& e, std::string_view Source) {
     std::vector<uint8_t> scrambled;
     const uint8_t mode = Encrypt::EncryptString(std::string(Source), scrambled);
     if (scrambled.empty()) return;
@@ -47,10 +60,7 @@ void LocalSave::SaveEncrypt2Text(const UJsonBaseC& e, std::string_view Source) {
     file.reserve(scrambled.size() + 1);
     file += static_cast<char>(mode);
     file.append(scrambled.begin(), scrambled.end());
-    std::filesystem::create_directories(std::filesystem::path(e.mConfigUri).parent_path());
-    for (const std::string* uri : {&e.mConfigUri, &e.mConfigTmpUri}) {
-        if (!engine::FileUtil::WriteAtomic(*uri, file)) throw std::runtime_error("cannot write " + *uri);
-    }
+    for (const std::string* uri : {&e.mConfigUri, &e.mConfigTmpUri}) e.WriteFile(*uri, file);
 }
 
 void LocalSave::DoVelkinSave(std::string_view value) {

@@ -27,11 +27,15 @@ public:
     // After a scene's assets have loaded; only the first call reads the save.
     static void OnBeginScene();
     // The JSON of a save file, plain or scrambled; none when the file is missing or
-    // its unscrambled text does not parse (logged).
+    // its unscrambled text does not parse (logged). Throws when it cannot be read.
     static std::optional<OrderedJson> ReadJson(const std::string& fileUri);
+    // The JSON of a save file's bytes, as `ReadJson`. In both forms the text ends at its
+    // first NUL: the JSON writer never puts one in a save, and what follows one is not
+    // part of it.
+    static std::optional<OrderedJson> DecodeJson(std::string bytes);
     // Writes the scrambled text to `e`'s main file, then to its second copy; throws when
     // a write fails, and the second copy is then not written.
-    static void SaveEncrypt2Text(const UJsonBaseC& e, std::string_view Source);
+    static void SaveEncrypt2Text(UJsonBaseC& e, std::string_view Source);
     // Stores the text and saves (unless a guard scope is open).
     static void DoVelkinSave(std::string_view value);
     static void DoSyncGameProgress();

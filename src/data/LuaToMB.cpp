@@ -306,19 +306,21 @@ bool ToIndex(double d, int32_t& out) {
     return true;
 }
 
-// The full id column at slot 1: its header, the values after it. Raises the column errors;
-// a column whose bytes do not cover its values is refused as too small.
-const uint8_t* CheckIdColumn(lua_State* L, LuaToMB::MBColumn& header) {
-    if (lua_type(L, 1) != LUA_TUSERDATA) Raise(L, "bad MBColumn pointer");
-    const size_t length = lua_objlen(L, 1);
+// The full column at stack slot `idx`: its header, the values after it. Raises the column
+// errors; a column whose bytes do not cover its values is refused as too small.
+const uint8_t* CheckColumn(lua_State* L, int idx, LuaToMB::MBColumn& header) {
+    if (lua_type(L, idx) != LUA_TUSERDATA) Raise(L, "bad MBColumn pointer");
+    const size_t length = lua_objlen(L, idx);
     if (length < sizeof header) Raise(L, "bad MBColumn size");
-    const auto* base = static_cast<const uint8_t*>(lua_touserdata(L, 1));
+    const auto* base = static_cast<const uint8_t*>(lua_touserdata(L, idx));
     header = Read<LuaToMB::MBColumn>(base);
     if (header.index != 0) Raise(L, "bad MBColumn format");
     const int64_t need = LuaToMB::ColumnSize(header);
     if (need < 0 || static_cast<uint64_t>(need) > length) Raise(L, "bad MBColumn size");
     return base + sizeof header;
 }
+
+const uint8_t* CheckIdColumn(lua_State* L, LuaToMB::MBColumn& header) { return CheckColumn(L, 1, header); }
 
 // Position of the id `key` in a full id column: signed for Int4, unsigned for Int1 and
 // Int2; other value types hold no ids.
@@ -451,18 +453,26 @@ struct View {
     const uint8_t* members = nullptr;  // count int32 field positions
 };
 
+// Reads the view at slot 1 and pushes its member list, which stays on the stack so that
+// nothing a member's read runs (a computed entry, `tostring`) can collect it meanwhile.
+// The list is the view environment's entry at the view's position and must be a full
+// Int4 column; anything else raises the column errors.
 View CheckView(lua_State* L) {
     CheckHandle(L, LuaToMB::MBArrayMultiMetaPtr, "bad MBArrayMulti self pointer", "bad MBArrayMulti metatable",
                 "bad MBArrayMulti metatable pointer");
     if (lua_objlen(L, 1) != sizeof(LuaToMB::MBArrayMulti)) Raise(L, "bad MBArrayMulti size");
     const auto view = Read<LuaToMB::MBArrayMulti>(static_cast<const uint8_t*>(lua_touserdata(L, 1)));
-    View out;
-    out.row = view.index;
-    if (const auto* list = static_cast<const uint8_t*>(view.column)) {
-        out.count = std::max(Read<LuaToMB::MBColumn>(list).count, 0);
-        out.members = list + sizeof(LuaToMB::MBColumn);
+    lua_getfenv(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, view.group);
+    } else {
+        lua_pushnil(L);
     }
-    return out;
+    lua_remove(L, -2);
+    LuaToMB::MBColumn header{};
+    const uint8_t* members = CheckColumn(L, lua_gettop(L), header);
+    if (static_cast<DataType>(header.value) != DataType::Int4) Raise(L, "bad MBColumn format");
+    return View{view.index, header.count, members};
 }
 
 // Pushes member `i` of the view at slot 1 (nil when it reads as nothing).

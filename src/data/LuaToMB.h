@@ -6,17 +6,18 @@
 // thread only, on the main script state.
 //
 // Layout of the script values: little-endian native words, always read and written with
-// memcpy (a userdata's bytes are never cast to a record pointer). The format was laid out
-// for 4-byte pointers; on this 64-bit target only the view holds a pointer, so it alone
-// grows (12 to 16 bytes) and every size check follows the sizes below.
+// memcpy (a userdata's bytes are never cast to a record pointer); every size check follows
+// the sizes below. No value holds a pointer: a script may drop or forge any of them.
 //   row `MBLuaLine`      8 bytes: int32 -1, int32 0-based row index. Metatable: the field table.
 //   column `MBColumn`    8-byte header {uint8 index kind, uint8 DataType, 2 reserved, int32 count}:
 //     kind 0 (full):       count values of the type's width, not rounded;
 //     kind 1, 2, 3 (sparse, row-index entries uint8, uint16, int32): count ascending row
 //       indexes, rounded to 4, then count values rounded to 4; strings and arrays reserve
 //       4 bytes a value and keep the values in the environment table [1..count].
-//   view `MBArrayMulti` 16 bytes: int32 -1, int32 row, 8-byte pointer to the group's member
-//     list (a full Int4 column that the field table holds). Environment: the field table.
+//   view `MBArrayMulti` 16 bytes: int32 -1, int32 row, int32 position of the group's member
+//     list in the field table (a full Int4 column), 4 reserved. Environment: the field
+//     table. The list is looked up and checked at every access, so a view whose list is
+//     gone or forged raises the column errors.
 //   array `MBArray`      12-byte header {int32 -1, int32 element type 1..4, int32 count},
 //     then count elements, not rounded. Metatable `Quillon.MB.Array`.
 #pragma once
@@ -56,7 +57,8 @@ public:
     struct MBArrayMulti {
         int32_t udata;  // always -1
         int32_t index;
-        const void* column;  // the member list
+        int32_t group;  // field-table position of the member list
+        int32_t reserved;
     };
     struct MBArray {
         int32_t udata;  // always -1
@@ -64,7 +66,7 @@ public:
         int32_t count;
     };
     static_assert(sizeof(MBLuaLine) == 8 && sizeof(MBColumn) == 8 && sizeof(MBArray) == 12);
-    static_assert(sizeof(MBArrayMulti) == 16, "the view layout is the 64-bit one");
+    static_assert(sizeof(MBArrayMulti) == 16, "the view keeps its 16-byte layout");
 
     class Parser;
     struct RawText;

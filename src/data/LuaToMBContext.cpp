@@ -255,15 +255,16 @@ bool LuaToMB::Context::BuildGroups() {
             if (found < count) Write<int32_t>(list + sizeof header + size_t(found) * 4, k + 1);
             ++found;
         }
+        const int position = fields + static_cast<int>(m) + 1;
         lua_pushvalue(L, -1);
-        lua_rawseti(L, mFieldTable, fields + static_cast<int>(m) + 1);
+        lua_rawseti(L, mFieldTable, position);
         if (found != count) {
             FWDebugUtil::LogError("bad multi array index : name={0}, index={1}, count={2}", name, found, count);
             return false;
         }
         lua_createtable(L, mRows, 0);
         for (int r = 0; r < mRows; ++r) {
-            const MBArrayMulti view{-1, r, list};
+            const MBArrayMulti view{-1, r, position, 0};
             std::memcpy(lua_newuserdata(L, sizeof view), &view, sizeof view);
             lua_pushvalue(L, mFieldTable);
             lua_setfenv(L, -2);

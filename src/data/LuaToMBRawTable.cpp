@@ -1,6 +1,7 @@
 #include "data/LuaToMBRawTable.h"
 
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -45,9 +46,9 @@ LuaToMB::RawLine* LuaToMB::RawTable::NewLine() {
     constexpr int64_t head = sizeof(RawLine);
     const int64_t bytes = head + int64_t{mFieldCount} * static_cast<int64_t>(sizeof(RawText));
     if (bytes > std::numeric_limits<int>::max()) throw std::length_error("too many fields");
-    auto* memory = static_cast<uint8_t*>(mHeap.Allocate(static_cast<int>(bytes)));
-    auto* texts = reinterpret_cast<RawText*>(memory + head);
-    return new (memory) RawLine{nullptr, texts, 0};
+    mCells.resize(static_cast<size_t>(mFieldCount));
+    mReading = RawLine{nullptr, mCells.data(), 0};
+    return &mReading;
 }
 
 LuaToMB::RawLine* LuaToMB::RawTable::AppendLine(RawLine* line) {
@@ -60,18 +61,22 @@ LuaToMB::RawLine* LuaToMB::RawTable::AppendLine(RawLine* line) {
     if (line->mCount == 0) return line;
     bool text = false;
     for (int i = 0; i < line->mCount && !text; ++i) text = line->mTexts[i].mSize > 0;
-    if (!text) {
-        line->mCount = 0;
-        return line;
+    if (text) {
+        const int bytes = static_cast<int>(sizeof(RawLine)) + line->mCount * static_cast<int>(sizeof(RawText));
+        auto* memory = static_cast<uint8_t*>(mHeap.Allocate(bytes));
+        auto* texts = reinterpret_cast<RawText*>(memory + sizeof(RawLine));
+        std::uninitialized_copy_n(line->mTexts, line->mCount, texts);
+        auto* kept = new (memory) RawLine{nullptr, texts, line->mCount};
+        if (mTail) {
+            mTail->mNext = kept;
+        } else {
+            mHead = kept;
+        }
+        mTail = kept;
+        ++mCount;
     }
-    if (mTail) {
-        mTail->mNext = line;
-    } else {
-        mHead = line;
-    }
-    mTail = line;
-    ++mCount;
-    return NewLine();
+    line->mCount = 0;
+    return line;
 }
 
 RawConfig LuaToMB::RawTable::LoadJsonConfig(std::string_view json) {
@@ -156,6 +161,8 @@ void LuaToMB::RawTable::Dispose() {
     mHead = mTail = nullptr;
     mCount = 0;
     mHeap.Clear();
+    mReading = RawLine{};
+    mCells = {};
     for (RawData& rd : mRawDatas) rd.Dispose();
     mRawDatas.clear();
     for (RawAsset* file : mRawFiles) {

@@ -1,7 +1,8 @@
 // The rows of one data table as byte ranges into its own texts, for the packed-column
 // build: the description's fields, then every data file scanned in place (LuaToMBParser.h).
 // Rows and their cell arrays live in a bump heap of native chunks, freed at once by
-// `Dispose`; the texts read by name and the contents handed in by the loading pipeline
+// `Dispose`; a kept row holds only the cells it has, so short rows of a wide description
+// cost no room for the cells they lack; the texts read by name and the contents handed in by the loading pipeline
 // are the table's until then, since the scan writes into them. Each text drops its own
 // first `mTitleSize` rows. Reused for every table of a build context: load, build,
 // `Dispose`. Main thread only.
@@ -32,11 +33,12 @@ public:
     // Scans one text into rows; always true.
     bool Parse(uint8_t* pos, uint8_t* end);
 
-    // The cell goes into the row when the row has room for it.
+    // The cell goes into the row being read when the row has room for it.
     void AppendText(RawLine* line, uint8_t* p, uint8_t* e) {
         if (line->mCount < mFieldCount) line->mTexts[line->mCount++] = {p, static_cast<int32_t>(e - p)};
     }
-    // Ends a row; the row to fill next (a title row or one without text is refilled).
+    // Ends the row being read, keeping a copy of its cells when it is no title row and
+    // has text; the row to fill next.
     RawLine* AppendLine(RawLine* line);
 
     // The description in the JSON text `json`: its fields and title rows. Throws on text
@@ -71,7 +73,12 @@ public:
 
 private:
     void SetConfig(const Zuzud::Sheet::RawConfig& cfg);
+    // The row being read, emptied, with room for every field.
     RawLine* NewLine();
+
+    // The row being read and its cells; a kept row gets a copy of the cells it has.
+    RawLine mReading;
+    std::vector<RawText> mCells;
 };
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 #include "content/AssetBundleManager.h"
 #include "content/AssetBundleUri.h"
 #include "content/RawAsset.h"
+#include "data/Utf8Scan.h"
 #include "engine/GameObject.h"
 #include "script/runtime/LuaToAddonMgr.h"
 
@@ -35,10 +36,14 @@ std::string Utf8(const char16_t* p, int count) {
     return UTF8::Utf16ToUtf8(std::u16string_view(p, static_cast<size_t>(count)));
 }
 
+// False when the file is missing, or damaged (logged): its rows are then not read at all.
 bool ReadRows(MBLocalization::TextParser& p, const std::string& uri) {
     RawData rd = AssetBundleManager::ABLoadRaw(uri, kLooseExtension);
     if (!rd.valid()) return false;
-    p.ParseBytes(rd.bytep(), rd.byteCount);
+    if (const int64_t bad = p.ParseBytes(rd.bytep(), rd.byteCount); bad >= 0) {
+        FWDebugUtil::LogError("{0}", Utf8Scan::Describe(uri, bad));
+        return false;
+    }
     return true;
 }
 
@@ -91,17 +96,19 @@ void MBLocalization::TextParser::AppendLine() {
     mIndex = 0;
 }
 
-void MBLocalization::TextParser::ParseBytes(const uint8_t* p, int32_t count) {
-    if (!p || count <= 0) return;
+int64_t MBLocalization::TextParser::ParseBytes(const uint8_t* p, int32_t count) {
+    if (!p || count <= 0) return -1;
+    if (const int64_t bad = Utf8Scan::FirstMalformed({p, static_cast<size_t>(count)}); bad >= 0) return bad;
     int32_t units = 0;
     char16_t* chars = UTF8::GetNativeChars(p, count, units);
-    if (!chars) return;
+    if (!chars) return -1;
     struct Free {
         char16_t* p;
         ~Free() { NativeMemory::Free(p); }
     } holder{chars};
     mIndex = 0;
     Parse(chars, units);
+    return -1;
 }
 
 MBLocalization::TextArray MBLocalization::TextParser::ToArray() const {

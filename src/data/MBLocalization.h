@@ -56,8 +56,9 @@ public:
         TextParser() { mCache.reserve(cCacheCapacity); }
         void AppendText(char16_t* p, int count) override;
         void AppendLine() override;
-        // The rows of `count` UTF-8 bytes; malformed UTF-8 reads as an empty text.
-        void ParseBytes(const uint8_t* p, int32_t count);
+        // The rows of `count` UTF-8 bytes: -1, or the offset of the first byte that is
+        // not UTF-8, and then no row is read.
+        int64_t ParseBytes(const uint8_t* p, int32_t count);
         // The rows read so far, sorted.
         TextArray ToArray() const;
         void Clear();

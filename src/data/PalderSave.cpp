@@ -1,6 +1,8 @@
 #include "data/PalderSave.h"
 
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "app/FWDebugUtil.h"
 #include "data/LocalSave.h"
@@ -18,23 +20,34 @@ void PalderSave::DeserializeOverwrite(const OrderedJson& data) {
 }
 
 void PalderSave::Load() {
-    // A copy that gives no object, or one whose text does not fit, counts as damaged:
-    // the main file is the fallback.
-    for (const std::string* uri : {&mConfigTmpUri, &mConfigUri}) {
+    SetReadFailed({});
+    for (const std::string* uri : {&mConfigUri, &mConfigTmpUri}) {
+        std::string text, error;
+        const FileRead read = ReadFile(*uri, text, error);
+        if (read == FileRead::Missing) continue;
+        if (read == FileRead::Failed) {
+            SetReadFailed(*uri);
+            FWDebugUtil::LogError("PalderSave error : {0}", error + "; nothing replaces the save in this run");
+            continue;
+        }
         try {
-            std::optional<OrderedJson> data = LocalSave::ReadJson(*uri);
-            if (!data || !data->is_object()) continue;
-            DeserializeOverwrite(*data);
-            return;
+            if (read == FileRead::Damaged) throw std::runtime_error(error);
+            // A copy that gives no object, or one whose text does not fit, is damaged.
+            const std::optional<OrderedJson> data = LocalSave::DecodeJson(std::move(text));
+            if (data && data->is_object()) {
+                DeserializeOverwrite(*data);
+                return;
+            }
         } catch (const std::exception& e) {
             FWDebugUtil::LogError("PalderSave error : {0}", e.what());
         }
+        KeepAside(*uri);
     }
 }
 
 void PalderSave::Save() {
     try {
-        LocalSave::SaveEncrypt2Text(*this, Serialize());
+        LocalSave::SaveEncrypt2Text(*this, SerializeToStore());
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("PalderSave error : {0}", e.what());
     }

@@ -1,7 +1,9 @@
 // The scripts' level save: one text, opaque to the game, kept scrambled in two files
 // with the same content, `cfg/PalderSave.db` and its second copy `cfg/PalderSaveTmp.db`.
 // Each holds the scrambler's mode byte and the scrambled JSON {"LevelSave": text};
-// a file holding the plain JSON text is read as well. The second copy is read first.
+// a file holding the plain JSON text is read as well. Every save writes the main file
+// first and both are replaced atomically, so the main file is never the older one: it is
+// read first, and the second copy is the fallback.
 #pragma once
 
 #include <string>
@@ -22,7 +24,9 @@ public:
     // value that is not a string throws without changing the text.
     void DeserializeOverwrite(const OrderedJson& data);
 
-    // The second copy, else the main file; failures are logged and keep the text.
+    // The main file, else the second copy; failures are logged and keep the text. A file
+    // that cannot be decoded is kept aside by the next save, and a read error holds
+    // saves off for the run (UJsonBaseC).
     void Load() override;
     // Both files, the main one first; a failure is logged and stops the second write.
     void Save() override;

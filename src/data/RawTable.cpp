@@ -10,6 +10,7 @@
 #include "app/UTF8.h"
 #include "content/AssetBundleManager.h"
 #include "content/RawAsset.h"
+#include "data/Utf8Scan.h"
 
 namespace quillon::Zuzud::Sheet {
 
@@ -42,7 +43,7 @@ bool RawTable::LoadJson(std::string_view uri, std::string_view fileDir) {
 bool RawTable::LoadText(std::string_view uri, std::string_view e) {
     RawData rd = AssetBundleManager::ABLoadRaw(uri, e);
     if (!rd.valid()) return false;
-    LoadBytes(rd.bytep(), rd.byteCount, 2);
+    LoadBytes(uri, rd.bytep(), rd.byteCount, 2);
     return true;
 }
 
@@ -54,7 +55,7 @@ bool RawTable::LoadConfig(std::string_view fileUri, const RawConfig& cfg, std::s
             const uint8_t* p = file->bytep();
             const int32_t n = file->byteCount();
             if (n < 0 || (!p && n > 0)) throw std::invalid_argument("data file " + file->name() + " has no bytes");
-            LoadBytes(p, n, 4);
+            LoadBytes(file->name(), p, n, 4);
         }
         return true;
     } catch (const std::exception& e) {
@@ -63,8 +64,12 @@ bool RawTable::LoadConfig(std::string_view fileUri, const RawConfig& cfg, std::s
     }
 }
 
-void RawTable::LoadBytes(const uint8_t* data, int32_t size, int32_t extra) {
+void RawTable::LoadBytes(std::string_view name, const uint8_t* data, int32_t size, int32_t extra) {
     if (size > (std::numeric_limits<int32_t>::max() - extra) / 2) throw std::length_error("data file too large");
+    // The codec makes a damaged file an empty text: that is a failed load, not a table of no rows.
+    if (const int64_t bad = Utf8Scan::FirstMalformed({data, static_cast<size_t>(std::max(size, 0))}); bad >= 0) {
+        throw std::runtime_error(Utf8Scan::Describe(name, bad));
+    }
     // One unit per byte always suffices; the spare bytes hold the NUL after the last cell.
     auto* chars = static_cast<char16_t*>(mHeap.AllocateChunk(size * 2 + extra));
     const int n = size > 0 ? UTF8::Decode(chars, size, data, size) : 0;

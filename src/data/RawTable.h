@@ -57,7 +57,8 @@ public:
     // log line when the description cannot be read or mapped.
     bool LoadJson(std::string_view uri, std::string_view fileDir);
     // One data file by logical name; `e` is the extension of a loose override file. False
-    // when it is missing; other errors pass on to the caller.
+    // when it is missing; other errors (bytes that are not UTF-8 among them) pass on to
+    // the caller.
     bool LoadText(std::string_view uri, std::string_view e);
     // Fields from a parsed description and texts from files the loading pipeline has read.
     // False with a log line on any error; the rows read so far stay.
@@ -81,8 +82,9 @@ public:
 
 private:
     void SetFields(const RawConfig& cfg);
-    // Decodes `size` bytes into a new heap chunk of `extra` spare bytes and reads its rows.
-    void LoadBytes(const uint8_t* data, int32_t size, int32_t extra);
+    // Decodes `size` bytes of the file `name` into a new heap chunk of `extra` spare bytes
+    // and reads its rows; throws, naming the file and the offset, for bytes that are not UTF-8.
+    void LoadBytes(std::string_view name, const uint8_t* data, int32_t size, int32_t extra);
 
     // The cells of the row being read; a kept row gets a copy of the cells it has, so that
     // short rows of a wide table take no room for the cells they lack.

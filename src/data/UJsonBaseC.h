@@ -4,12 +4,20 @@
 // them all, compactly and in field order, through a temp file that is synced and renamed
 // over the old one. Guard scopes hold off `Read` and `Flush`; the outermost scope saves
 // when it closes. Main thread only.
+//
+// Nothing the player saved is lost to a failed read: a file that is there but cannot be
+// decoded (or is not a regular file of at most `cMaxFileSize` bytes) is kept aside as
+// its name + ".corrupt" before a save replaces it, and after a read error (say, out of
+// descriptors) no save replaces the files for the rest of the run, unless a later read
+// gets through.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/JsonHelper.h"
 
@@ -35,6 +43,18 @@ public:
     // The persistent data folder with "cfg/" appended; set by every construction from
     // the folder of that time.
     static inline std::string mConfigDir;
+    // The files are read whole; a larger one counts as damaged.
+    static constexpr uint64_t cMaxFileSize = uint64_t{64} << 20;
+
+    // What reading one file found.
+    enum class FileRead {
+        Missing,
+        Read,
+        Damaged,  // no regular file, or larger than cMaxFileSize
+        Failed,   // a read error
+    };
+    // The whole file `uri` into `text`; for Damaged and Failed `error` says why.
+    static FileRead ReadFile(const std::string& uri, std::string& text, std::string& error);
 
     virtual ~UJsonBaseC() = default;
 
@@ -54,6 +74,11 @@ public:
     // Writes the fields to the file (a failure is logged).
     virtual void Save();
 
+    // Writes `bytes` to `uri`, one of this object's files. Throws when a read error of
+    // this run holds saves off, or when a file that could not be read cannot first be
+    // kept aside; the files then stay as they are.
+    void WriteFile(const std::string& uri, std::string_view bytes);
+
     std::string mConfigUri;
     std::string mConfigTmpUri;  // written and read by the level save only
     int mGuardCount = 0;
@@ -69,10 +94,20 @@ protected:
     // `in` is not an object or a member has the wrong type.
     virtual void FromJson(const OrderedJson& in) = 0;
 
-    // The text `Save` writes.
+    // The JSON text of the fields.
     std::string SerializeFields() const;
-    // Creates the folder of `uri` when missing and writes `bytes` to `uri` atomically; throws on failure.
-    static void WriteFile(const std::string& uri, std::string_view bytes);
+    // The same, for a save: text that is not UTF-8 is stored as U+FFFD, with a warning
+    // that names the file and the number of bytes replaced.
+    std::string SerializeToStore() const;
+
+    // `Load` found `uri` there but could not decode it: the next write keeps it aside.
+    void KeepAside(const std::string& uri);
+    // `Load` could not read `uri` (empty: every file read): no write until a later `Load`.
+    void SetReadFailed(const std::string& uri) { mReadFailed = uri; }
+
+private:
+    std::vector<std::string> mKeepAside;
+    std::string mReadFailed;
 };
 
 // The process-wide instance of T, made with its defaults on first use; making it does

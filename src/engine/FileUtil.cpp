@@ -12,47 +12,83 @@
 
 namespace engine {
 
-bool FileUtil::WriteAtomic(const std::string& path, std::span<const unsigned char> bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool killed = mBeforeWrite && mBeforeWrite(path);
-    const size_t end = killed ? bytes.size() / 2 : bytes.size();
-    size_t written = 0;
-    while (written < end) {
-        const ssize_t n = ::write(fd, bytes.data() + written, end - written);
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
             return false;
         }
-        written += static_cast<size_t>(n);
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileUtil::WriteAtomic(const std::string& path, const std::function<bool(const ChunkWriter&)>& fill,
+                           std::string& error, unsigned mode) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // mkostemp creates with O_EXCL under a random name: never through an existing name.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrnoText("cannot create a temporary file for", path);
+        return false;
+    }
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+    const bool killed = mBeforeWrite && mBeforeWrite(path);
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    bool writeFailed = false;
+    if (ok) {
+        ok = fill([&](const void* data, size_t size) {
+            if (killed) {
+                WriteAll(fd, data, size / 2);
+                writeFailed = true;
+            } else if (!WriteAll(fd, data, size)) {
+                writeFailed = true;
+            }
+            return !writeFailed;
+        });
     }
     if (killed) {
         ::close(fd);
+        error = "write of " + path + " killed";
         return false;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        if (error.empty() || writeFailed) error = ErrnoText("cannot write", path);
+        ::unlink(temp.c_str());
         return false;
     }
     // The rename itself is durable only once the folder is synced.
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+bool FileUtil::WriteAtomic(const std::string& path, std::span<const unsigned char> bytes) {
+    std::string error;
+    return WriteAtomic(path, [&](const ChunkWriter& write) { return write(bytes.data(), bytes.size()); }, error);
 }
 
 bool FileUtil::WriteAtomic(const std::string& path, std::string_view text) {

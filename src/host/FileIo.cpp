@@ -13,27 +13,6 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 int FileIo::OpenRegular(const std::string& path, uint64_t& size, std::string& error) {
@@ -100,37 +79,7 @@ bool FileIo::ReadFile(const std::string& path, uint64_t maxSize, std::vector<uin
 
 bool FileIo::WriteAtomic(const std::string& path, const std::function<bool(const ChunkWriter&)>& fill,
                          std::string& error, unsigned mode) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrnoText("cannot create a temporary file for", path);
-        return false;
-    }
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-    bool writeFailed = false;
-    if (ok) {
-        ok = fill([&](const void* data, size_t size) {
-            if (!WriteAll(fd, data, size)) writeFailed = true;
-            return !writeFailed;
-        });
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        if (error.empty() || writeFailed) error = ErrnoText("cannot write", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is synced.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return engine::FileUtil::WriteAtomic(path, fill, error, mode);
 }
 
 bool FileIo::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error,

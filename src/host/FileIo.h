@@ -1,6 +1,7 @@
-// Small POSIX file helpers for the package library and its tools: reads that either
-// deliver every byte asked for or fail, and writes that replace a file atomically
-// (temporary file in the same folder, synced, renamed over the old one).
+// Small POSIX file helpers for the package library, its tools and the game's saves:
+// reads that either deliver every byte asked for or fail, and writes that replace a
+// file atomically (the engine's one atomic writer: a new temporary file in the same
+// folder, made exclusively under a unique name, synced, renamed over the old one).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "engine/FileUtil.h"
 
 namespace host {
 
@@ -28,7 +31,8 @@ public:
     // Writes to a fresh temporary file beside `path` through `fill`, which gets a
     // writer for successive chunks; syncs it and renames it over `path`. The old file
     // stays untouched on any failure. `mode` applies to a file that did not exist.
-    using ChunkWriter = std::function<bool(const void* data, size_t size)>;
+    // Creates the folder. See engine::FileUtil::WriteAtomic.
+    using ChunkWriter = engine::FileUtil::ChunkWriter;
     static bool WriteAtomic(const std::string& path, const std::function<bool(const ChunkWriter&)>& fill,
                             std::string& error, unsigned mode = 0644);
     static bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error,

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/FileUtil.h"
+#include "host/FileIo.h"
 #include "host/PathCheck.h"
 
 namespace quillon {
@@ -80,8 +81,9 @@ bool OrlUITools::Save(std::string_view fileName, std::optional<std::span<const u
         engine::Debug::LogError("OrlUITools.Save: cannot delete " + path + (ec ? ": " + ec.message() : ""));
         return false;
     }
-    if (!engine::FileUtil::WriteAtomic(path, *bytes)) {
-        engine::Debug::LogError("OrlUITools.Save: cannot write " + path);
+    std::string error;
+    if (!host::FileIo::WriteAtomic(path, *bytes, error)) {
+        engine::Debug::LogError("OrlUITools.Save: " + error);
         return false;
     }
     return true;

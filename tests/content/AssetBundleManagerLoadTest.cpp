@@ -172,6 +172,19 @@ TEST_F(AssetBundleManagerLoadTest, OverrideFilesWinAndTheirMarksAreHandled) {
               std::nullopt);
 }
 
+TEST_F(AssetBundleManagerLoadTest, ALooseFileOver64MiBGivesWayToTheShippedContent) {
+    WriteText(resources() / "cfg" / "big.txt", "packaged");
+    WriteText(res() / "cfg" / "big.txt", "{");
+    fs::resize_file(res() / "cfg" / "big.txt", (uintmax_t{64} << 20) + 1);  // sparse: no room, no time
+    testsupport::LogCapture log;
+    EXPECT_EQ(AssetBundleManager::ABLoadText("cfg/big", ".txt"), "packaged");
+    const auto bytes = AssetBundleManager::ABLoadBytes("cfg/big", ".txt");
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'p', 'a', 'c', 'k', 'a', 'g', 'e', 'd'}));
+    EXPECT_EQ(AssetBundleManager::ABLoadRaw("cfg/big", ".txt").byteCount, 8);
+    EXPECT_EQ(log.Count("loose file " + (res() / "cfg" / "big.txt").string() + " is larger than 67108864 bytes"), 3)
+        << log.Dump();
+}
+
 TEST_F(AssetBundleManagerLoadTest, TextureShortDataAndConcatCache) {
     const uint8_t seven[7] = {1, 0, 1, 0, 4, 1, 1};
     EXPECT_EQ(AssetBundleManager::LoadTexture("t", seven, 7), nullptr);

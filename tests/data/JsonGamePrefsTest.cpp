@@ -65,6 +65,52 @@ TEST_F(JsonGamePrefsTest, AFileThatDoesNotFitIsLoggedAndChangesNothing) {
     }
 }
 
+TEST_F(JsonGamePrefsTest, NothingUnreadReplacesTheFile) {
+    const savetest::fs::path file = cfg() / "JsonGamePrefs.db", kept = cfg() / "JsonGamePrefs.db.corrupt";
+    // Damaged: kept aside once before the first flush replaces it.
+    struct Case {
+        const char* what;
+        void (*make)(const savetest::fs::path& file);
+    } cases[] = {
+        {"not JSON", [](const savetest::fs::path& f) { WriteBytes(f, R"({"mMusicVolume":)"); }},
+        {"a member of another type", [](const savetest::fs::path& f) { WriteBytes(f, R"({"mMusicVolume":"x"})"); }},
+        {"over 64 MiB", [](const savetest::fs::path& f) { savetest::WriteSparse(f, (uintmax_t{64} << 20) + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        savetest::fs::remove_all(cfg());
+        c.make(file);
+        const uintmax_t size = savetest::fs::file_size(file);
+        JsonGamePrefs* prefs = JsonGamePrefs::GetInstance();
+        testsupport::LogCapture log;
+        prefs->Read();
+        prefs->mMusicVolume = 40;
+        prefs->Flush();
+        EXPECT_EQ(savetest::fs::file_size(kept), size);
+        EXPECT_EQ(log.Count("JsonGamePrefs.db could not be read and is kept aside as "), 1) << log.Dump();
+        EXPECT_NE(File().find(R"("mMusicVolume":40,)"), std::string::npos);
+        prefs->Flush();
+        EXPECT_EQ(savetest::fs::file_size(kept), size);
+    }
+
+    // A read error: no flush of the run replaces the file until a read gets through.
+    Fresh();
+    WriteBytes(file, R"({"mMusicVolume":30})");
+    JsonGamePrefs* prefs = JsonGamePrefs::GetInstance();
+    testsupport::LogCapture log;
+    savetest::WithoutDescriptors([prefs] { prefs->Read(); });
+    EXPECT_EQ(prefs->mMusicVolume, 100);
+    prefs->Flush();
+    EXPECT_EQ(log.Count("UJsonBaseC error : not saved: "), 1) << log.Dump();
+    EXPECT_EQ(File(), R"({"mMusicVolume":30})");
+    prefs->Read();
+    EXPECT_EQ(prefs->mMusicVolume, 30);
+    prefs->mMusicVolume = 31;
+    prefs->Flush();
+    EXPECT_NE(File().find(R"("mMusicVolume":31,)"), std::string::npos);
+}
+
 TEST_F(JsonGamePrefsTest, GuardScopesHoldOffReadAndFlushAndTheOutermostCloseSaves) {
     JsonGamePrefs* prefs = JsonGamePrefs::GetInstance();
     {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using quillon::Encrypt;
 using quillon::LocalSave;
 using quillon::PalderSave;
@@ -70,26 +71,31 @@ TEST_F(LocalSaveTest, AStoreWritesTwoEqualScrambledFilesMainFirst) {
     EXPECT_EQ(Eval("#select(2, LocalSave.GetVelkinSave())"), "3");
 }
 
-TEST_F(LocalSaveTest, TheFirstSceneReadsTheSecondCopyFirstAndFallsBackToTheMainFile) {
+TEST_F(LocalSaveTest, TheFirstSceneReadsTheMainFileFirstAndFallsBackToTheSecondCopy) {
     struct Case {
         const char* what;
-        std::optional<std::string> tmp, main;
+        std::optional<std::string> main, tmp;
         const char* expected;  // nullptr: nothing was loaded
     } cases[] = {
         {"no files", std::nullopt, std::nullopt, nullptr},
-        {"plain JSON", std::nullopt, R"({"LevelSave":"plain"})", "plain"},
-        {"second copy wins", Scrambled(R"({"LevelSave":"tmp"})"), Scrambled(R"({"LevelSave":"main"})"), "tmp"},
-        {"no second copy", std::nullopt, Scrambled(R"({"LevelSave":"main"})"), "main"},
-        {"garbled second copy", std::string("\x07garbage"), Scrambled(R"({"LevelSave":"main"})"), "main"},
-        {"empty second copy", std::string(), Scrambled(R"({"LevelSave":"main"})"), "main"},
-        {"not a string", Scrambled(R"({"LevelSave":5})"), Scrambled(R"({"LevelSave":"main"})"), "main"},
-        {"both bad", Scrambled("[1"), std::string("{"), nullptr},
+        {"plain JSON", R"({"LevelSave":"plain"})", std::nullopt, "plain"},
+        // A kill between the two renames leaves the newer save in the main file.
+        {"main file wins", Scrambled(R"({"LevelSave":"main"})"), Scrambled(R"({"LevelSave":"tmp"})"), "main"},
+        {"no main file", std::nullopt, Scrambled(R"({"LevelSave":"tmp"})"), "tmp"},
+        {"garbled main file", std::string("\x07garbage"), Scrambled(R"({"LevelSave":"tmp"})"), "tmp"},
+        {"empty main file", std::string(), Scrambled(R"({"LevelSave":"tmp"})"), "tmp"},
+        {"not a string", Scrambled(R"({"LevelSave":5})"), Scrambled(R"({"LevelSave":"tmp"})"), "tmp"},
+        {"both bad", std::string("{"), Scrambled("[1"), nullptr},
+        // One rule for both forms: the text ends at its first NUL.
+        {"plain, NUL", std::string("{\"LevelSave\":\"p\"}\0\xff\xfe", 19), std::nullopt, "p"},
+        {"scrambled, NUL", Scrambled(std::string("{\"LevelSave\":\"s\"}\0\xff\xfe", 19)), std::nullopt, "s"},
+        {"scrambled, NUL inside", Scrambled(std::string("{\"LevelSave\":\0\"s\"}", 18)), Scrambled(R"({"LevelSave":"tmp"})"), "tmp"},
     };
     for (const Case& c : cases) {
         Fresh();
         savetest::fs::remove_all(cfg());
-        if (c.tmp) WriteBytes(cfg() / "PalderSaveTmp.db", *c.tmp);
         if (c.main) WriteBytes(cfg() / "PalderSave.db", *c.main);
+        if (c.tmp) WriteBytes(cfg() / "PalderSaveTmp.db", *c.tmp);
         testsupport::LogCapture log;
         LocalSave::OnBeginScene();
         EXPECT_TRUE(LocalSave::mArchiveIsLoaded) << c.what;
@@ -100,6 +106,110 @@ TEST_F(LocalSaveTest, TheFirstSceneReadsTheSecondCopyFirstAndFallsBackToTheMainF
         }
     }
     EXPECT_TRUE(writes.empty()) << "loading writes nothing";
+}
+
+TEST_F(LocalSaveTest, AFileThatCannotBeDecodedIsKeptAsideBeforeAStoreReplacesIt) {
+    const std::string good = Scrambled(R"({"LevelSave":"level-56"})");
+    struct Case {
+        const char* what;
+        void (*make)(const savetest::fs::path& file);
+        bool tmpGood;  // the second copy holds level-56
+    } cases[] = {
+        {"garbled", [](const savetest::fs::path& f) { WriteBytes(f, "\x07level-57-progress"); }, true},
+        {"a folder", [](const savetest::fs::path& f) { savetest::fs::create_directories(f / "x"); }, true},
+        {"1 GiB", [](const savetest::fs::path& f) { savetest::WriteSparse(f, uintmax_t{1} << 30); }, true},
+        {"both garbled", [](const savetest::fs::path& f) { WriteBytes(f, "\x07level-57-progress"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        savetest::fs::remove_all(cfg());
+        const savetest::fs::path main = cfg() / "PalderSave.db", tmp = cfg() / "PalderSaveTmp.db";
+        c.make(main);
+        WriteBytes(tmp, c.tmpGood ? good : "\x07level-56-progress");
+        const auto type = savetest::fs::status(main).type();
+        const uintmax_t size = type == savetest::fs::file_type::regular ? savetest::fs::file_size(main) : 0;
+        testsupport::LogCapture log;
+        LocalSave::OnBeginScene();
+        EXPECT_EQ(PalderSave::GetInstance()->mVelkinSave, c.tmpGood ? "level-56" : "");
+        EXPECT_TRUE(writes.empty());
+
+        ASSERT_EQ(Run(R"(LocalSave.VelkinSaveToJson("level-1-fresh"))"), "");
+        EXPECT_EQ(savetest::fs::status(cfg() / "PalderSave.db.corrupt").type(), type);
+        if (size > 0) {
+            EXPECT_EQ(savetest::fs::file_size(cfg() / "PalderSave.db.corrupt"), size);
+        }
+        EXPECT_EQ(log.Count("PalderSave.db could not be read and is kept aside as "), 1) << log.Dump();
+        EXPECT_EQ(savetest::fs::exists(cfg() / "PalderSaveTmp.db.corrupt"), !c.tmpGood);
+        EXPECT_EQ(Unscrambled(Main()), R"({"LevelSave":"level-1-fresh"})");
+        EXPECT_EQ(Tmp(), Main());
+
+        // Once: the next store keeps nothing more aside.
+        const std::string kept = savetest::fs::is_regular_file(cfg() / "PalderSave.db.corrupt") && size < 4096
+                                     ? ReadBytes(cfg() / "PalderSave.db.corrupt")
+                                     : std::string();
+        log.Clear();
+        ASSERT_EQ(Run(R"(LocalSave.VelkinSaveToJson("level-2"))"), "");
+        EXPECT_FALSE(log.Has("kept aside")) << log.Dump();
+        if (!kept.empty()) {
+            EXPECT_EQ(ReadBytes(cfg() / "PalderSave.db.corrupt"), kept);
+        }
+        EXPECT_EQ(Unscrambled(Tmp()), R"({"LevelSave":"level-2"})");
+        writes.clear();
+    }
+}
+
+TEST_F(LocalSaveTest, AReadErrorHoldsOffEveryStoreOfTheRun) {
+    LocalSave::DoVelkinSave("level-57-progress");
+    const std::string saved = Main();
+    Fresh();
+    testsupport::LogCapture log;
+    savetest::WithoutDescriptors([] { LocalSave::OnBeginScene(); });
+    EXPECT_EQ(log.Count("PalderSave error : cannot open "), 2) << log.Dump();
+    EXPECT_EQ(Eval("LocalSave.GetVelkinSave()"), "false");
+
+    for (const char* text : {"level-1-fresh", "level-2-fresh"}) {
+        log.Clear();
+        ASSERT_EQ(Run("LocalSave.VelkinSaveToJson('"s + text + "')"), "");
+        EXPECT_EQ(log.Count("PalderSave error : not saved: "), 1) << log.Dump();
+        EXPECT_EQ(Main(), saved);
+        EXPECT_EQ(Tmp(), saved);
+    }
+    EXPECT_FALSE(savetest::fs::exists(cfg() / "PalderSave.db.corrupt"));
+
+    // A read that gets through lifts the hold.
+    PalderSave::GetInstance()->Read();
+    EXPECT_EQ(PalderSave::GetInstance()->mVelkinSave, "level-57-progress");
+    LocalSave::DoVelkinSave("level-58");
+    EXPECT_EQ(Unscrambled(Main()), R"({"LevelSave":"level-58"})");
+}
+
+TEST_F(LocalSaveTest, TextThatIsNotUtf8IsStoredReplacedWithOneWarning) {
+    testsupport::LogCapture log;
+    ASSERT_EQ(Run(R"(LocalSave.VelkinSaveToJson("ab\255cd\254\253ef"))"), "");  // 9 bytes, 3 not UTF-8
+    EXPECT_EQ(log.Count("PalderSave.db: 3 bytes that are not UTF-8 are stored as U+FFFD"), 1) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+    Fresh();
+    LocalSave::OnBeginScene();
+    EXPECT_EQ(PalderSave::GetInstance()->mVelkinSave, "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD\xEF\xBF\xBD" "ef");
+
+    log.Clear();
+    ASSERT_EQ(Run(R"(LocalSave.VelkinSaveToJson("caf\195\169"))"), "");
+    EXPECT_TRUE(log.lines().empty()) << log.Dump();
+}
+
+TEST_F(LocalSaveTest, ALinkPlantedInTheSaveFolderRedirectsNoStore) {
+    const savetest::fs::path outside = SaveFolder::dir / "outside.txt";
+    WriteBytes(outside, "untouched");
+    WriteBytes(cfg() / "PalderSave.db", Scrambled(R"({"LevelSave":"old"})"));
+    for (const char* name : {"PalderSave.db.tmp", "PalderSaveTmp.db.tmp", "PalderSaveTmp.db"}) {
+        savetest::fs::create_symlink(outside, cfg() / name);
+    }
+    LocalSave::DoVelkinSave("new");
+    EXPECT_EQ(ReadBytes(outside), "untouched");
+    EXPECT_EQ(Unscrambled(Main()), R"({"LevelSave":"new"})");
+    EXPECT_EQ(Tmp(), Main());
+    EXPECT_FALSE(savetest::fs::is_symlink(cfg() / "PalderSaveTmp.db"));
 }
 
 TEST_F(LocalSaveTest, OnlyTheFirstSceneStartReads) {

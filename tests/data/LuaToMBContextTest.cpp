@@ -189,15 +189,13 @@ TEST_F(LuaToMBContextTest, FieldTableHoldsColumnsGroupsAndTheIdColumn) {
     EXPECT_EQ(Eval("viewcell(ft.r[2], 0) .. ':' .. viewcell(ft.r[2], 1)"), "20:2.5");
     EXPECT_EQ(Eval("#ft.r .. ':' .. tostring(ft.r[1] ~= ft.r[2])"), "2:true");
     lua_getglobal(L, "ft");
-    lua_rawgeti(L, -1, 7);
-    const void* members = lua_touserdata(L, -1);
-    lua_getfield(L, -2, "r");
+    lua_getfield(L, -1, "r");
     lua_rawgeti(L, -1, 1);
     LuaToMB::MBArrayMulti view{};
     std::memcpy(&view, lua_touserdata(L, -1), sizeof view);
-    EXPECT_EQ(view.column, members);
+    EXPECT_EQ(view.group, 7);  // the member list's position, not its address
     lua_getfenv(L, -1);
-    EXPECT_TRUE(lua_rawequal(L, -1, -5));
+    EXPECT_TRUE(lua_rawequal(L, -1, -4));
     ASSERT_TRUE(lua_getmetatable(L, -2));
     EXPECT_EQ(lua_topointer(L, -1), LuaToMB::MBArrayMultiMetaPtr);
     lua_settop(L, 0);

@@ -114,6 +114,33 @@ TEST_F(LuaToMBLibraryTest, AMultiArrayViewReadsItsGroupsMembers) {
     EXPECT_EQ(Eval("rows[1].m"), "MBArrayMulti:11:1,2,3,4,5,6,7,8,9,10, ...");
 }
 
+TEST_F(LuaToMBLibraryTest, AViewFindsItsMemberListAtEveryReadAndAGoneOrForgedListIsAnError) {
+    BuildIndexed(Json({{"r", "int", 1}, {"a", "int[]"}, {"r", "int", 2}}), "5\t70000\t6\n");
+    ASSERT_EQ(Run("v, arr = rows[1].r, rows[1].a"), "");  // arr: 16 bytes, like a view
+    // A member read that drops the list and collects it: the read in progress keeps it.
+    ASSERT_EQ(Run("ft[1] = 11001 ft[11001] = function() ft[4] = nil collectgarbage('collect') return 'm' end"), "");
+    EXPECT_EQ(Eval("v"), "MBArrayMulti:2:m,6");
+    const struct {
+        const char* setup;
+        const char* expr;
+        const char* error;
+    } cases[] = {
+        {"", "#v", "bad MBColumn pointer"},  // the list went with the read above
+        {"", "v[1]", "bad MBColumn pointer"},
+        {"ft[4] = 'x'", "tostring(v)", "bad MBColumn pointer"},
+        {"ft[4] = newproxy()", "#v", "bad MBColumn size"},
+        {"ft[4] = arr", "pairs(v)(v, -1)", "bad MBColumn format"},  // an array's header is no column's
+        {"ft[4] = ft[3]", "#v", "bad MBColumn format"},              // a column, but of Int1
+        // An array dressed as a view reads its environment, not an address it chose.
+        {"debug.setmetatable(arr, Quillon.MB.ArrayMulti)", "#arr", "bad MBColumn pointer"},
+        {"debug.setfenv(arr, { [1] = ft[3] })", "arr[0]", "bad MBColumn format"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(c.setup), "") << c.setup;
+        EXPECT_EQ(Eval(c.expr), "error: "s + c.error) << c.setup << " / " << c.expr;
+    }
+}
+
 TEST_F(LuaToMBLibraryTest, WrongHandlesRaiseTheirErrors) {
     BuildIndexed(Json({{"id", "int"}, {"r", "int", 1}, {"a", "int[]"}}), "3\t1\t5#6\n");
     Forge("noMeta", std::string(16, '\0'));

@@ -86,6 +86,21 @@ TEST(LuaToMBRawTableTest, ScanCutsBytesIntoRowsOfCells) {
     }
 }
 
+TEST(LuaToMBRawTableTest, ARowTakesRoomOnlyForTheCellsItHas) {
+    // 2000 one-cell rows of a 4000-field description: room for every field would be
+    // 128 MB; the rows themselves need a few tens of kB.
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i) bytes += "x\n";
+    bytes += "a\tb\t\tc\n";
+    RawTable raw;
+    ASSERT_TRUE(raw.LoadData(Json(4000), reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
+    const Rows rows = RowsOf(raw);
+    ASSERT_EQ(rows.size(), 2001u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"x"}));
+    EXPECT_EQ(rows[2000], (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_LT(raw.mHeap.memorySize(), 1 << 20);
+}
+
 TEST(LuaToMBRawTableTest, ParserReportsEveryCellAndRowEnd) {
     struct Recorder final : LuaToMB::Parser {
         std::string events;

@@ -52,9 +52,11 @@ inline int GetCell(lua_State* L) {
 inline int ViewCell(lua_State* L) {
     LuaToMB::MBArrayMulti view{};
     std::memcpy(&view, lua_touserdata(L, 1), sizeof view);
-    int32_t k = 0;
-    std::memcpy(&k, static_cast<const uint8_t*>(view.column) + 8 + 4 * lua_tointeger(L, 2), sizeof k);
     lua_getfenv(L, 1);
+    lua_rawgeti(L, -1, view.group);
+    int32_t k = 0;
+    std::memcpy(&k, static_cast<const uint8_t*>(lua_touserdata(L, -1)) + 8 + 4 * lua_tointeger(L, 2), sizeof k);
+    lua_pop(L, 1);
     lua_rawgeti(L, -1, k);
     return LuaToMB::MBColumn_Push(L, view.index);
 }

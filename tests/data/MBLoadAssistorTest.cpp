@@ -360,6 +360,26 @@ TEST_F(MBPipelineTest, TheDeveloperReloadUpdatesTheRowsInPlace) {
     EXPECT_EQ(Eval("_PreloadMB == savedTables and _PreloadMB.tips == savedTips and savedTips[3]"), "2");
 }
 
+TEST_F(MBPipelineTest, ATableFileThatIsNotUtf8FailsItsTableAndARowTableLoadedBeforeStays) {
+    Ship(Content({{"define", "c", kDefineFields, {{"define", "id\tvalue\n502\t1000\n530\t4\n"}}},
+                  {"sound_list", "c", R"([{"name":"id","type":"int"},{"name":"path","type":"string"}])",
+                   {{"sounds", "id\tpath\n7\ta/\xFF\n"}}}}));
+    MBLoadAssistor::Init();
+    ASSERT_GT(RunLoad(), 0);
+    EXPECT_EQ(log.Count("failed load table : sound_list, "), 1) << log.Dump();
+    EXPECT_EQ(log.Count("sounds is not UTF-8 at byte 12"), 1) << log.Dump();
+    EXPECT_EQ(quillon::mb_data_sound_list::Count(), 0);
+    ASSERT_NE(quillon::mb_data_define::Find(502), nullptr);
+
+    // The developer reload meets one damaged byte: the rows stay as they were.
+    Put("mb/define.txt", "id\tvalue\n502\t2000\n530\t4\xC0\n");
+    log.Clear();
+    MBLoader::LoadAll();
+    EXPECT_EQ(log.Count("mb/define is not UTF-8 at byte 23"), 1) << log.Dump();
+    EXPECT_EQ(quillon::mb_data_define::Find(502)->value.str(), "1000");
+    EXPECT_EQ(quillon::mb_data_define::Count(), 2);
+}
+
 TEST_F(MBPipelineTest, OnlyTheCurrentVersionFolderStays) {
     const auto vers = persistent() / "vers";
     const auto outside = root / "outside";

@@ -121,6 +121,21 @@ TEST_F(MBLocalizationTest, AnIdNamesAFileAndAKeyOverTheEnglishBase) {
     EXPECT_EQ(log.Count("failed load gui text file l10n-stable/en_us/text/h"), 1) << log.Dump();
 }
 
+TEST_F(MBLocalizationTest, AFileThatIsNotUtf8IsAFailedLoadNamingItsByte) {
+    Put(kEnglish + "f.txt"s, "a\tA en\nb\tB en\n");
+    Put(kChinese + "f.txt"s, "b\t\xE4\xB9\x99\nc\t\xE4\xB9\n");  // a sequence cut off at byte 8
+    Put(kEnglish + "g.txt"s, "k\tgee\xFF\n");
+    StoreCode("zh_cn");
+    Start();
+    log.Clear();
+    // The language's file does not lay over the English one; the English file fails whole.
+    EXPECT_EQ(Text("f.b") + "|" + Text("f.c") + "|" + Text("g.k"), "B en|f.c|g.k");
+    EXPECT_EQ(log.Count("l10n-stable/zh_cn/text/f is not UTF-8 at byte 8"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("l10n-stable/en_us/text/g is not UTF-8 at byte 5"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("failed load gui text file l10n-stable/en_us/text/g"), 1) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 3u) << log.Dump();
+}
+
 TEST_F(MBLocalizationTest, EachFileIsReadOnceALanguage) {
     Put(kEnglish + "f.txt"s, "a\tA en\nb\tB en\n");
     Put(kEnglish + "longer_name.txt"s, "k\tlong\n");

@@ -2,7 +2,9 @@
 // instances of them, and a record of the atomic writes made (optionally killed).
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +32,27 @@ inline std::string ReadBytes(const fs::path& path) {
 inline void WriteBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs `read` with no file descriptor to spare, as when the process has run out of them.
+template <class F>
+void WithoutDescriptors(F&& read) {
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    read();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+}
+
+// A sparse file of `size` bytes: takes no room, and no time to make.
+inline void WriteSparse(const fs::path& path, uintmax_t size) {
+    WriteBytes(path, "{");
+    fs::resize_file(path, size);
 }
 
 // The folder and the write record; `Open` before the test, `Close` after it.

@@ -191,6 +191,12 @@ TEST_F(TableLoadTest, JsonDescriptionListsFilesReadInOrder) {
     EXPECT_FALSE(gap.LoadJson("mb/json/gap", "mb/"));
     EXPECT_FALSE(Table().LoadJson("mb/json/gap", "mb/"));
     EXPECT_TRUE(log.lines().empty()) << log.Dump();
+
+    // One byte that is not UTF-8 fails the load, naming the file and the byte.
+    Put("mb/t2.txt", "id\tv\n2\tb\xC3\n");
+    EXPECT_FALSE(RawTable().LoadJson("mb/json/t", "mb/"));
+    EXPECT_EQ(log.Count("failed load table : mb/json/t\n"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("mb/t2 is not UTF-8 at byte 8"), 1) << log.Dump();
 }
 
 TEST_F(TableLoadTest, BadDescriptionsAreLogged) {
@@ -228,8 +234,14 @@ TEST_F(TableLoadTest, ConfigReadsFilesThePipelineHasRead) {
     EXPECT_FALSE(partial.LoadConfig("mb/json/t", cfg, gap));
     EXPECT_EQ(partial.mCount, 1);
     EXPECT_EQ(log.Count("failed load table : mb/json/t, "), 1) << log.Dump();
-    engine::Object::DestroyImmediate(fa);
-    engine::Object::DestroyImmediate(fb);
+
+    const std::string bad = "id\tv\n1\t\xED\xA0\x80\n";  // an encoded surrogate
+    auto* fc = engine::Object::Create<quillon::RawAsset_File>("mb/c", std::vector<uint8_t>(bad.begin(), bad.end()));
+    quillon::RawAsset* damaged[] = {fc};
+    EXPECT_FALSE(RawTable().LoadConfig("mb/json/t", cfg, damaged));
+    EXPECT_EQ(log.Count("failed load table : mb/json/t, "), 2) << log.Dump();
+    EXPECT_EQ(log.Count("mb/c is not UTF-8 at byte 7"), 1) << log.Dump();
+    for (auto* f : {fa, fb, fc}) engine::Object::DestroyImmediate(f);
 }
 
 TEST_F(TableLoadTest, PlayerNameTableFallsBackToTheMbFolder) {
