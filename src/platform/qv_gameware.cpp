@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -46,7 +48,14 @@ std::string CachePathOrThrow(std::string_view file) {
     return *path;
 }
 
+// A cache file goes only into a folder that exists: the folders are made on purpose
+// (EnsureBillPath and the others), and the atomic writer would make any folder.
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(ENOENT));
+    }
     std::string error;
     if (!host::FileIo::WriteAtomic(path, bytes, error)) throw std::runtime_error(error);
 }
