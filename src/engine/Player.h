@@ -35,7 +35,7 @@ public:
     struct Options {
         bool steppedClock = true;
         float fixedDeltaTime = 0.02f;
-        uint32_t tickBase = 0;
+        uint64_t tickBase = 0;  // Time::SetTickBase
     };
 
     Player();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +97,41 @@ TEST_F(PlayerTest, SteppedClockGivesExactTimes) {
     EXPECT_FLOAT_EQ(engine::Time::time(), 0.35f);
     EXPECT_FLOAT_EQ(engine::Time::unscaledTime(), 0.45f);
     EXPECT_EQ(engine::Time::TickCount() - 0xFFFFFF00u, 450u);
+}
+
+// One 64-bit tick; the 32-bit count is its low half, so it wraps where the tick carries on.
+TEST_F(PlayerTest, TheTickIsSixtyFourBitMillisecondsAndTheCountItsLowHalf) {
+    struct Case {
+        uint64_t base;
+        uint32_t count;  // after 250 ms
+    };
+    const Case cases[] = {{0, 250}, {(uint64_t{1} << 32) - 100, 150}, {uint64_t{1} << 40, 250}};
+    for (const Case& c : cases) {
+        for (const bool byOption : {true, false}) {
+            Player::Options options;
+            if (byOption) options.tickBase = c.base;
+            Player player(options);
+            if (!byOption) engine::Time::SetTickBase(c.base);
+            EXPECT_EQ(engine::Time::tickMs(), c.base);
+            player.StepFrames(10, 0.025f);
+            EXPECT_EQ(engine::Time::tickMs(), c.base + 250) << c.base << (byOption ? " option" : " setter");
+            EXPECT_EQ(engine::Time::TickCount(), c.count) << c.base;
+        }
+    }
+
+    // On the real clock both read the monotonic clock: the later read is at most the time between them later.
+    Player::Options real;
+    real.steppedClock = false;
+    real.tickBase = (uint64_t{1} << 32) - 1;
+    Player player(real);
+    player.Step(0.01f);
+    const auto before = std::chrono::steady_clock::now();
+    const uint32_t count = engine::Time::TickCount();
+    const uint64_t tick = engine::Time::tickMs();
+    const auto between = std::chrono::steady_clock::now() - before;
+    EXPECT_LE(static_cast<uint32_t>(tick) - count,
+              static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(between).count()));
+    EXPECT_GE(tick, real.tickBase);
 }
 
 TEST_F(PlayerTest, WaitForSecondsUsesScaledTime) {
