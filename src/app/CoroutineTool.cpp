@@ -56,7 +56,7 @@ engine::WaitForSeconds* CoroutineTool::GetWaitForSeconds(float secs) {
     return wait;
 }
 
-engine::Routine CoroutineTool::BoostCoroutine(std::string name, engine::Routine fn) {
+engine::Routine CoroutineTool::BoostCoroutine(std::string_view name, engine::Routine fn) {
     engine::Routine p_routine = std::move(fn);
     std::unique_ptr<std::vector<engine::Routine>> p_list;  // made on the first nesting
     for (;;) {
@@ -90,7 +90,7 @@ engine::Routine CoroutineTool::BoostCoroutine(std::string name, engine::Routine 
     }
 }
 
-engine::Routine CoroutineTool::SafeCoroutine(std::string name, engine::Routine fn) {
+engine::Routine CoroutineTool::SafeCoroutine(std::string_view name, engine::Routine fn) {
     for (;;) {
         bool running = false;
         bool failed = false;

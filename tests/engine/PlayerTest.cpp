@@ -190,6 +190,88 @@ TEST_F(PlayerTest, RoutinesEndWithTheirBehaviourOrItsObject) {
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
 }
 
+// A routine that counts its steps in `steps` until it is stopped.
+Routine Counting(int& steps) {
+    for (;;) {
+        ++steps;
+        co_yield nullptr;
+    }
+}
+
+TEST_F(PlayerTest, RoutinesByNameRunSideBySideAndStopTogether) {
+    Player player;
+    auto* host = GameObject::Create("puzzle")->AddComponent<Behaviour>();
+    auto* other = GameObject::Create("other")->AddComponent<Behaviour>();
+    int first = 0, second = 0, wheel = 0, elsewhere = 0;
+    bool sawFirst = false;
+    host->StartCoroutine("CoPump", Counting(first));
+    host->StartCoroutine("CoPump", [](Behaviour* h, int& steps, bool& saw) -> Routine {
+        saw = h->IsCoroutineRunning("CoPump");
+        for (;;) {
+            ++steps;
+            co_yield nullptr;
+        }
+    }(host, second, sawFirst));
+    host->StartCoroutine("CoRotaryWheelPump", Counting(wheel));
+    other->StartCoroutine("CoPump", Counting(elsewhere));
+    EXPECT_TRUE(sawFirst) << "a named start stops nothing";
+    player.StepFrames(2);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 3);
+
+    host->StopCoroutine("CoPump");
+    EXPECT_FALSE(host->IsCoroutineRunning("CoPump"));
+    EXPECT_TRUE(host->IsCoroutineRunning("CoRotaryWheelPump"));
+    EXPECT_TRUE(other->IsCoroutineRunning("CoPump")) << "another behaviour's routine of that name";
+    player.StepFrames(2);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(wheel, 5);
+    EXPECT_EQ(elsewhere, 5);
+    EXPECT_FALSE(host->IsCoroutineRunning("")) << "an empty name names nothing";
+
+    // A restart by name is a stop by name, then a start: the new one's first step runs in the call.
+    int restarted = 0;
+    host->StopCoroutine("CoRotaryWheelPump");
+    host->StartCoroutine("CoRotaryWheelPump", Counting(restarted));
+    EXPECT_EQ(restarted, 1);
+    player.Step(0.01f);
+    EXPECT_EQ(wheel, 5);
+    EXPECT_EQ(restarted, 2);
+
+    // Both the stop of everything and a deactivation end named routines too.
+    host->StopAllCoroutines();
+    EXPECT_FALSE(host->IsCoroutineRunning("CoRotaryWheelPump"));
+    other->gameObject()->SetActive(false);
+    EXPECT_FALSE(other->IsCoroutineRunning("CoPump"));
+    player.StepFrames(2);
+    EXPECT_EQ(restarted, 2);
+    EXPECT_EQ(elsewhere, 6) << "stepped up to the deactivation";
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+TEST_F(PlayerTest, ARoutineThatStopsItsOwnNameEndsWhenItsStepReturns) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    std::vector<std::string> steps;
+    // Stops itself inside a nested routine too, so the routine that waits for it goes as well.
+    host->StartCoroutine("CoClearAnimation", [](Behaviour* h, std::vector<std::string>& out) -> Routine {
+        out.push_back("start");
+        co_yield nullptr;
+        co_yield [](Behaviour* h2, std::vector<std::string>& out2) -> Routine {
+            out2.push_back("nested");
+            h2->StopCoroutine("CoClearAnimation");
+            out2.push_back("after stop");
+            co_yield nullptr;
+            out2.push_back("never");
+        }(h, out);
+        out.push_back("never");
+    }(host, steps));
+    player.StepFrames(4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"start", "nested", "after stop"}));
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
 // Delayed calls run on scaled time, survive an inactive object and go with their behaviour.
 TEST_F(PlayerTest, DelayedCallsRunOnceWhenDueAndEndWithTheirBehaviour) {
     Player player;
