@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -270,6 +271,44 @@ TEST_F(PlayerTest, ARoutineThatStopsItsOwnNameEndsWhenItsStepReturns) {
     player.StepFrames(4);
     EXPECT_EQ(steps, (std::vector<std::string>{"start", "nested", "after stop"}));
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+// Routine frames come from the thread's free lists: a warm start allocates nothing, even
+// with a name longer than any short-string buffer, and a nested routine neither.
+TEST_F(PlayerTest, StartingAndFinishingARoutineAllocatesNothingOnceWarm) {
+    Player player;
+    auto* host = GameObject::Create("puzzle")->AddComponent<Behaviour>();
+    static constexpr std::string_view kName = "CoAnimationMatch";
+    int steps = 0;
+    auto match = [](int& n) -> Routine {
+        ++n;
+        co_yield nullptr;
+        co_yield [](int& m) -> Routine {
+            ++m;
+            co_yield nullptr;
+        }(n);
+    };
+    auto run = [&] {
+        host->StartCoroutine(kName, match(steps));
+        player.StepFrames(4);
+    };
+    run();
+    run();
+    testsupport::AllocationCounter counter;
+    run();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+
+    // A frame beyond the largest class comes from the heap, and runs as any other.
+    host->StartCoroutine([](int& n) -> Routine {
+        std::array<char, 8192> scratch{};
+        scratch[0] = 1;
+        co_yield nullptr;
+        n += scratch[0];
+    }(steps));
+    player.StepFrames(2);
+    EXPECT_EQ(steps, 7);
 }
 
 // Delayed calls run on scaled time, survive an inactive object and go with their behaviour.
