@@ -281,4 +281,13 @@ TEST_F(CoroutineToolTest, AWarmStartOfANestingChainAllocatesNothing) {
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
 }
 
+// The starter's name labels the log only: a stop by that name does not find the routine.
+TEST_F(CoroutineToolTest, AStopByNameLeavesABoostedRoutineRunning) {
+    Start("CoPump", OneFrame("first", "second"));
+    EXPECT_FALSE(host->IsCoroutineRunning("CoPump"));
+    host->StopCoroutine("CoPump");
+    player.Step(0.02f);
+    EXPECT_EQ(trace, (Trace{"first@0", "second@1"}));
+}
+
 }  // namespace
