@@ -1,8 +1,12 @@
 // Cost of the tween library's frame step: 1,000 endless tweens and 100 endless
-// sequences stepped a frame, and a frame that also makes and kills 200 tweens.
-// "allocs" counts heap allocations per frame once warm (0 expected).
+// sequences stepped a frame, and a frame that also makes and kills 200 tweens; and the
+// whole life of short tweens and sequences with a 48-byte callback, made and run to
+// their end. "allocs" counts heap allocations per frame (per batch for the short ones)
+// once warm (0 expected).
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -84,5 +88,61 @@ void BM_TweensMadeAndKilled(benchmark::State& state) {
     Report(state, kTweens + kSequences + kChurn, allocations);
 }
 BENCHMARK(BM_TweensMadeAndKilled);
+
+// Short tweens whose callbacks capture 48 bytes, made in a batch and run to their end.
+constexpr int kBatch = 100;
+constexpr float kShort = 0.05f;
+constexpr int kFramesToEnd = 5;
+
+struct Batch {
+    engine::Player player;
+    std::vector<engine::Transform*> objects;
+    std::array<int32_t, 10> payload{};
+    int hits = 0;
+
+    Batch() {
+        Tweens::Reset();
+        Tweens::Init(true, true, tween::LogBehaviour::ErrorsOnly);
+        Tweens::SetTweensCapacity(kBatch * 2, kBatch);
+        for (int i = 0; i < kBatch; ++i) objects.push_back(engine::GameObject::Create("o")->transform());
+        payload[0] = 1;
+    }
+    ~Batch() { Tweens::Reset(); }
+
+    template <class Make>
+    void Run(benchmark::State& state, Make make) {
+        auto batch = [&] {
+            for (int i = 0; i < kBatch; ++i) make(*this, objects[i]);
+            player.StepFrames(kFramesToEnd, kFrame);
+        };
+        for (int i = 0; i < 3; ++i) batch();
+        size_t allocations = 0;
+        for (auto _ : state) {
+            const testsupport::AllocationCounter batchAllocations;
+            batch();
+            allocations += batchAllocations.count();
+        }
+        Report(state, kBatch, allocations);
+        benchmark::DoNotOptimize(hits);
+    }
+};
+
+void BM_TweenWith48ByteCallbackMadeAndRun(benchmark::State& state) {
+    Batch batch;
+    batch.Run(state, [](Batch& b, engine::Transform* t) {
+        Tweens::MoveLocal(t, {1, 0, 0}, kShort).OnComplete([p = b.payload, &b] { b.hits += p[0]; });
+    });
+}
+BENCHMARK(BM_TweenWith48ByteCallbackMadeAndRun);
+
+void BM_SequenceWith48ByteCallbackMadeAndRun(benchmark::State& state) {
+    Batch batch;
+    batch.Run(state, [](Batch& b, engine::Transform* t) {
+        tween::Sequence s = Tweens::NewSequence();
+        s.Append(Tweens::ScaleLocal(t, 2, kShort));
+        s.InsertCallback(kShort / 2, [p = b.payload, &b] { b.hits += p[0]; });
+    });
+}
+BENCHMARK(BM_SequenceWith48ByteCallbackMadeAndRun);
 
 }  // namespace

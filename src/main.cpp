@@ -30,6 +30,7 @@
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Settings.h"
+#include "puzzle/loop/PuzzleClasses.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToVariables.h"
 #include "toolkit/Toolkit.h"
@@ -358,10 +359,11 @@ int main(int argc, char** argv) {
     engine::Player player(playerOptions);
     // A stepped run is deterministic: reads finish on a frame the clock decides, not the threads.
     quillon::AssetBundleWorker::mSettleReads = playerOptions.steppedClock;
-    // Templates in content name the toolkit's and the UI framework's components.
+    // Templates in content name the toolkit's, the UI framework's, the board's and the puzzle's components.
     toolkit::Toolkit::RegisterClasses();
     quillon::OrlUI2DParent::RegisterClasses();
     quillon::ScrollClasses::Register();
+    quillon::PuzzleClasses::Register();
 
     const std::string appDir = options.app.empty() ? fs::current_path().string() : fs::absolute(options.app).string();
     const std::string dataDir = options.data.empty() ? DefaultDataFolder() : fs::absolute(options.data).string();

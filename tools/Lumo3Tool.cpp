@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/Application.h"
 #include "engine/AssetBundleLayout.h"
 #include "engine/AssetPath.h"
 #include "engine/AssetDecoder.h"
@@ -46,11 +47,15 @@ constexpr const char* kUsageText =
     "  list <package>                       id, file type, load type, offset, size and name per entry\n"
     "  extract <package> <out-folder> [name ...]   write entries (all without names) under the folder\n"
     "  patch <old.lumo3> <new.lumo3> <out-patch>   write the patch that turns old into new\n"
-    "  bundle <folder> <out> [--prefix P]   write an engine bundle of every file of the folder;\n"
+    "  bundle <folder> <out> [--prefix P] [--assets DIR]\n"
+    "                                       write an engine bundle of every file of the folder;\n"
     "                                       an asset's path is P (default Assets/Data/) plus the\n"
     "                                       file's path, its kind comes from the extension (.tex\n"
     "                                       Texture2D, .mat Material, .prefab ObjectTemplate, .ttf\n"
-    "                                       .otf Font, .wav AudioClip, else TextAsset)\n"
+    "                                       .otf Font, .wav AudioClip, else TextAsset); with\n"
+    "                                       --assets a template's {\"asset\": name} is the file of\n"
+    "                                       DIR whose path without extension is the name, as the\n"
+    "                                       engine's built-in resources are found (without, none is)\n"
     "  sign <file> <private-key.pem>        write the Ed25519 signature <file>.sig\n"
     "  verify <file> <public-key.pem> [<signature>]   check <file>.sig (or <signature>)\n"
     "  keygen <private-key.pem> <public-key.pem>      write a new Ed25519 key pair\n"
@@ -535,10 +540,14 @@ int Lumo3Tool::Keygen(const std::vector<std::string>& args) {
 int Lumo3Tool::Bundle(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::string prefix = kDefaultBundlePrefix;
+    std::string assets;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--prefix") {
             if (i + 1 >= args.size()) return Usage("--prefix takes a path");
             prefix = args[++i];
+        } else if (args[i] == "--assets") {
+            if (i + 1 >= args.size()) return Usage("--assets takes a folder");
+            assets = args[++i];
         } else {
             positional.push_back(args[i]);
         }
@@ -547,6 +556,12 @@ int Lumo3Tool::Bundle(const std::vector<std::string>& args) {
     const fs::path folder = positional[0];
     if (!fs::is_directory(folder)) return Fail("not a folder: " + positional[0]);
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    // Templates find the assets they name as the game's built-in resources: through the
+    // default resolver, under this folder. Without it, nothing is found.
+    if (!assets.empty()) {
+        if (!fs::is_directory(assets)) return Fail("not a folder: " + assets);
+        engine::Application::set_resourcesPath(fs::absolute(assets).string());
+    }
 
     struct Item {
         std::string name;

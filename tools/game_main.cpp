@@ -1,11 +1,13 @@
 // `lumo3-game`: the content tool with the component classes of the toolkit and of the
-// game known, so that bundles of templates that carry them (the update screen, content
-// with template records) are checked as the game will load them.
+// game known (the board's and the puzzle's as they land), so that bundles of templates
+// that carry them (the update screen, the board's templates, content with template
+// records) are checked as the game will load them.
 #include "Lumo3Tool.h"
 #include "app/GameUpdater.h"
 #include "content/PrefabDestroyer.h"
 #include "content/PrefabRef.h"
 #include "engine/ComponentFactory.h"
+#include "puzzle/loop/PuzzleClasses.h"
 #include "toolkit/Toolkit.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/ScrollClasses.h"
@@ -17,5 +19,6 @@ int main(int argc, char** argv) {
     engine::ComponentFactory::Register<quillon::PrefabDestroyer>();
     quillon::OrlUI2DParent::RegisterClasses();
     quillon::ScrollClasses::Register();
+    quillon::PuzzleClasses::Register();
     return Lumo3Tool::Run(argc, argv);
 }

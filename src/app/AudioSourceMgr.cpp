@@ -92,23 +92,32 @@ void AudioSourceMgr::ReleaseNode(std::vector<AudioNode*>& list, size_t at) {
 
 // ---- plays ---------------------------------------------------------------------------
 
+void AudioSourceMgr::SetPlayRecorder(PlayRecorder recorder, void* context) {
+    sPlayRecorder = recorder;
+    sPlayRecorderContext = recorder ? context : nullptr;
+}
+
 uint32_t AudioSourceMgr::PlaySound(int32_t id, bool loop, float MinDis, float MaxDis, float fadeLength) {
-    const mb_data_sound_list* row = mb_data_sound_list::Find(id);
+    if (sPlayRecorder) sPlayRecorder(sPlayRecorderContext, id);
+    mb_data_sound_list* row = mb_data_sound_list::Find(id);
     if (!row) return 0;
-    return PlaySound(row->path.str(), loop, MinDis, MaxDis, fadeLength, false);
+    AudioSourceMgr* mgr = mInstance.get();
+    if (!mgr) return 0;
+    if (row->poolKey.empty()) row->poolKey = kSoundFolder + row->path.str();
+    return mgr->Play(row->poolKey, loop, fadeLength);
 }
 
 uint32_t AudioSourceMgr::PlaySound(const std::string& filename, bool loop, float MinDis, float MaxDis,
                                    float fadeLength, bool battleSound) {
     AudioSourceMgr* mgr = mInstance.get();
-    return mgr ? mgr->Play(filename, loop, fadeLength) : 0;
+    return mgr ? mgr->Play(AssetBundleManager::CacheConcat(kSoundFolder, filename), loop, fadeLength) : 0;
 }
 
-uint32_t AudioSourceMgr::Play(const std::string& filename, bool loop, float fadeLength) {
+uint32_t AudioSourceMgr::Play(std::string_view key, bool loop, float fadeLength) {
     if (!GameGlobal::GetSoundEnable()) return 0;
     AssetPool* pool = AssetPoolManager::mSoundsPool;
     if (!pool) return 0;
-    const AssetPool::CachePtr& entry = pool->LoadAsync(AssetBundleManager::CacheConcat(kSoundFolder, filename));
+    const AssetPool::CachePtr& entry = pool->LoadAsync(key);
     if (!entry) return 0;
     // Plays of one clip while it is still being handed over share its source.
     for (size_t i = mCurAudio.size(); i-- > 0;) {

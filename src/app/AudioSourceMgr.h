@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/AssetPool.h"
@@ -78,8 +79,17 @@ public:
     std::vector<YetPlayMusicInfo> mYetPlayMusic;
 
     static void Init();
-    // The sound of table row `id` (mb_data_sound_list); 0 without a row. The distances are not used.
+    // The sound of table row `id` (mb_data_sound_list); 0 without a row. The distances are
+    // not used. A warm play (the row played before, its clip in the sound pool, a source
+    // free) allocates nothing.
     static uint32_t PlaySound(int32_t id, bool loop, float MinDis, float MaxDis, float fadeLength);
+    // Hears every play by table id, on entry: before the row is looked up and before the
+    // sound switch is asked, so it hears ids that play nothing. None by default; tests
+    // install one to see the sounds the game asks for.
+    using PlayRecorder = void (*)(void* context, int32_t id);
+    static void SetPlayRecorder(PlayRecorder recorder, void* context);
+    static PlayRecorder playRecorder() { return sPlayRecorder; }
+    static void* playRecorderContext() { return sPlayRecorderContext; }
     // The distances and `battleSound` do not change what is played.
     static uint32_t PlaySound(const std::string& filename, bool loop, float MinDis, float MaxDis, float fadeLength,
                               bool battleSound);
@@ -116,10 +126,14 @@ private:
     void Park(AudioNode* node);
     void UpdateSounds();
     void UpdateMusic();
-    uint32_t Play(const std::string& filename, bool loop, float fadeLength);
+    // A sound by its key in the sound pool ("Sounds/" + file name).
+    uint32_t Play(std::string_view key, bool loop, float fadeLength);
     uint32_t StartMusic(const std::string& filename, bool loop);
 
     std::vector<std::unique_ptr<AudioNode>> mNodes;  // every node ever made; sources are never destroyed
+
+    static inline PlayRecorder sPlayRecorder = nullptr;
+    static inline void* sPlayRecorderContext = nullptr;
 };
 
 }  // namespace quillon

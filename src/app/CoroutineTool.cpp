@@ -1,6 +1,6 @@
 #include "app/CoroutineTool.h"
 
-#include <memory>
+#include <array>
 #include <vector>
 
 #include "app/FWDebugUtil.h"
@@ -12,6 +12,36 @@ namespace quillon {
 namespace {
 engine::WaitForSeconds* Fixed(float s) { return new engine::WaitForSeconds(s); }
 constexpr uint32_t kLongWaitLogMs = 5000;
+
+// The routines that wait for a nested one, innermost last. The first few are kept in
+// the runner's own frame, so a chain of nested routines allocates nothing; deeper
+// chains go on in a list.
+class ParentStack {
+public:
+    bool empty() const { return mCount == 0; }
+    void Push(engine::Routine routine) {
+        if (mCount < kInline) {
+            mInline[mCount] = std::move(routine);
+        } else {
+            mMore.push_back(std::move(routine));
+        }
+        ++mCount;
+    }
+    engine::Routine Pop() {
+        --mCount;
+        if (mCount < kInline) return std::move(mInline[mCount]);
+        engine::Routine top = std::move(mMore.back());
+        mMore.pop_back();
+        return top;
+    }
+
+private:
+    static constexpr size_t kInline = 8;
+    std::array<engine::Routine, kInline> mInline;
+    std::vector<engine::Routine> mMore;
+    size_t mCount = 0;
+};
+
 }  // namespace
 
 engine::WaitForEndOfFrame* const CoroutineTool::waitForEndOfFrame = new engine::WaitForEndOfFrame();
@@ -56,9 +86,9 @@ engine::WaitForSeconds* CoroutineTool::GetWaitForSeconds(float secs) {
     return wait;
 }
 
-engine::Routine CoroutineTool::BoostCoroutine(std::string name, engine::Routine fn) {
+engine::Routine CoroutineTool::BoostCoroutine(std::string_view name, engine::Routine fn) {
     engine::Routine p_routine = std::move(fn);
-    std::unique_ptr<std::vector<engine::Routine>> p_list;  // made on the first nesting
+    ParentStack p_list;
     for (;;) {
         bool running = false;
         bool failed = false;
@@ -70,19 +100,14 @@ engine::Routine CoroutineTool::BoostCoroutine(std::string name, engine::Routine 
         }
         if (failed) co_return;  // the suspended parents are abandoned unstepped
         if (!running) {
-            if (!p_list || p_list->empty()) co_return;
-            p_routine = std::move(p_list->back());
-            p_list->pop_back();
+            if (p_list.empty()) co_return;
+            p_routine = p_list.Pop();
             continue;
         }
         engine::YieldValue& value = p_routine.Current();
         if (value.isRoutine()) {
-            if (!p_list) {
-                p_list = std::make_unique<std::vector<engine::Routine>>();
-                p_list->reserve(10);
-            }
             engine::Routine nested = value.TakeRoutine();
-            p_list->push_back(std::move(p_routine));
+            p_list.Push(std::move(p_routine));
             p_routine = std::move(nested);
             continue;
         }
@@ -90,7 +115,7 @@ engine::Routine CoroutineTool::BoostCoroutine(std::string name, engine::Routine 
     }
 }
 
-engine::Routine CoroutineTool::SafeCoroutine(std::string name, engine::Routine fn) {
+engine::Routine CoroutineTool::SafeCoroutine(std::string_view name, engine::Routine fn) {
     for (;;) {
         bool running = false;
         bool failed = false;

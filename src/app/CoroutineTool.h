@@ -3,7 +3,7 @@
 // exception guard for one stage, and the wait for a posted unload of assets.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Routine.h"
@@ -43,10 +43,12 @@ public:
 
     // Runs `fn` and every routine it (or a nested routine) yields as one chain: a
     // nested routine starts in the frame it was yielded and its parent resumes in the
-    // frame it finishes. Only waits and other values reach the engine.
-    static engine::Routine BoostCoroutine(std::string name, engine::Routine fn);
+    // frame it finishes. Only waits and other values reach the engine. The names label the
+    // log and are kept as views: their text must outlive the routine (a literal or a
+    // static constant).
+    static engine::Routine BoostCoroutine(std::string_view name, engine::Routine fn);
     // Forwards `fn`'s yields and ends quietly, after one error line, when a step throws.
-    static engine::Routine SafeCoroutine(std::string name, engine::Routine fn);
+    static engine::Routine SafeCoroutine(std::string_view name, engine::Routine fn);
     // Ends once no unload of unused assets is posted.
     static engine::Routine WaitForUnloadUnusedAssets();
 

@@ -4,9 +4,9 @@
 
 namespace quillon {
 
-void CoroutineToolX::X_StartBoostCoroutine(engine::Behaviour* obj, std::string name, engine::Routine fn) {
+void CoroutineToolX::X_StartBoostCoroutine(engine::Behaviour* obj, std::string_view name, engine::Routine fn) {
     if (!obj) return;
-    obj->StartCoroutine(CoroutineTool::BoostCoroutine(std::move(name), std::move(fn)));
+    obj->StartCoroutine(CoroutineTool::BoostCoroutine(name, std::move(fn)));
 }
 
 }  // namespace quillon

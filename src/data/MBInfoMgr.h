@@ -56,6 +56,9 @@ class mb_data_sound_list : public MBDefineInt<mb_data_sound_list> {
 public:
     static constexpr std::string_view kClassName = "mb_data_sound_list";
     MBString path;
+    // The sound pool's key of the row's clip, made by the audio channels on the row's first
+    // play so that later plays make no text; a reload gives the row new values without it.
+    std::string poolKey;
 };
 
 // A random sound: pairs (weight, sound id).

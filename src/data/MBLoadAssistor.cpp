@@ -58,7 +58,7 @@ void MBLoadAssistor::Init() {
     CleanVersionFolders();
     auto self = std::make_shared<MBLoadAssistor>();
     mInstance = self;
-    CoroutineToolX::X_StartBoostCoroutine(GameApp::mInstance.get(), std::string(kRoutineName), LoadAll(self));
+    CoroutineToolX::X_StartBoostCoroutine(GameApp::mInstance.get(), kRoutineName, LoadAll(self));
     // Without a root object to run on, nothing loads: nobody may wait for it.
     if (!self->mStarted && mInstance == self) mInstance.reset();
 }
@@ -212,7 +212,7 @@ engine::Routine MBLoadAssistor::LoadAll(std::shared_ptr<MBLoadAssistor> self) {
     co_yield CoroutineTool::waitForEndOfFrame;
 
     self->OpenPreload();
-    co_yield CoroutineTool::SafeCoroutine(std::string(kFilesRoutineName), self->LoadFiles());
+    co_yield CoroutineTool::SafeCoroutine(kFilesRoutineName, self->LoadFiles());
     // After a failure inside, the tables not reached still hold their reads.
     for (TableInfo& info : self->mTableInfos) DropFiles(info);
     self->ClosePreload();

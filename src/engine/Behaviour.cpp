@@ -38,14 +38,25 @@ void Behaviour::Refresh() {
     if (!live) StopAllCoroutines();
 }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) {
+Coroutine Behaviour::StartCoroutine(Routine routine) { return StartCoroutine(std::string_view(), std::move(routine)); }
+
+Coroutine Behaviour::StartCoroutine(std::string_view name, Routine routine) {
     Player* p = Player::Current();
     if (!p || !gameObject() || !gameObject()->activeInHierarchy() || destroyed()) return {};
-    return p->StartRoutine(this, std::move(routine));
+    return p->StartRoutine(this, std::move(routine), name);
 }
 
 void Behaviour::StopCoroutine(Coroutine handle) {
     if (Player* p = Player::Current()) p->StopRoutine(this, handle);
+}
+
+void Behaviour::StopCoroutine(std::string_view name) {
+    if (Player* p = Player::Current()) p->StopRoutines(this, name);
+}
+
+bool Behaviour::IsCoroutineRunning(std::string_view name) const {
+    const Player* p = Player::Current();
+    return p && p->IsRoutineRunning(this, name);
 }
 
 void Behaviour::StopAllCoroutines() {

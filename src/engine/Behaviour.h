@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
@@ -29,7 +30,15 @@ public:
     // Starts `routine` on this behaviour: it runs to its first yield at once, then
     // the engine steps it. It ends with the behaviour, or when its object is deactivated.
     Coroutine StartCoroutine(Routine routine);
+    // The same under a name that a stop by name finds. Starting stops nothing: routines
+    // of one name may run side by side. The name is kept as a view, without a copy: its
+    // text must outlive the routine (a literal or a static constant).
+    Coroutine StartCoroutine(std::string_view name, Routine routine);
     void StopCoroutine(Coroutine handle);
+    // Stops every running routine of that name on this behaviour; a routine that stops
+    // its own name ends when its step returns.
+    void StopCoroutine(std::string_view name);
+    bool IsCoroutineRunning(std::string_view name) const;
     void StopAllCoroutines();
 
     // Runs `call` once, `seconds` of scaled game time from now, after the every-frame

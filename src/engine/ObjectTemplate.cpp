@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/AssetPath.h"
@@ -19,9 +20,9 @@ using Json = nlohmann::json;
 using Node = ObjectTemplate::Node;
 
 // Node object, children array, and below the deepest node: components array, component
-// object, array field, and the vector or reference inside it; records nested in arrays
-// of records add two levels each.
-constexpr int kMaxJsonDepth = ObjectTemplate::kMaxDepth * 2 + 4 + 2 * ObjectTemplate::kMaxRecordNesting;
+// object, array field, a curve in it and a key of the curve; records nested in arrays of
+// records add two levels each.
+constexpr int kMaxJsonDepth = ObjectTemplate::kMaxDepth * 2 + 5 + 2 * ObjectTemplate::kMaxRecordNesting;
 
 ObjectTemplate::AssetResolver& InstalledResolver() {
     static ObjectTemplate::AssetResolver resolver;
@@ -52,6 +53,8 @@ std::string_view KindText(const FieldInfo& f) {
             return "[x, y, z]";
         case FieldKind::Color:
             return "[r, g, b, a]";
+        case FieldKind::Curve:
+            return "[[time, value, in, out], ...] or null";
         case FieldKind::ObjectRef:
             return "{\"path\": ...} or null";
         case FieldKind::AssetRef:
@@ -248,6 +251,17 @@ private:
                 break;
             case FieldKind::Color:
                 ok = ReadNumbers(j, 4, out.vector);
+                break;
+            case FieldKind::Curve:
+                if (j.is_null()) return true;
+                if (j.is_array() && j.size() > ObjectTemplate::kMaxArrayItems) {
+                    why = "has more than " + std::to_string(ObjectTemplate::kMaxArrayItems) + " keys";
+                    return false;
+                }
+                if (std::optional<AnimationCurve> curve = AnimationCurve::FromJson(j)) {
+                    out.curve = std::move(*curve);
+                    return true;
+                }
                 break;
             case FieldKind::ObjectRef:
                 // The path is checked once the whole tree is read; node 0 marks a path until then.

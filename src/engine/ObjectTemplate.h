@@ -16,6 +16,8 @@
 //   enum           a member's name (exact case) or its number
 //   Vector2/3      [x, y] / [x, y, z]
 //   Color          [r, g, b, a]
+//   curve          [[time, value, in, out], ...] (AnimationCurve.h), at most kMaxArrayItems
+//                  keys, or null: a curve without keys
 //   object         {"path": "a/b"}: child names from the template's root ("" is the
 //                  root; the first child of a name wins), or null; a component field
 //                  needs that object to carry a component of the field's type

@@ -225,7 +225,7 @@ void Player::RunStarts() {
     }
 }
 
-Coroutine Player::StartRoutine(Behaviour* host, Routine routine) {
+Coroutine Player::StartRoutine(Behaviour* host, Routine routine, std::string_view name) {
     if (!routine.valid()) return {};
     size_t index;
     if (!mFreeSlots.empty()) {
@@ -239,6 +239,7 @@ Coroutine Player::StartRoutine(Behaviour* host, Routine routine) {
     slot.routine = std::move(routine);
     slot.parents.clear();
     slot.host = host;
+    slot.name = name;
     slot.id = mNextRoutineId++;
     if (mNextRoutineId == 0) mNextRoutineId = 1;
     slot.wait = Wait::NextFrame;
@@ -263,11 +264,27 @@ void Player::StopRoutines(Behaviour* host) {
     }
 }
 
+void Player::StopRoutines(Behaviour* host, std::string_view name) {
+    if (name.empty()) return;
+    for (size_t i = 0; i < mSlots.size(); ++i) {
+        Slot& s = mSlots[i];
+        if (s.host == host && s.wait != Wait::Finished && s.name == name) EndSlot(s);
+    }
+}
+
+bool Player::IsRoutineRunning(const Behaviour* host, std::string_view name) const {
+    if (name.empty()) return false;
+    return std::any_of(mSlots.begin(), mSlots.end(), [&](const Slot& s) {
+        return s.host == host && s.wait != Wait::Finished && s.name == name;
+    });
+}
+
 void Player::EndSlot(Slot& slot) {
     slot.wait = Wait::Finished;
     slot.routine.Reset();
     slot.parents.clear();
     slot.host = nullptr;
+    slot.name = {};
     mListsDirty = true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -35,7 +36,7 @@ public:
     struct Options {
         bool steppedClock = true;
         float fixedDeltaTime = 0.02f;
-        uint32_t tickBase = 0;
+        uint64_t tickBase = 0;  // Time::SetTickBase
     };
 
     Player();
@@ -74,9 +75,13 @@ public:
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
     void QueueStart(Behaviour* b);
-    Coroutine StartRoutine(Behaviour* host, Routine routine);
+    // `name` is kept as a view for stops by name; empty for a routine without one.
+    Coroutine StartRoutine(Behaviour* host, Routine routine, std::string_view name = {});
     void StopRoutine(Behaviour* host, Coroutine handle);
     void StopRoutines(Behaviour* host);
+    // Every running routine of `host` under `name`; an empty name names none.
+    void StopRoutines(Behaviour* host, std::string_view name);
+    bool IsRoutineRunning(const Behaviour* host, std::string_view name) const;
     size_t ActiveRoutineCount() const;
     void Invoke(Behaviour* host, std::function<void()> call, float seconds);
     void CancelInvokes(const Behaviour* host);
@@ -100,6 +105,7 @@ private:
         Routine routine;                 // the routine being stepped now
         std::vector<Routine> parents;    // routines that yielded a routine and wait for it
         Behaviour* host = nullptr;
+        std::string_view name;           // text that outlives the routine
         uint32_t id = 0;
         Wait wait = Wait::Finished;
         int frameYielded = 0;

@@ -2,12 +2,15 @@
 // engine. A routine is a resumable object with two operations, `MoveNext` (run to
 // the next yield; false once finished) and `Current` (the value yielded last), so
 // a runner can step nested routines itself. An exception thrown by the body is
-// rethrown from `MoveNext`.
+// rethrown from `MoveNext`. Frames come from the thread's free lists (RoutineFrames.h).
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "engine/RoutineFrames.h"
 
 namespace engine {
 
@@ -102,6 +105,9 @@ public:
     struct promise_type {
         YieldValue current;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return RoutineFrames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Give(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -7,7 +7,7 @@
 //         .Field("pivot", &Widget::mPivot, PivotType());   // an enum needs its Type
 // A field is a data member or a one-argument setter of one of these types:
 //   bool; an integer type (range-checked); float or double; std::string; an enum
-//   (by member name or number); Vector2, Vector3, Color; Ref<T> of a scene object
+//   (by member name or number); Vector2, Vector3, Color; an AnimationCurve; Ref<T> of a scene object
 //   type (GameObject, Transform or a component: an object reference) or of any other
 //   engine object type (an asset reference); a record; a std::vector of any of these.
 // A record is a plain struct that lists its members the same way, in a static
@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -34,7 +35,20 @@ namespace engine {
 
 class GameObject;
 
-enum class FieldKind : uint8_t { Bool, Int, Float, String, Enum, Vector2, Vector3, Color, ObjectRef, AssetRef, Record };
+enum class FieldKind : uint8_t {
+    Bool,
+    Int,
+    Float,
+    String,
+    Enum,
+    Vector2,
+    Vector3,
+    Color,
+    Curve,
+    ObjectRef,
+    AssetRef,
+    Record,
+};
 
 struct FieldInfo;
 
@@ -44,6 +58,7 @@ struct FieldValue {
     int64_t intValue = 0;  // Int and Enum
     double floatValue = 0;
     std::array<float, 4> vector{};      // Vector2, Vector3 and Color, in order
+    AnimationCurve curve;               // Curve
     std::string text;                   // String; the path or the asset name of a reference
     int node = -1;                      // ObjectRef: the target's index in template order; -1 for none
     mutable Ref<Object> asset;          // AssetRef: the asset as last resolved
@@ -156,6 +171,13 @@ struct FieldTraits<Color> {
     static Color Read(const FieldValue& v, const FieldContext&) {
         return {v.vector[0], v.vector[1], v.vector[2], v.vector[3]};
     }
+};
+
+template <>
+struct FieldTraits<AnimationCurve> {
+    static constexpr FieldKind kind = FieldKind::Curve;
+    static void Describe(FieldInfo&) {}
+    static AnimationCurve Read(const FieldValue& v, const FieldContext&) { return v.curve; }
 };
 
 template <class T>

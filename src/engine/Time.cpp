@@ -14,11 +14,9 @@ int64_t MonotonicNanos() {
 
 }  // namespace
 
-uint32_t Time::TickCount() {
-    if (sStepped) {
-        return sTickBase + static_cast<uint32_t>(static_cast<uint64_t>(std::llround(sRealtime * 1000.0)));
-    }
-    return sTickBase + static_cast<uint32_t>(static_cast<uint64_t>(MonotonicNanos() / 1000000));
+uint64_t Time::tickMs() {
+    if (sStepped) return sTickBase + static_cast<uint64_t>(std::llround(sRealtime * 1000.0));
+    return sTickBase + static_cast<uint64_t>(MonotonicNanos() / 1000000);
 }
 
 int64_t Time::HighResolutionTicks() {

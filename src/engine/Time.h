@@ -19,15 +19,18 @@ public:
     static int frameCount() { return sFrameCount; }
     static double realtimeSinceStartup() { return sRealtime; }
 
-    // System tick count: 32-bit wrapping milliseconds. Compare with wrapping subtraction.
-    static uint32_t TickCount();
+    // The system tick: milliseconds from the tick base, 64-bit, so it never wraps.
+    static uint64_t tickMs();
+    // Its low 32 bits: the wrapping tick count. Compare with wrapping subtraction.
+    static uint32_t TickCount() { return static_cast<uint32_t>(tickMs()); }
     // High-resolution clock in ticks of `HighResolutionFrequency()` per second.
     static int64_t HighResolutionTicks();
     static int64_t HighResolutionFrequency() { return 1000000000; }
 
-    // Under a stepped clock the tick counts follow the player's unscaled time from this
-    // base; tests pick a base near the wrap to check wrapping arithmetic.
-    static void SetTickBase(uint32_t base) { sTickBase = base; }
+    // The tick starts from this base: under a stepped clock it follows the player's
+    // unscaled time, under the real clock the monotonic clock. Tests pick a base near a
+    // wrap of the 32-bit count to check wrapping arithmetic.
+    static void SetTickBase(uint64_t base) { sTickBase = base; }
     static void UseSteppedClock(bool stepped) { sStepped = stepped; }
     static bool IsStepped() { return sStepped; }
 
@@ -46,7 +49,7 @@ private:
     static inline float sTimeScale = 1;
     static inline int sFrameCount = 0;
     static inline double sRealtime = 0;
-    static inline uint32_t sTickBase = 0;
+    static inline uint64_t sTickBase = 0;
     static inline bool sStepped = false;
 };
 

@@ -46,13 +46,13 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(Callback callback) {
     Core* s = TweenPool::Resolve(mSlot, mGeneration);
     if (!s || !TweenPool::InsertCallback(*s, -1, std::move(callback))) Refused("AppendCallback");
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float time, Callback callback) {
     Core* s = TweenPool::Resolve(mSlot, mGeneration);
     if (!s || !TweenPool::InsertCallback(*s, Time(time), std::move(callback))) Refused("InsertCallback");
     return *this;

@@ -5,8 +5,7 @@
 // one loop inside a sequence. Callbacks passed in one frame run in time order.
 #pragma once
 
-#include <functional>
-
+#include "tween/InlineFunction.h"
 #include "tween/Tween.h"
 
 namespace tween {
@@ -21,8 +20,8 @@ public:
     Sequence& Insert(float time, Tween tween);
     // Lengthens the timeline by `seconds`.
     Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float time, std::function<void()> callback);
+    Sequence& AppendCallback(Callback callback);
+    Sequence& InsertCallback(float time, Callback callback);
 
 private:
     friend class Tweens;

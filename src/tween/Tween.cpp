@@ -125,12 +125,12 @@ Tween& Tween::SetAutoKill(bool autoKill) {
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(Callback callback) {
     if (Core* c = TweenPool::Resolve(mSlot, mGeneration)) c->onUpdate = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(Callback callback) {
     if (Core* c = TweenPool::Resolve(mSlot, mGeneration)) c->onComplete = std::move(callback);
     return *this;
 }

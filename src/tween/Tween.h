@@ -11,10 +11,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "tween/Eases.h"
+#include "tween/InlineFunction.h"
 
 namespace engine {
 class Object;
@@ -72,10 +72,11 @@ public:
     Tween& SetTarget(engine::Object* target);
     // Without auto-kill a completed tween stays (inactive only once killed).
     Tween& SetAutoKill(bool autoKill = true);
-    // Runs every frame the tween writes, after the write.
-    Tween& OnUpdate(std::function<void()> callback);
+    // Runs every frame the tween writes, after the write. Callbacks (a lambda, a
+    // std::function) are moved in and kept inline up to Callback::kInlineSize bytes.
+    Tween& OnUpdate(Callback callback);
     // Runs once, when the last loop ends.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(Callback callback);
 
     // Stops the tween where it is, without callbacks. With `complete` it first jumps to
     // the end of the loop it is in, callbacks on (endless tweens too).

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "tween/Eases.h"
+#include "tween/InlineFunction.h"
 #include "tween/Tween.h"
 #include "tween/TweenPath.h"
 
@@ -46,7 +46,7 @@ double Seconds(double t);
 struct SequenceItem {
     double time = 0;    // seconds from the sequence's start
     int32_t slot = -1;  // the nested tween; -1 for a callback
-    std::function<void()> callback;
+    Callback callback;
 };
 
 // Where a tween stands: the loop it is in and the seconds into that loop.
@@ -84,14 +84,14 @@ struct Core {
     int resolution = TweenPath::kDefaultResolution;
     int vibrato = 10;
     float elasticity = 1;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<int()> getInt;
-    std::function<void(int)> setInt;
-    std::function<engine::Color()> getColor;
-    std::function<void(const engine::Color&)> setColor;
+    Callback onUpdate;
+    Callback onComplete;
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
+    InlineFunction<int()> getInt;
+    InlineFunction<void(int)> setInt;
+    InlineFunction<engine::Color()> getColor;
+    InlineFunction<void(const engine::Color&)> setColor;
 
     // Values, x y z w (r g b a for colours).
     std::array<float, 4> endValue{};  // as given: end, punch or offset

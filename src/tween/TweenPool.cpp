@@ -124,7 +124,7 @@ void TweenPool::Compact() {
     });
 }
 
-bool TweenPool::Run(Core& core, uint32_t generation, const std::function<void()>& callback) {
+bool TweenPool::Run(Core& core, uint32_t generation, const Callback& callback) {
     if (callback) {
         try {
             callback();
@@ -406,7 +406,7 @@ bool TweenPool::Insert(Core& sequence, double time, Core& child) {
     return true;
 }
 
-bool TweenPool::InsertCallback(Core& sequence, double time, std::function<void()> callback) {
+bool TweenPool::InsertCallback(Core& sequence, double time, Callback callback) {
     if (!sequence.isSequence || sequence.started || sequence.parent >= 0) return false;
     time = time < 0 ? sequence.duration : Seconds(time);
     SequenceItem item;

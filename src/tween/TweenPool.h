@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +49,7 @@ public:
     static bool Complete(Core& core, bool withCallbacks);
     // Puts `child` into `sequence` at `time` (-1: at its end); false when it cannot go in.
     static bool Insert(Core& sequence, double time, Core& child);
-    static bool InsertCallback(Core& sequence, double time, std::function<void()> callback);
+    static bool InsertCallback(Core& sequence, double time, Callback callback);
 
     // Walks the tweens made on their own that are alive, in the order made.
     template <class F>
@@ -78,7 +77,7 @@ private:
     // Puts `item` in time order (after items of its time) and stretches the sequence to `end`.
     static void AddItem(Core& sequence, SequenceItem item, double end);
     static bool Lost(Core& core);
-    static bool Run(Core& core, uint32_t generation, const std::function<void()>& callback);
+    static bool Run(Core& core, uint32_t generation, const Callback& callback);
     static void StepRoot(Core& core, double now, double start);
     static bool Finish(Core& core);
     static LoopPos Split(const Core& core, double t);

@@ -169,21 +169,22 @@ Tween Tweens::Path(engine::Transform* transform, std::span<const engine::Vector3
     return t;
 }
 
-Tween Tweens::ToFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::ToFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end,
+                      float duration) {
     Core& c = Make(Kind::Float, NonNegative(duration), {end, 0, 0, 0});
     c.getFloat = std::move(getter);
     c.setFloat = std::move(setter);
     return Tween(c.slot, c.generation);
 }
 
-Tween Tweens::ToInt(std::function<int()> getter, std::function<void(int)> setter, int end, float duration) {
+Tween Tweens::ToInt(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int end, float duration) {
     Core& c = Make(Kind::Int, NonNegative(duration), {static_cast<float>(end), 0, 0, 0});
     c.getInt = std::move(getter);
     c.setInt = std::move(setter);
     return Tween(c.slot, c.generation);
 }
 
-Tween Tweens::ToColor(std::function<engine::Color()> getter, std::function<void(const engine::Color&)> setter,
+Tween Tweens::ToColor(InlineFunction<engine::Color()> getter, InlineFunction<void(const engine::Color&)> setter,
                       const engine::Color& end, float duration) {
     Core& c = Make(Kind::Color, NonNegative(duration), {end.r, end.g, end.b, end.a});
     c.getColor = std::move(getter);
@@ -191,7 +192,7 @@ Tween Tweens::ToColor(std::function<engine::Color()> getter, std::function<void(
     return Tween(c.slot, c.generation);
 }
 
-Tween Tweens::ToAlpha(std::function<engine::Color()> getter, std::function<void(const engine::Color&)> setter,
+Tween Tweens::ToAlpha(InlineFunction<engine::Color()> getter, InlineFunction<void(const engine::Color&)> setter,
                       float end, float duration) {
     Core& c = Make(Kind::Alpha, NonNegative(duration), {end, 0, 0, 0});
     c.getColor = std::move(getter);

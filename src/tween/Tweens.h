@@ -18,7 +18,6 @@
 // tween's slot and buffers go to the next tween made. Main thread only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -26,6 +25,7 @@
 #include "engine/Math.h"
 #include "engine/Transform.h"
 #include "tween/Eases.h"
+#include "tween/InlineFunction.h"
 #include "tween/Sequence.h"
 #include "tween/Tween.h"
 #include "tween/TweenPath.h"
@@ -82,14 +82,15 @@ public:
     static Tween Path(engine::Transform* transform, std::span<const engine::Vector3> waypoints, float duration,
                       PathType type = PathType::Linear, int resolution = TweenPath::kDefaultResolution);
 
-    // Values read and written through accessors; no target unless one is set.
-    static Tween ToFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    // Values read and written through accessors; no target unless one is set. The
+    // accessors (lambdas, std::function) are moved in and kept inline when small.
+    static Tween ToFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end, float duration);
     // Written rounded down.
-    static Tween ToInt(std::function<int()> getter, std::function<void(int)> setter, int end, float duration);
-    static Tween ToColor(std::function<engine::Color()> getter, std::function<void(const engine::Color&)> setter,
+    static Tween ToInt(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int end, float duration);
+    static Tween ToColor(InlineFunction<engine::Color()> getter, InlineFunction<void(const engine::Color&)> setter,
                          const engine::Color& end, float duration);
     // The alpha of a colour; the other channels are read afresh at every write.
-    static Tween ToAlpha(std::function<engine::Color()> getter, std::function<void(const engine::Color&)> setter,
+    static Tween ToAlpha(InlineFunction<engine::Color()> getter, InlineFunction<void(const engine::Color&)> setter,
                          float end, float duration);
 
     static Sequence NewSequence();

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -26,7 +25,7 @@ namespace quillon {
 
 class WidgetTweenExtension {
 public:
-    using Callback = std::function<void()>;
+    using Callback = tween::Callback;
 
     // Durations of the recipes that build their own sequences (seconds).
     static constexpr float kHitFlashIn = 0.2f;

@@ -12,6 +12,7 @@
 #include "data/MBInfoMgr.h"
 #include "engine/Time.h"
 #include "support/AllocationCounter.h"
+#include "support/SoundLog.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ protected:
         quillon::mb_data_sound_list::GetView().Reset(0);
         quillon::mb_data_sound_random::GetView().Reset(0);
         AssetPoolFixture::TearDown();
+    }
+    static std::unique_ptr<quillon::mb_data_sound_list> SoundRow(int32_t id, const char* path) {
+        auto row = std::make_unique<quillon::mb_data_sound_list>();
+        row->id = id;
+        row->path = quillon::MBString(path);
+        return row;
+    }
+    // The sound table holding one row.
+    static void OneSoundRow(int32_t id, const char* path) {
+        auto& list = quillon::mb_data_sound_list::GetView();
+        list.Reset(1);
+        list.Add(SoundRow(id, path));
     }
     static uint32_t Sound(const std::string& file, bool loop = false, float fade = 0) {
         return AudioSourceMgr::PlaySound(file, loop, 0, 0, fade, false);
@@ -172,12 +185,7 @@ TEST_F(AudioSourceMgrTest, AFadeInRisesToTheSoundVolumeAndAFadeOutLowersItToTheR
 }
 
 TEST_F(AudioSourceMgrTest, SoundsByTableIdAndRandomSounds) {
-    auto& list = quillon::mb_data_sound_list::GetView();
-    list.Reset(1);
-    auto row = std::make_unique<quillon::mb_data_sound_list>();
-    row->id = 601;
-    row->path = quillon::MBString("pop");
-    list.Add(std::move(row));
+    OneSoundRow(601, "pop");
     EXPECT_NE(AudioSourceMgr::PlaySound(601, false, 0, 0, 0), 0u);
     EXPECT_EQ(AudioSourceMgr::PlaySound(602, false, 0, 0, 0), 0u) << "no row";
 
@@ -206,6 +214,55 @@ TEST_F(AudioSourceMgrTest, SoundsByTableIdAndRandomSounds) {
     EXPECT_EQ(AudioSourceMgr::RandomSound(2), 0);
     EXPECT_EQ(log.Count("随机声音表的数据数量为奇数，ID：2"), 1) << log.Dump();
     EXPECT_EQ(AudioSourceMgr::RandomSound(3), 0);
+}
+
+// A row's pool key is made once: a warm play by id makes no text, and nor does an id
+// without a row; a reload of the row drops the key, so the next play takes the new file.
+TEST_F(AudioSourceMgrTest, APlayByIdMakesItsKeyOnceAndAReloadDropsIt) {
+    OneSoundRow(601, "pop");
+    const uint32_t first = AudioSourceMgr::PlaySound(601, false, 0, 0, 0);
+    ASSERT_TRUE(StepUntilPlaying(AudioSourceMgr::GetSound, first));
+    while (!mgr->mCurAudio.empty()) Step();
+
+    testsupport::AllocationCounter counter;
+    const uint32_t warm = AudioSourceMgr::PlaySound(601, false, 0, 0, 0);
+    const uint32_t none = AudioSourceMgr::PlaySound(602, false, 0, 0, 0);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_NE(warm, 0u);
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(quillon::mb_data_sound_list::Find(601)->poolKey, "Sounds/pop");
+
+    quillon::mb_data_sound_list::GetView().Update(SoundRow(601, "hum"));
+    EXPECT_EQ(quillon::mb_data_sound_list::Find(601)->poolKey, "");
+    ASSERT_NE(AudioSourceMgr::PlaySound(601, false, 0, 0, 0), 0u);
+    EXPECT_EQ(mgr->mCurAudio.back()->cache->fileUri, "Sounds/hum");
+}
+
+// The recorder hears every id asked for, before the table and the switch decide.
+TEST_F(AudioSourceMgrTest, ASoundLogRecordsEveryIdAskedForWhileItLives) {
+    ASSERT_EQ(AudioSourceMgr::playRecorder(), nullptr) << "none by default";
+    OneSoundRow(700, "pop");
+    {
+        testsupport::SoundLog sounds;
+        Step();
+        const int frame = engine::Time::frameCount();
+        EXPECT_EQ(AudioSourceMgr::PlaySound(601, false, 0, 0, 0), 0u) << "no row";
+        GameGlobal::SetSoundEnable(false);
+        EXPECT_EQ(AudioSourceMgr::PlaySound(700, false, 0, 0, 0), 0u) << "sound is off";
+        GameGlobal::SetSoundEnable(true);
+        Step();
+        {
+            testsupport::SoundLog inner;
+            AudioSourceMgr::PlaySound(7, false, 0, 0, 0);
+            EXPECT_EQ(inner.ids(), std::vector<int32_t>{7});
+        }
+        AudioSourceMgr::PlaySound(700, false, 0, 0, 0);
+        using Play = testsupport::SoundLog::Play;
+        EXPECT_EQ(sounds.plays(), (std::vector<Play>{{frame, 601}, {frame, 700}, {frame + 1, 700}}));
+        EXPECT_EQ(sounds.Count(700), 2);
+    }
+    EXPECT_EQ(AudioSourceMgr::playRecorder(), nullptr);
+    EXPECT_NE(AudioSourceMgr::PlaySound(700, false, 0, 0, 0), 0u) << "plays on with no log";
 }
 
 TEST_F(AudioSourceMgrTest, AClipNoLoadCanBeAskedForFailsAndLaterPlaysGiveNothing) {

@@ -257,4 +257,37 @@ TEST_F(CoroutineToolTest, AWarmChainAllocatesNothingPerFrame) {
     EXPECT_EQ(player.ActiveRoutineCount(), 1u);
 }
 
+// The routine, its nested routine and the runner's frame come from the frame lists.
+TEST_F(CoroutineToolTest, AWarmStartOfANestingChainAllocatesNothing) {
+    int steps = 0;
+    auto start = [&] {
+        CoroutineToolX::X_StartBoostCoroutine(host, "BubbleWidget.CoPopAnimation", [](int& n) -> Routine {
+            ++n;
+            co_yield [](int& m) -> Routine {
+                ++m;
+                co_yield nullptr;
+                ++m;
+            }(n);
+            co_yield nullptr;
+        }(steps));
+        player.StepFrames(3, 0.02f);
+    };
+    start();
+    start();
+    testsupport::AllocationCounter counter;
+    start();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(steps, 9);
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+// The starter's name labels the log only: a stop by that name does not find the routine.
+TEST_F(CoroutineToolTest, AStopByNameLeavesABoostedRoutineRunning) {
+    Start("CoPump", OneFrame("first", "second"));
+    EXPECT_FALSE(host->IsCoroutineRunning("CoPump"));
+    host->StopCoroutine("CoPump");
+    player.Step(0.02f);
+    EXPECT_EQ(trace, (Trace{"first@0", "second@1"}));
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/Texture2D.h"
+#include "support/WavBytes.h"
 
 namespace contenttest {
 
@@ -30,20 +31,7 @@ inline std::string RawTexture(uint8_t w = 2, uint8_t h = 2) {
     return bytes;
 }
 
-// A mono 16-bit PCM WAV file of `seconds` at 1000 Hz.
-inline std::string Wav(float seconds) {
-    const auto frames = static_cast<uint32_t>(seconds * 1000);
-    const uint32_t data = frames * 2;
-    auto u32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
-                           static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
-    };
-    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
-    std::string wav = "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(1000) + u32(2000) +
-                      u16(2) + u16(16) + "data" + u32(data);
-    wav.append(data, '\0');
-    return wav;
-}
+using testsupport::Wav;
 
 class AssetPoolFixture : public ContentFixture {
 protected:

@@ -380,6 +380,32 @@ TEST_F(MBPipelineTest, ATableFileThatIsNotUtf8FailsItsTableAndARowTableLoadedBef
     EXPECT_EQ(quillon::mb_data_define::Count(), 2);
 }
 
+// A row view that fails in a way the table conversion does not catch.
+class FailingView final : public quillon::MBTable {
+public:
+    void Add(std::unique_ptr<quillon::MBLine>) override {}
+    void Reset(int) override { throw 7; }
+    void AddCount(int) override {}
+    int Count() const override { return 0; }
+    quillon::MBLine* operator[](int) const override { return nullptr; }
+    void Update(std::unique_ptr<quillon::MBLine>) override {}
+};
+
+TEST_F(MBPipelineTest, ALoadThatFailsInALaterFrameIsLoggedUnderItsRoutineName) {
+    Ship(Content({{"define", "c", kDefineFields, {{"define", "id\tvalue\n502\t1000\n"}}}}));
+    quillon::MBInfo& define = quillon::MBInfoMgr::infos().at("define");
+    FailingView failing;
+    quillon::MBTable* const kept = define.mTable;
+    define.mTable = &failing;
+    MBLoadAssistor::Init();
+    EXPECT_EQ(log.Count("Error :"), 0) << "the conversion waits for the read";
+    const int frames = RunLoad();
+    define.mTable = kept;
+    quillon::MBContext::LoadLeave();
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(log.Count("SafeCoroutine MBLoadVer.LoadFiles Error : "), 1) << log.Dump();
+}
+
 TEST_F(MBPipelineTest, OnlyTheCurrentVersionFolderStays) {
     const auto vers = persistent() / "vers";
     const auto outside = root / "outside";

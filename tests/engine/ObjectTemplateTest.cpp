@@ -5,6 +5,7 @@
 
 #include "ResourceFolder.h"
 #include "engine/Animation.h"
+#include "engine/AnimationCurve.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/ComponentFactory.h"
@@ -56,7 +57,9 @@ public:
             .Field("prefab", &Probe::prefab)
             .Field("ids", &Probe::ids)
             .Field("path", &Probe::path)
-            .Field("friends", &Probe::friends);
+            .Field("friends", &Probe::friends)
+            .Field("fade", &Probe::fade)
+            .Field("fades", &Probe::fades);
     }
     void set_width(int w) { width = w * 10; }
     void Awake() override { countAtAwake = count; }
@@ -79,6 +82,8 @@ public:
     std::vector<int> ids;
     std::vector<engine::Vector3> path;
     std::vector<Ref<engine::Transform>> friends;
+    engine::AnimationCurve fade;
+    std::vector<engine::AnimationCurve> fades;
     int countAtAwake = -1;
     int enables = 0;
 };
@@ -292,6 +297,55 @@ TEST_F(ObjectTemplateTest, KeepsToItsLimits) {
     std::string deep = R"({"name": "n", "components": [{"type": "Test.Probe", "friends": [{"path": ""}]}]})";
     for (int i = 1; i < ObjectTemplate::kMaxDepth; ++i) deep = R"({"name": "n", "children": [)" + deep + "]}";
     EXPECT_TRUE(Load(deep)) << log.Dump();
+}
+
+TEST_F(ObjectTemplateTest, ACurveFieldHoldsTheTemplatesKeys) {
+    std::string tooMany = "[[0,0,0,0]";
+    for (size_t i = 1; i <= ObjectTemplate::kMaxArrayItems; ++i) tooMany += ",[" + std::to_string(i) + ",0,0,0]";
+    tooMany += "]";
+    struct Case {
+        std::string fade;
+        int keys;            // -1: the template does not load
+        float at, value;     // the curve's value at a time
+        const char* error;   // what the log says when it does not load
+    };
+    const Case cases[] = {
+        {"[[0, 0, 0, 0], [1, 1, 0, 0]]", 2, 0.5f, 0.5f, nullptr},
+        {"null", 0, 0.5f, 0, nullptr},
+        {"[]", 0, 0.5f, 0, nullptr},
+        {"[[0, 1]]", -1, 0, 0, R"(Test.Probe field "fade" is not [[time, value, in, out], ...] or null)"},
+        {R"("x")", -1, 0, 0, R"(Test.Probe field "fade" is not [[time, value, in, out], ...] or null)"},
+        {"[[0, 0, 0, \"in\"]]", -1, 0, 0, R"(Test.Probe field "fade" is not [[time, value)"},
+        {tooMany, -1, 0, 0, R"(Test.Probe field "fade" has more than 4096 keys)"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        ObjectTemplate* t = Load(R"({"name": "R", "children": [{"name": "k", "components": [{"type": "Test.Probe", "fade": )" +
+                                 c.fade + "}]}]}");
+        if (c.keys < 0) {
+            EXPECT_EQ(t, nullptr) << c.fade.substr(0, 40);
+            EXPECT_TRUE(log.Has(R"(object "R/k": )") && log.Has(c.error)) << log.Dump();
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << c.fade << log.Dump();
+        auto* probe = t->Instantiate()->transform()->GetChild(0)->gameObject()->GetComponent<Probe>();
+        EXPECT_EQ(probe->fade.length(), c.keys) << c.fade;
+        EXPECT_FLOAT_EQ(probe->fade.Evaluate(c.at), c.value) << c.fade;
+    }
+
+    // Every instance holds its own curve of the template's keys; arrays of curves too.
+    ObjectTemplate* t = Load(R"({"components": [{"type": "Test.Probe", "fade": [[0, 0, 0, 0], [2, 1, 0, 0]],
+                                                 "fades": [null, [[0, 3, 0, 0]]]}]})");
+    ASSERT_NE(t, nullptr) << log.Dump();
+    auto* a = t->Instantiate()->GetComponent<Probe>();
+    auto* b = t->Instantiate()->GetComponent<Probe>();
+    EXPECT_EQ(a->fade.keys(), b->fade.keys());
+    EXPECT_NE(&a->fade.keys(), &b->fade.keys());
+    ASSERT_EQ(b->fades.size(), 2u);
+    EXPECT_EQ(b->fades[0].length(), 0);
+    EXPECT_FLOAT_EQ(b->fades[1].Evaluate(7), 3);
+    a->fade = engine::AnimationCurve();
+    EXPECT_FLOAT_EQ(b->fade.Evaluate(1), 0.5f);
 }
 
 TEST_F(ObjectTemplateTest, TemplatesReferToOtherTemplatesButNeverInACycle) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +100,41 @@ TEST_F(PlayerTest, SteppedClockGivesExactTimes) {
     EXPECT_EQ(engine::Time::TickCount() - 0xFFFFFF00u, 450u);
 }
 
+// One 64-bit tick; the 32-bit count is its low half, so it wraps where the tick carries on.
+TEST_F(PlayerTest, TheTickIsSixtyFourBitMillisecondsAndTheCountItsLowHalf) {
+    struct Case {
+        uint64_t base;
+        uint32_t count;  // after 250 ms
+    };
+    const Case cases[] = {{0, 250}, {(uint64_t{1} << 32) - 100, 150}, {uint64_t{1} << 40, 250}};
+    for (const Case& c : cases) {
+        for (const bool byOption : {true, false}) {
+            Player::Options options;
+            if (byOption) options.tickBase = c.base;
+            Player player(options);
+            if (!byOption) engine::Time::SetTickBase(c.base);
+            EXPECT_EQ(engine::Time::tickMs(), c.base);
+            player.StepFrames(10, 0.025f);
+            EXPECT_EQ(engine::Time::tickMs(), c.base + 250) << c.base << (byOption ? " option" : " setter");
+            EXPECT_EQ(engine::Time::TickCount(), c.count) << c.base;
+        }
+    }
+
+    // On the real clock both read the monotonic clock: the later read is at most the time between them later.
+    Player::Options real;
+    real.steppedClock = false;
+    real.tickBase = (uint64_t{1} << 32) - 1;
+    Player player(real);
+    player.Step(0.01f);
+    const auto before = std::chrono::steady_clock::now();
+    const uint32_t count = engine::Time::TickCount();
+    const uint64_t tick = engine::Time::tickMs();
+    const auto between = std::chrono::steady_clock::now() - before;
+    EXPECT_LE(static_cast<uint32_t>(tick) - count,
+              static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(between).count()));
+    EXPECT_GE(tick, real.tickBase);
+}
+
 TEST_F(PlayerTest, WaitForSecondsUsesScaledTime) {
     Player player;
     auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
@@ -152,6 +189,126 @@ TEST_F(PlayerTest, RoutinesEndWithTheirBehaviourOrItsObject) {
     EXPECT_EQ(ticksA, 3);  // the frame of the Destroy still stepped it
     EXPECT_EQ(ticksB, 2);
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+// A routine that counts its steps in `steps` until it is stopped.
+Routine Counting(int& steps) {
+    for (;;) {
+        ++steps;
+        co_yield nullptr;
+    }
+}
+
+TEST_F(PlayerTest, RoutinesByNameRunSideBySideAndStopTogether) {
+    Player player;
+    auto* host = GameObject::Create("puzzle")->AddComponent<Behaviour>();
+    auto* other = GameObject::Create("other")->AddComponent<Behaviour>();
+    int first = 0, second = 0, wheel = 0, elsewhere = 0;
+    bool sawFirst = false;
+    host->StartCoroutine("CoPump", Counting(first));
+    host->StartCoroutine("CoPump", [](Behaviour* h, int& steps, bool& saw) -> Routine {
+        saw = h->IsCoroutineRunning("CoPump");
+        for (;;) {
+            ++steps;
+            co_yield nullptr;
+        }
+    }(host, second, sawFirst));
+    host->StartCoroutine("CoRotaryWheelPump", Counting(wheel));
+    other->StartCoroutine("CoPump", Counting(elsewhere));
+    EXPECT_TRUE(sawFirst) << "a named start stops nothing";
+    player.StepFrames(2);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 3);
+
+    host->StopCoroutine("CoPump");
+    EXPECT_FALSE(host->IsCoroutineRunning("CoPump"));
+    EXPECT_TRUE(host->IsCoroutineRunning("CoRotaryWheelPump"));
+    EXPECT_TRUE(other->IsCoroutineRunning("CoPump")) << "another behaviour's routine of that name";
+    player.StepFrames(2);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(wheel, 5);
+    EXPECT_EQ(elsewhere, 5);
+    EXPECT_FALSE(host->IsCoroutineRunning("")) << "an empty name names nothing";
+
+    // A restart by name is a stop by name, then a start: the new one's first step runs in the call.
+    int restarted = 0;
+    host->StopCoroutine("CoRotaryWheelPump");
+    host->StartCoroutine("CoRotaryWheelPump", Counting(restarted));
+    EXPECT_EQ(restarted, 1);
+    player.Step(0.01f);
+    EXPECT_EQ(wheel, 5);
+    EXPECT_EQ(restarted, 2);
+
+    // Both the stop of everything and a deactivation end named routines too.
+    host->StopAllCoroutines();
+    EXPECT_FALSE(host->IsCoroutineRunning("CoRotaryWheelPump"));
+    other->gameObject()->SetActive(false);
+    EXPECT_FALSE(other->IsCoroutineRunning("CoPump"));
+    player.StepFrames(2);
+    EXPECT_EQ(restarted, 2);
+    EXPECT_EQ(elsewhere, 6) << "stepped up to the deactivation";
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+TEST_F(PlayerTest, ARoutineThatStopsItsOwnNameEndsWhenItsStepReturns) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    std::vector<std::string> steps;
+    // Stops itself inside a nested routine too, so the routine that waits for it goes as well.
+    host->StartCoroutine("CoClearAnimation", [](Behaviour* h, std::vector<std::string>& out) -> Routine {
+        out.push_back("start");
+        co_yield nullptr;
+        co_yield [](Behaviour* h2, std::vector<std::string>& out2) -> Routine {
+            out2.push_back("nested");
+            h2->StopCoroutine("CoClearAnimation");
+            out2.push_back("after stop");
+            co_yield nullptr;
+            out2.push_back("never");
+        }(h, out);
+        out.push_back("never");
+    }(host, steps));
+    player.StepFrames(4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"start", "nested", "after stop"}));
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+}
+
+// Routine frames come from the thread's free lists: a warm start allocates nothing, even
+// with a name longer than any short-string buffer, and a nested routine neither.
+TEST_F(PlayerTest, StartingAndFinishingARoutineAllocatesNothingOnceWarm) {
+    Player player;
+    auto* host = GameObject::Create("puzzle")->AddComponent<Behaviour>();
+    static constexpr std::string_view kName = "CoAnimationMatch";
+    int steps = 0;
+    auto match = [](int& n) -> Routine {
+        ++n;
+        co_yield nullptr;
+        co_yield [](int& m) -> Routine {
+            ++m;
+            co_yield nullptr;
+        }(n);
+    };
+    auto run = [&] {
+        host->StartCoroutine(kName, match(steps));
+        player.StepFrames(4);
+    };
+    run();
+    run();
+    testsupport::AllocationCounter counter;
+    run();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(player.ActiveRoutineCount(), 0u);
+
+    // A frame beyond the largest class comes from the heap, and runs as any other.
+    host->StartCoroutine([](int& n) -> Routine {
+        std::array<char, 8192> scratch{};
+        scratch[0] = 1;
+        co_yield nullptr;
+        n += scratch[0];
+    }(steps));
+    player.StepFrames(2);
+    EXPECT_EQ(steps, 7);
 }
 
 // Delayed calls run on scaled time, survive an inactive object and go with their behaviour.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/PrefabRef.h"
+#include "engine/AnimationCurve.h"
 #include "engine/Behaviour.h"
 #include "engine/ComponentFactory.h"
 #include "engine/GameObject.h"
@@ -53,6 +54,7 @@ public:
             .Field("v2", &Probe::v2)
             .Field("v3", &Probe::v3)
             .Field("c", &Probe::c)
+            .Field("curve", &Probe::curve)
             .Field("go", &Probe::go)
             .Field("t", &Probe::t)
             .Field("mesh", &Probe::mesh)
@@ -72,6 +74,7 @@ public:
     engine::Vector2 v2;
     engine::Vector3 v3;
     engine::Color c;
+    engine::AnimationCurve curve;
     Ref<engine::GameObject> go;
     Ref<engine::Transform> t;
     Ref<engine::Mesh> mesh;

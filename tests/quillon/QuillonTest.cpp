@@ -79,15 +79,15 @@ protected:
                std::chrono::milliseconds timeout = 60s) {
         std::vector<std::string> all{"--app", app.string(), "--resources", resources.string(), "--data", data.string()};
         all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(all, until, timeout);
+        return RunProgram(Program(), all, until, timeout);
     }
 
-    static Result RunProgram(const std::vector<std::string>& args, std::string_view until,
+    static Result RunProgram(const fs::path& path, const std::vector<std::string>& args, std::string_view until,
                              std::chrono::milliseconds timeout) {
         Result r;
         int fds[2];
         if (::pipe(fds) != 0) return r;
-        const std::string program = Program().string();
+        const std::string program = path.string();
         const pid_t pid = ::fork();
         if (pid == 0) {
             // A group of its own: what the program starts and leaves behind ends with the run.
@@ -321,6 +321,31 @@ TEST_F(QuillonTest, FoldersThatCannotBeMadeAreLeftOutAndTheShippedContentLoads) 
     EXPECT_THAT(r.output, HasSubstr("load inner lumo3 : base.lumo3"));
     EXPECT_THAT(r.output, ::testing::Not(HasSubstr("Commit null")));
     EXPECT_THAT(r.output, HasSubstr("GameAppLoad: total time"));
+}
+
+// The build bundles every template of the sample and every companion it may name, each
+// as its own entry under its logical name.
+TEST_F(QuillonTest, TheSamplePackageHoldsEveryTemplateAndCompanionByItsLogicalName) {
+    const Result r = RunProgram(BinaryDir() / "tools/lumo3", {"list", package.string()}, {}, 60s);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const fs::path templates = SourceDir() / "samples/demo/templates";
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(templates)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".prefab" && extension != ".controller" &&
+                                         extension != ".mat" && extension != ".tex")) {
+            continue;
+        }
+        ++files;
+        const fs::path relative = entry.path().lexically_relative(templates);
+        const std::string name = (relative.parent_path() / relative.stem()).generic_string();
+        const size_t at = r.output.find("\t" + name + "\n");
+        ASSERT_NE(at, std::string::npos) << name << " is not in the package:\n" << r.output;
+        const size_t start = r.output.rfind('\n', at);
+        const std::string line = r.output.substr(start == std::string::npos ? 0 : start + 1, at - start);
+        EXPECT_THAT(line, HasSubstr("\tAssetBundle\t")) << line;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ namespace {
 
 using host::Lumo3Layout;
 
-fs::path ToolPath() {
-    if (const char* binary = std::getenv("QUILLON_BINARY_DIR")) return fs::path(binary) / "tools" / "lumo3";
+// `lumo3`, or `lumo3-game`.
+fs::path ToolPath(const char* program = "lumo3") {
+    if (const char* binary = std::getenv("QUILLON_BINARY_DIR")) return fs::path(binary) / "tools" / program;
     // Run by hand: the test program sits in <build>/tests.
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "lumo3";
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / program;
 }
 
 fs::path KeyPath(const char* file) { return testsupport::SourceDir() / "tests" / "keys" / file; }
@@ -34,8 +35,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(fs::exists(ToolPath())) << ToolPath() << " is not built"; }
 
     // The exit code; the program's output (both streams) lands in `output`.
-    int Run(const std::vector<std::string>& args) {
-        const std::string tool = ToolPath().string();
+    int Run(const std::vector<std::string>& args, const char* program = "lumo3") {
+        const std::string tool = ToolPath(program).string();
         const std::string log = dir / "tool-output.txt";
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -302,6 +303,47 @@ TEST_F(Lumo3ToolTest, BundlesAssetsThatReferToAssetsThatReferToOthers) {
     WriteText("fx/ui/broken.overrideController", R"({"controller": "Assets/Data/ui/none.controller"})");
     EXPECT_EQ(Run({"bundle", (dir.path() / "fx").string(), out}), 1);
     EXPECT_NE(output.find("base Assets/Data/ui/none.controller not found"), std::string::npos) << output;
+}
+
+// A board template as the sample carries it: a sprite whose atlas is a child of the
+// template, an animator and a renderer naming companions of the asset folder.
+TEST_F(Lumo3ToolTest, TheGameToolBundlesTemplatesWhoseAssetsItFindsInTheAssetFolder) {
+    WriteText("assets/addons/briskos/anim/Bubble.controller",
+              R"({"parameters": [{"name": "Pop", "type": "Trigger"}], "layers": [{"states": [{"name": "Idle"}]}]})");
+    WriteText("assets/addons/briskos/mat/Glow.mat", R"({"color": [1, 1, 1, 1]})");
+    const std::string sprite = R"({"name": "BBL", "components": [{"type": "Toolkit.Sprite", "spriteName": "ball",
+                                   "atlas": ATLAS}]})";
+    const auto board = [&](const std::string& atlas) {
+        std::string bbl = sprite;
+        bbl.replace(bbl.find("ATLAS"), 5, atlas);
+        return R"({"name": "Bubble", "components": [
+                   {"type": "Engine.Animator", "runtimeAnimatorController": {"asset": "addons/briskos/anim/Bubble"}},
+                   {"type": "Engine.MeshRenderer", "sharedMaterial": {"asset": "addons/briskos/mat/Glow"}}],
+                 "children": [)" + bbl + R"(,
+                   {"name": "Atlas", "components": [{"type": "Toolkit.ToolkitAtlas", "lazy": true,
+                    "fileUri": "addons/atlas/mat/bubbles", "spriteNames": ["ball"], "spriteRects": [0, 0, 64, 64]}]}]})";
+    };
+    WriteText("good/addons/briskos/Bubble.prefab", board(R"({"path": "Atlas"})"));
+    WriteText("asset-atlas/addons/briskos/Bubble.prefab", board(R"({"asset": "addons/atlas/bubbles"})"));
+    struct Case {
+        const char* program;
+        const char* folder;
+        bool assets;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"lumo3-game", "good", true, 0, "bundled 1 assets"},
+        {"lumo3-game", "good", false, 1, R"(refers to asset "addons/briskos/anim/Bubble", which is not found)"},
+        {"lumo3", "good", true, 1, R"(object "Bubble/BBL": unknown component type "Toolkit.Sprite")"},
+        {"lumo3-game", "asset-atlas", true, 1, R"(Toolkit.Sprite field "atlas" is not {"path": ...} or null)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"bundle", (dir.path() / c.folder).string(), dir / "board.bundle", "--prefix", ""};
+        if (c.assets) args.insert(args.end(), {"--assets", dir / "assets"});
+        EXPECT_EQ(Run(args, c.program), c.status) << c.program << " " << c.folder << "\n" << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.program << " " << c.folder << "\n" << output;
+    }
 }
 
 }  // namespace

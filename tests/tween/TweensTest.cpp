@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,6 +358,67 @@ TEST_F(TweensTest, WarmFramesAllocateNothing) {
         player.Step(kFrame);
     }
     EXPECT_EQ(allocations.count(), 0u);
+}
+
+// A functor that counts the copies made of it.
+struct CopyCounter {
+    int* copies;
+    int* calls;
+    CopyCounter(int* c, int* n) : copies(c), calls(n) {}
+    CopyCounter(const CopyCounter& o) : copies(o.copies), calls(o.calls) { ++*copies; }
+    CopyCounter(CopyCounter&&) noexcept = default;
+    void operator()(int v) const { *calls += v; }
+};
+
+// Callbacks and accessors keep captures of up to 48 bytes in the tween itself: a warm
+// tween or sequence with such a callback allocates nothing from its making to its end,
+// and a stored callback is moved, never copied.
+TEST_F(TweensTest, CallbacksOfUpToFortyEightBytesAreKeptInlineAndMoved) {
+    Tweens::SetTweensCapacity(50, 20);
+    Transform* t = NewTransform();
+    int hits = 0, copies = 0, calls = 0;
+    std::array<int32_t, 10> payload{};  // with the counter's address, 48 bytes of captures
+    payload[9] = 1;
+    auto fortyEight = [payload, &hits] { hits += payload[9]; };
+    static_assert(sizeof(fortyEight) == 48);
+    EXPECT_TRUE(tween::Callback(fortyEight).isInline());
+    EXPECT_FALSE(tween::Callback(std::function<void()>()));
+    EXPECT_FALSE(tween::Callback(static_cast<void (*)()>(nullptr)));
+
+    auto round = [&] {
+        Tweens::MoveLocal(t, {1, 0, 0}, 0.05f).OnComplete(fortyEight);
+        tween::Sequence s = Tweens::NewSequence();
+        s.Append(Tweens::ScaleLocal(t, 2, 0.05f));
+        s.InsertCallback(0.02f, fortyEight);
+        std::function<void(int)> kept = CopyCounter(&copies, &calls);
+        Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.05f)
+            .OnComplete([f = std::move(kept)] { f(1); })
+            .OnUpdate(fortyEight);
+        Frames(6);
+    };
+    round();
+    round();
+    hits = calls = 0;
+    std::function<void(int)> warmUp = CopyCounter(&copies, &calls);  // the functor's own block, made outside
+    testsupport::AllocationCounter allocations;
+    Tweens::MoveLocal(t, {1, 0, 0}, 0.05f).OnComplete(fortyEight);
+    tween::Sequence s = Tweens::NewSequence();
+    s.Append(Tweens::ScaleLocal(t, 2, 0.05f));
+    s.InsertCallback(0.02f, fortyEight);
+    Tweens::ToFloat([] { return 0.0f; }, [](float) {}, 1, 0.05f).OnComplete([f = std::move(warmUp)] { f(1); });
+    Frames(6);
+    EXPECT_EQ(allocations.count(), 0u);
+    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(copies, 0) << "the captured std::function went through by moves";
+
+    // A larger capture lives on the heap and still runs once.
+    std::array<int64_t, 8> large{};
+    large[7] = 1;
+    Tweens::MoveLocal(t, {2, 0, 0}, 0.05f).OnComplete([large, &hits] { hits += static_cast<int>(large[7]); });
+    EXPECT_FALSE(tween::Callback([large] {}).isInline());
+    Frames(6);
+    EXPECT_EQ(hits, 3);
 }
 
 }  // namespace
