@@ -8,6 +8,8 @@
 namespace quillon {
 
 void LuaToGameObject::Register(lua_State* state) {
+    // The vector and colour values open with the first class that speaks them.
+    LuaRgsHelper::OpenValueTypes(state);
     { LuaRgsHelper::RgsObject cls = LuaRgsHelper::RgsClass<engine::Object>("Engine.Object"); }
     { LuaRgsHelper::RgsObject cls = LuaRgsHelper::RgsClass<engine::GameObject, engine::Object>("Engine.GameObject"); }
     // Last, so that the class metatables above are the ones the rule's handles carry.
