@@ -13,6 +13,9 @@ public:
     static float unscaledTime() { return sUnscaledTime; }     // unscaled time of this frame
     static float deltaTime() { return sDeltaTime; }           // scaled duration of the last frame
     static float unscaledDeltaTime() { return sUnscaledDeltaTime; }
+    // The frame time for smooth motion: the last frame's scaled duration, which a stepped
+    // clock gives exactly and the real-time loop paces at the target rate.
+    static float smoothDeltaTime() { return sDeltaTime; }
     static float fixedDeltaTime() { return sFixedDeltaTime; }
     static float timeScale() { return sTimeScale; }
     static void setTimeScale(float scale) { sTimeScale = scale < 0 ? 0 : scale; }

@@ -26,8 +26,7 @@
 namespace quillon {
 namespace {
 
-// The body of a function whose service has not landed yet.
-constexpr lua_CFunction kNotBuiltYet = nullptr;
+constexpr lua_CFunction kNotBuiltYet = LuaToGameFunc::kNotBuiltYet;
 
 // The scripts' screen fade always takes this long; their third argument is the delay.
 constexpr float kFadeSeconds = 0.2f;
@@ -182,12 +181,14 @@ void LuaToGameFunc::LuaTicker::Call(std::vector<bool>& results) {
 
 void LuaToGameFunc::Register(lua_State* state) {
     LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM(libName);
-    for (const Function& f : kFunctions) {
-        if (f.function) {
-            LuaRgsHelper::FunctionX(f.name, f.function);
-        } else {
-            LuaRgsHelper::FunctionX(f.name, [name = f.name](lua_State* L) { return NotBuiltYet(L, name); });
-        }
+    for (const Function& f : kFunctions) AddFunction(f);
+}
+
+void LuaToGameFunc::AddFunction(const Function& f) {
+    if (f.function) {
+        LuaRgsHelper::FunctionX(f.name, f.function);
+    } else {
+        LuaRgsHelper::FunctionX(f.name, [name = f.name](lua_State* L) { return NotBuiltYet(L, name); });
     }
 }
 

@@ -26,6 +26,8 @@ public:
         const char* name;
         lua_CFunction function;
     };
+    // The body of a function whose service has not landed yet.
+    static constexpr lua_CFunction kNotBuiltYet = nullptr;
     static constexpr size_t kFunctionCount = 105;
 
     // The load sequence's ticker: a script function called on the main state.
@@ -45,6 +47,10 @@ public:
     static void Register(lua_State* state);
     // The functions in registration order.
     static const std::array<Function, kFunctionCount>& Functions();
+    // Sets field `f.name` of the open library or class table to `f`'s body, or, for a
+    // function whose service has not landed yet, to the stand-in that raises
+    // "<name>: not built yet". Every table of game functions registers through it.
+    static void AddFunction(const Function& f);
 
     // ---- Modules, files and script state ----
 

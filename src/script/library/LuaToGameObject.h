@@ -1,17 +1,119 @@
-// Script classes `Engine.Object` and `Engine.GameObject`: the scene-object interface for
-// scripts. Its functions and properties are added here as that interface lands; for now
-// it opens both classes and makes every engine object reach scripts as a weak handle.
+// Script classes `Engine.Object` and `Engine.GameObject`: the scripts' view of scene
+// objects. Every engine object reaches scripts as a weak handle (installed here, last);
+// a scene-object handle carries the 44 functions and 8 properties of `Engine.GameObject`,
+// called with the object in slot 1 (method syntax). Slot 1 may also hold a component
+// handle, which stands for its object, so the rows serve the widget classes too. A row
+// whose object is gone raises a script error through the entry point, except where it
+// says otherwise. Rows whose services have not landed yet raise "<name>: not built yet".
+// Main thread only.
 #pragma once
 
+#include <array>
 #include <lua.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "script/library/LuaToGameFunc.h"
 
 namespace quillon {
 
 class LuaToGameObject {
 public:
-    // Opens `Engine.Object`, then `Engine.GameObject` with `Engine.Object` as its base,
-    // and installs the weak push rule for the engine's object base type.
+    static constexpr size_t kFunctionCount = 44;
+
+    // One property row: a getter, a setter, or both.
+    struct Property {
+        const char* name;
+        lua_CFunction getter;
+        lua_CFunction setter;
+    };
+    static constexpr size_t kPropertyCount = 8;
+
+    // The start, mid-point and end of a flight path, shared by the coin and item flights;
+    // each call overwrites it before it builds its tween.
+    static inline std::array<engine::Vector3, 3> array{};
+
+    // Opens `Engine.Object`, then `Engine.GameObject` with `Engine.Object` as its base, adds
+    // the rows in their fixed order, and installs the weak push rule for the engine's
+    // object base type. The stack is back at its height however it ends.
     static void Register(lua_State* state);
+    // The function rows and the property rows, in registration order.
+    static const std::array<LuaToGameFunc::Function, kFunctionCount>& Functions();
+    static const std::array<Property, kPropertyCount>& Properties();
+
+    // For other game code: the first T on `object`, or, when the script call holds a value
+    // at `slot` (an explicit nil counts), on the descendant that the value names as a
+    // path. A value that is no path text logs "bad arg {slot}, need child name." and the
+    // object itself is searched; a path that names nothing is a script error.
+    template <class T>
+    static T* GetComponent(engine::GameObject* object, int slot) {
+        engine::GameObject* target = ChildByName(object, slot);
+        return target ? target->GetComponent<T>() : nullptr;
+    }
+    // GetComponent<T> on the object of slot 1; no object is a script error.
+    template <class T>
+    static T* GetSelfComponent(int slot) {
+        return GetComponent<T>(SelfObject("GetSelfComponent"), slot);
+    }
+
+    // ---- Hierarchy and components ----
+
+    // GO_GetComponent(type, child): the first component of the type on the chosen object.
+    static int GO_GetComponent(lua_State* L);
+    // GO_EnableComponent(type, enabled): switches the first such behaviour.
+    static int GO_EnableComponent(lua_State* L);
+    // GO_DeleteComponent(type, immediate): destroys the first such component, now or at
+    // the end of the frame.
+    static int GO_DeleteComponent(lua_State* L);
+    // GO_Find(path): the descendant, or nil.
+    static int GO_Find(lua_State* L);
+    // GO_DestroySelf(): back to its pool, or destroyed; nothing without an object.
+    static int GO_DestroySelf(lua_State* L);
+    // GO_GetChild(index): the child, or nil from the child count on.
+    static int GO_GetChild(lua_State* L);
+    // GO_AddChild(template): a pooled instance under the object (at the top of the scene
+    // without one); "invalid arguments to method: GO_AddChild" when none spawns.
+    static int GO_AddChild(lua_State* L);
+    // GO_DestroyChild(index): the child back to its pool, or destroyed; nothing outside
+    // the children.
+    static int GO_DestroyChild(lua_State* L);
+    // GO_GetUILazyTexture(child): the texture widget on the chosen object, or nil.
+    static int GO_GetUILazyTexture(lua_State* L);
+
+    // ---- Transforms ----
+
+    // GO_SetPosition(x, y, z): the local position; z stays without a number.
+    static int GO_SetPosition(lua_State* L);
+    // GO_GetPosition(): local x, y, z.
+    static int GO_GetPosition(lua_State* L);
+    static int GO_SetScale(lua_State* L);
+    static int GO_GetScale(lua_State* L);
+    // GO_RotateDegree(degrees): turns further about the local z axis.
+    static int GO_RotateDegree(lua_State* L);
+    // GO_WorldPointToLocal(point, mode): the point in the object's space (mode 0) or
+    // relative to its world position (mode 1), each component rounded up.
+    static int GO_WorldPointToLocal(lua_State* L);
+
+    // ---- Properties (getter: object in slot 1; setter: value in slot 3) ----
+
+    static int GO_self_get(lua_State* L);
+    static int GO_active_get(lua_State* L);
+    static int GO_active_set(lua_State* L);
+    static int GO_depth_get(lua_State* L);
+    static int GO_depth_set(lua_State* L);
+    static int GO_parent_get(lua_State* L);
+    static int GO_parent_set(lua_State* L);
+    static int GO_childCount_get(lua_State* L);
+    static int GO_index_get(lua_State* L);
+    static int GO_index_set(lua_State* L);
+    static int GO_worldPoint_get(lua_State* L);
+    static int GO_worldPoint_set(lua_State* L);
+    static int GO_onUpdate_set(lua_State* L);
+
+private:
+    // The scene object of slot 1; none is a script error naming `row`.
+    static engine::GameObject* SelfObject(const char* row);
+    static engine::GameObject* ChildByName(engine::GameObject* object, int slot);
 };
 
 }  // namespace quillon

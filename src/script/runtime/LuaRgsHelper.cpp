@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -385,6 +386,103 @@ public:
     void PutVarObject(const VarObject& v) override { LuaToAddonMgr::Weak::Push(v); }
     VarObject GetVarObject(int i) override { return VarObject::Box(Get(i)); }
 };
+
+// ---- The script vector and colour values ----
+
+// One component of a vector or colour value: its field name, its member and what a
+// missing field reads as.
+template <class V>
+struct ValueField {
+    const char* name;
+    float V::*member;
+    float missing;
+};
+
+template <class V>
+struct ValueLayout;
+template <>
+struct ValueLayout<engine::Vector2> {
+    static constexpr ValueField<engine::Vector2> fields[] = {{"x", &engine::Vector2::x, 0},
+                                                             {"y", &engine::Vector2::y, 0}};
+};
+template <>
+struct ValueLayout<engine::Vector3> {
+    static constexpr ValueField<engine::Vector3> fields[] = {
+        {"x", &engine::Vector3::x, 0}, {"y", &engine::Vector3::y, 0}, {"z", &engine::Vector3::z, 0}};
+};
+template <>
+struct ValueLayout<engine::Color> {
+    static constexpr ValueField<engine::Color> fields[] = {{"r", &engine::Color::r, 0},
+                                                           {"g", &engine::Color::g, 0},
+                                                           {"b", &engine::Color::b, 0},
+                                                           {"a", &engine::Color::a, 1}};
+};
+
+template <class V>
+void PushValue(lua_State* L, const V& v) {
+    lua_createtable(L, 0, static_cast<int>(std::size(ValueLayout<V>::fields)));
+    for (const ValueField<V>& f : ValueLayout<V>::fields) {
+        lua_pushnumber(L, v.*f.member);
+        lua_setfield(L, -2, f.name);
+    }
+    LuaRgsHelper::PushValueMetatable(L, TypeOf<V>());
+    lua_setmetatable(L, -2);
+}
+
+template <class V>
+V ReadValue(lua_State* L, int i) {
+    V v;
+    const bool table = lua_istable(L, i);
+    if (i < 0 && i > LUA_REGISTRYINDEX) i = lua_gettop(L) + i + 1;
+    for (const ValueField<V>& f : ValueLayout<V>::fields) {
+        float value = f.missing;
+        if (table) {
+            lua_getfield(L, i, f.name);
+            if (!lua_isnil(L, -1)) value = static_cast<float>(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        v.*f.member = value;
+    }
+    return v;
+}
+
+// Components from the arguments; a missing one as the layout says.
+template <class V>
+int NewValue(lua_State* L) {
+    V v;
+    int slot = 1;
+    for (const ValueField<V>& f : ValueLayout<V>::fields) {
+        v.*f.member = lua_isnoneornil(L, slot) ? f.missing : static_cast<float>(lua_tonumber(L, slot));
+        ++slot;
+    }
+    PushValue(L, v);
+    return 1;
+}
+
+template <class V>
+class Converter_value final : public IConverter<V> {
+public:
+    void Put(const V& v) override { PushValue(Cur(), v); }
+    V Get(int i) override { return ReadValue<V>(Cur(), i); }
+    V SafeGet(int i) override { return Get(i); }
+    // Only a value made as one of this type: a plain table, or another kind, is refused.
+    bool Check(int i) override {
+        lua_State* L = Cur();
+        if (!lua_istable(L, i) || !lua_getmetatable(L, i)) return false;
+        const std::string& name = LuaRgsHelper::MetatableName(TypeOf<V>());
+        lua_getfield(L, LUA_REGISTRYINDEX, name.c_str());
+        const bool same = lua_rawequal(L, -1, -2) != 0;
+        lua_pop(L, 2);
+        return same;
+    }
+    // A vector is no boxed value: the general value face has none to give or take.
+    void PutVarObject(const VarObject&) override { lua_pushnil(Cur()); }
+    VarObject GetVarObject(int) override { return {}; }
+};
+
+using Converter_Vector2 = Converter_value<engine::Vector2>;
+using Converter_Vector3 = Converter_value<engine::Vector3>;
+using Converter_Color = Converter_value<engine::Color>;
 
 // Blanks around the name are ignored; exact case.
 std::string_view Trim(std::string_view s) {
@@ -790,6 +888,24 @@ void LuaRgsHelper::InitConverters() {
     RgsConverter<LuaRgsTableXPtr, Converter_LuaRgsTableX>();
     RgsConverter<engine::GameObject*, Converter_GameObject>();
     RgsConverter<engine::Transform*, Converter_Transform>();
+    RgsConverter<engine::Vector2, Converter_Vector2>();
+    RgsConverter<engine::Vector3, Converter_Vector3>();
+    RgsConverter<engine::Color, Converter_Color>();
+}
+
+void LuaRgsHelper::OpenValueTypes(lua_State* L) {
+    for (const engine::Type* type : {&TypeOf<engine::Vector2>(), &TypeOf<engine::Vector3>(), &TypeOf<engine::Color>()}) {
+        PushValueMetatable(L, *type);
+        lua_pop(L, 1);
+    }
+    lua_pushcfunction(L, NewValue<engine::Vector3>);
+    lua_setglobal(L, "Vector3");
+    lua_pushcfunction(L, NewValue<engine::Color>);
+    lua_setglobal(L, "Color");
+}
+
+void LuaRgsHelper::PushValueMetatable(lua_State* L, const engine::Type& type) {
+    luaL_newmetatable(L, MetatableName(type).c_str());
 }
 
 void LuaRgsHelper::RgsConverter(const engine::Type& type, IVarObjectConverter* obj) {
@@ -948,9 +1064,11 @@ engine::Transform* LuaRgsHelper::GetTransform(int i) {
     const LuaObjectKey* key = ObjectAt(i);
     engine::Object* obj = key ? key->EngineObject() : nullptr;
     if (!obj) return nullptr;
-    if (auto* t = dynamic_cast<engine::Transform*>(obj)) return t;
-    if (auto* go = dynamic_cast<engine::GameObject*>(obj)) return go->transform();
-    if (auto* c = dynamic_cast<engine::Component*>(obj)) return c->transform();
+    // By descriptor, as GetGameObject: every transform row of the scene-object class reads here.
+    const engine::Type& type = obj->GetType();
+    if (&type == &engine::GameObject::StaticType()) return static_cast<engine::GameObject*>(obj)->transform();
+    if (&type == &engine::Transform::StaticType()) return static_cast<engine::Transform*>(obj);
+    if (type.IsComponent()) return static_cast<engine::Component*>(obj)->transform();
     return nullptr;
 }
 

@@ -44,15 +44,22 @@
 
 namespace quillon {
 
-// Types that have a converter: the fixed ones, enums, engine and game classes by pointer,
-// and class objects by shared pointer. Any other value type has none.
+// The script vector and colour values: fixed converters only, no boxed form.
+template <class T>
+inline constexpr bool kIsScriptValue =
+    std::is_same_v<T, engine::Vector2> || std::is_same_v<T, engine::Vector3> || std::is_same_v<T, engine::Color>;
+
+// Types that have a converter: the fixed ones (the script vector and colour values among
+// them), enums, engine and game classes by pointer, and class objects by shared pointer.
+// Any other value type has none.
 template <class T>
 inline constexpr bool kConvertible =
     std::is_enum_v<T> || std::is_pointer_v<T> || IsSharedPtr<T>::value || std::is_same_v<T, bool> ||
     std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
     std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
     std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> ||
-    std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, VarObject>;
+    std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, VarObject> ||
+    kIsScriptValue<T>;
 
 class LuaRgsHelper {
 public:
@@ -411,8 +418,22 @@ public:
     static LuaObjectKey* ObjectAt(int i);
     static lua_State* L() { return LuaToAddonMgr::m_L; }
 
-    // Enters the twenty fixed converters; done once, before any other use of the registry.
+    // Enters the twenty-three fixed converters; done once, before any other use of the registry.
     static void InitConverters();
+
+    // ---- Script vector and colour values ---------------------------------------------
+    // A vector crosses as one script value, a table {x, y} or {x, y, z}, and a colour as a
+    // table {r, g, b, a}; each carries the shared metatable of its type (registry names
+    // "Engine.Vector2", "Engine.Vector3", "Engine.Color"), by which the type tests know
+    // them. Reads are lenient: any table gives its fields (a missing or non-number
+    // component 0, a colour's missing alpha 1); any other value reads as a table with no
+    // fields would: (0, 0, 0), a colour (0, 0, 0, 1). Every push makes a new table.
+
+    // Makes the three metatables of `L` and opens the global constructors `Vector3(x, y, z)`
+    // and `Color(r, g, b[, a])` (missing components 0, a missing alpha 1).
+    static void OpenValueTypes(lua_State* L);
+    // Pushes the shared metatable of a vector or colour type, made when missing.
+    static void PushValueMetatable(lua_State* L, const engine::Type& type);
 
     // ---- Protected calls and script delegates ---------------------------------------------
     // A script error never unwinds through game code: these log it as "[PCall error]{0}"
@@ -579,7 +600,9 @@ LuaRgsHelper::IConverter<T>* LuaRgsHelper::GetConverter() {
         const engine::Type& t = TypeOf<T>();
         if (IVarObjectConverter* c = FindConverter(t)) return dynamic_cast<IConverter<T>*>(c);
         IConverter<T>* made = nullptr;
-        if constexpr (std::is_enum_v<T>) {
+        if constexpr (kIsScriptValue<T>) {
+            return nullptr;  // a fixed converter that someone replaced with none
+        } else if constexpr (std::is_enum_v<T>) {
             made = new ConverterE<T>();
         } else if constexpr (kIsComponentPointer<T>) {
             made = new Converter_Component<T>();

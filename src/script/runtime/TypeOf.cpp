@@ -32,6 +32,9 @@ struct Builtins {
     engine::Type scriptTable{"Bridge", "ScriptTable", &scriptHandle};
     engine::Type luaRgsTableX{"", "LuaRgsTableX", &scriptHandle};
     engine::Type luaStringBuffer{"", "LuaStringBuffer", &object};
+    engine::Type vector2{"Engine", "Vector2", &valueType};
+    engine::Type vector3{"Engine", "Vector3", &valueType};
+    engine::Type color{"Engine", "Color", &valueType};
 };
 
 const Builtins& B() {
@@ -115,6 +118,19 @@ const engine::Type& TypeOf<LuaRgsTableXPtr>() {
 template <>
 const engine::Type& TypeOf<LuaStringBufferPtr>() {
     return B().luaStringBuffer;
+}
+
+template <>
+const engine::Type& TypeOf<engine::Vector2>() {
+    return B().vector2;
+}
+template <>
+const engine::Type& TypeOf<engine::Vector3>() {
+    return B().vector3;
+}
+template <>
+const engine::Type& TypeOf<engine::Color>() {
+    return B().color;
 }
 
 const engine::Type& ArrayType() { return B().array; }

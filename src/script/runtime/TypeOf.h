@@ -13,6 +13,12 @@
 
 #include "engine/Type.h"
 
+namespace engine {
+struct Vector2;
+struct Vector3;
+struct Color;
+}  // namespace engine
+
 namespace bridge {
 class ScriptFunction;
 class ScriptHandle;
@@ -93,6 +99,13 @@ template <>
 const engine::Type& TypeOf<LuaRgsTableXPtr>();
 template <>
 const engine::Type& TypeOf<LuaStringBufferPtr>();
+// The script vector and colour values.
+template <>
+const engine::Type& TypeOf<engine::Vector2>();
+template <>
+const engine::Type& TypeOf<engine::Vector3>();
+template <>
+const engine::Type& TypeOf<engine::Color>();
 
 // The descriptor of managed arrays, whose handles carry the bridge's array metatable.
 const engine::Type& ArrayType();
@@ -102,7 +115,7 @@ const engine::Type& ValueTypeBase();
 // A C++ type's name with "." between its namespaces: "engine.Vector2".
 std::string DottedTypeName(const std::type_info& type);
 
-// A value type with no descriptor of its own (a small vector, say): made on first use and
+// A value type with no descriptor of its own (a rectangle, say): made on first use and
 // named after the C++ type, so that the converter registry can record that it has none.
 template <class T>
 const engine::Type& ValueTypeOf() {

@@ -427,6 +427,70 @@ TEST_F(LuaRgsHelperTest, ConversionCases) {
     }
 }
 
+// Vectors and colours cross as one table value each: read leniently from any table,
+// pushed with their type's shared metatable, and known by it in argument checks.
+TEST_F(LuaRgsHelperTest, VectorsAndColoursAreOneScriptValue) {
+    using quillon::TypeOf;
+    auto text = [](std::initializer_list<float> parts) {
+        std::string out;
+        for (float f : parts) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", f);
+            out += (out.empty() ? "" : ",") + std::string(number);
+        }
+        return LuaRgsHelper::Put(out);
+    };
+    Define("V3", [&](lua_State*) {
+        const engine::Vector3 v = LuaRgsHelper::Get<engine::Vector3>(1);
+        return text({v.x, v.y, v.z});
+    });
+    Define("Col", [&](lua_State*) {
+        const engine::Color c = LuaRgsHelper::Get<engine::Color>(1);
+        return text({c.r, c.g, c.b, c.a});
+    });
+    Define("Push2", [](lua_State*) {
+        return LuaRgsHelper::Put<engine::Vector2>({LuaRgsHelper::Get<float>(1), LuaRgsHelper::Get<float>(2)});
+    });
+    Define("Echo3", [](lua_State*) { return LuaRgsHelper::Put(LuaRgsHelper::Get<engine::Vector3>(1)); });
+    Define("IsV3", [](lua_State*) { return LuaRgsHelper::Put<bool>(LuaRgsHelper::CheckTypes(1, TypeOf<engine::Vector3>())); });
+    Define("IsV3Col", [](lua_State*) {
+        return LuaRgsHelper::Put<bool>(
+            LuaRgsHelper::CheckTypes(1, TypeOf<engine::Vector3>(), TypeOf<engine::Color>()));
+    });
+    ExpectCases({
+        {"T.V3(Vector3(1, 2))", "1,2,0"},
+        {"T.V3(Vector3())", "0,0,0"},
+        {"T.V3(5)", "0,0,0"},
+        {"T.V3(nil)", "0,0,0"},
+        {"T.V3()", "0,0,0"},
+        {"T.V3({})", "0,0,0"},
+        {"T.V3({x = 1, z = '3', y = 'y'})", "1,0,3"},
+        {"T.V3(T.Echo3(Vector3(1.5, -2, 1e-3)))", "1.5,-2,0.001"},
+        {"T.Col(Color(1, 0, 0))", "1,0,0,1"},
+        {"T.Col(Color(1, 0, 0, 0.25))", "1,0,0,0.25"},
+        {"T.Col({r = 0.5})", "0.5,0,0,1"},
+        {"T.Col(7)", "0,0,0,1"},
+        {"(function() local v = T.Push2(3, 4) return v.x .. ',' .. v.y .. ',' .. tostring(v.z) end)()", "3,4,nil"},
+        {"T.IsV3(T.Echo3({}))", "true"},
+        {"T.IsV3(Vector3(1, 2, 3))", "true"},
+        {"T.IsV3(T.Push2(1, 2))", "false"},
+        {"T.IsV3(Color(1, 0, 0))", "false"},
+        {"T.IsV3({x = 1, y = 2, z = 3})", "false"},
+        {"T.IsV3(5)", "false"},
+        {"T.IsV3Col(Vector3(), Color(0, 0, 0))", "true"},
+        {"T.IsV3Col(Vector3(), Vector3())", "false"},
+    });
+
+    // What goes out comes back exactly.
+    const engine::Vector3 v{0.1f, -1e7f, 3.25f};
+    LuaRgsHelper::Put(v);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::Vector3>(-1), v);
+    const engine::Color c{0.2f, 0.4f, 0.6f, 0.8f};
+    LuaRgsHelper::Put(c);
+    EXPECT_EQ(LuaRgsHelper::Get<engine::Color>(-1), c);
+    lua_settop(L, 0);
+}
+
 // A converter of the test's own: a tone is the text "LOUD" or anything else.
 class ToneConverter final : public LuaRgsHelper::IConverter<Tone> {
 public:
@@ -442,7 +506,7 @@ public:
 };
 
 TEST_F(LuaRgsHelperTest, ConverterRegistryTakesRegisteredConvertersAndRecordsTypesWithoutOne) {
-    // The twenty fixed converters are found without anything made.
+    // The twenty-three fixed converters are found without anything made.
     const size_t typed = LuaRgsHelper::Converters().size();
     const size_t boxed = LuaRgsHelper::VarConverters().size();
     const bool allFound =
@@ -451,21 +515,22 @@ TEST_F(LuaRgsHelperTest, ConverterRegistryTakesRegisteredConvertersAndRecordsTyp
         }.template operator()<quillon::VarObject, bool, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t,
                               uint64_t, float, double, std::string, const engine::Type*, quillon::ScriptFunctionPtr,
                               quillon::LuaStringBufferPtr, quillon::ScriptTablePtr, quillon::LuaRgsTableXPtr,
-                              engine::GameObject*, engine::Transform*>();
+                              engine::GameObject*, engine::Transform*, engine::Vector2, engine::Vector3,
+                              engine::Color>();
     EXPECT_TRUE(allFound);
     EXPECT_EQ(LuaRgsHelper::Converters().size(), typed);
     EXPECT_EQ(LuaRgsHelper::VarConverters().size(), boxed);
 
     // A value type without a converter: none, recorded as none in both maps.
-    EXPECT_EQ(LuaRgsHelper::GetConverter<engine::Vector2>(), nullptr);
-    const engine::Type& vector = quillon::ValueTypeOf<engine::Vector2>();
-    EXPECT_EQ(vector.FullName(), "engine.Vector2");
+    EXPECT_EQ(LuaRgsHelper::GetConverter<engine::Quaternion>(), nullptr);
+    const engine::Type& plainValue = quillon::ValueTypeOf<engine::Quaternion>();
+    EXPECT_EQ(plainValue.FullName(), "engine.Quaternion");
     for (const LuaRgsHelper::ConverterMap* map : {&LuaRgsHelper::Converters(), &LuaRgsHelper::VarConverters()}) {
-        const auto it = map->find(&vector);
+        const auto it = map->find(&plainValue);
         ASSERT_NE(it, map->end());
         EXPECT_EQ(it->second, nullptr);
     }
-    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Vector2>(1));
+    EXPECT_FALSE(LuaRgsHelper::IsType<engine::Quaternion>(1));
 
     // A converter registered before the type's first use serves it everywhere.
     LuaRgsHelper::RgsConverter<Tone, ToneConverter>();
