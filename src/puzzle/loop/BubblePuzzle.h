@@ -1,14 +1,51 @@
-// Script library `BubblePuzzle`: the puzzle controller's script entries.
-// Its functions are added here as the feature lands; for now it opens the
-// library table.
+// The puzzle controller. For now: its kind tests, class operations that take a cell
+// kind (the `t` of a cell record) and read no board state, the line distance of the
+// rocket area, and the script library `BubblePuzzle`, whose functions are added as the
+// controller lands.
 #pragma once
 
+#include <cstdint>
 #include <lua.hpp>
+
+#include "engine/Math.h"
 
 namespace quillon {
 
 class BubblePuzzle {
 public:
+    static bool IsIceCubeBubble(int32_t t);
+    static bool IsLightningType(int32_t t);
+    static bool IsBombBubble(int32_t t);
+    static bool IsRainbowBubble(int32_t t);
+    static bool IsWoodBubble(int32_t t);
+    static bool IsRocketBubble(int32_t t);
+    static bool IsLargeBalloon(int32_t t);
+    static bool IsPaperPlane(int32_t t);
+    static bool IsLargeWormBubble(int32_t t);
+    static bool IsLargeTreeBalloon(int32_t t);
+    static bool IsLargeOwlBubble(int32_t t);
+    static bool IsLargeSnakeBubble(int32_t t);
+    // The booster bubbles: bomb, rainbow, rocket.
+    static bool IsItemBubble(int32_t t);
+    static bool IsChargingBubble(int32_t t);
+    // The collectables.
+    static bool IsItemPlusBubble(int32_t t);
+    // The kinds with a match area of their own.
+    static bool IsSpecialBubble(int32_t t);
+    // Set off by a shot landing beside them; a shot of such a kind takes its area whether
+    // or not it matches.
+    static bool IsMatchableWithoutColor(int32_t t);
+    // A matchless shot landing beside one of these bursts it.
+    static bool IsAroundMatchBubble(int32_t t);
+    // The kinds a plain pop may destroy and through whose covers a colour flood passes;
+    // the others give way only to the lightning, bomb and rocket areas. Kind 1000 counts
+    // (`CrossBoard::cColorKind1000`).
+    static bool IsDestroyType(int32_t t);
+
+    // The distance of c from the straight line through a and b, from the triangle's
+    // side lengths.
+    static float CalcDistance(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c);
+
     // Opens the script library `BubblePuzzle`.
     static void Register(lua_State* state);
 };
