@@ -1,5 +1,8 @@
 #include "puzzle/loop/PuzzleClasses.h"
 
+#include "engine/ComponentFactory.h"
+#include "meta/BubbleStoreHandler.h"
+#include "meta/BubbleStoreItem.h"
 #include "puzzle/board/BoardClasses.h"
 
 namespace quillon {
@@ -7,6 +10,9 @@ namespace quillon {
 void PuzzleClasses::Register() {
     BoardClasses::Register();
     // No class of the puzzle loop has landed yet.
+    // The store popup's list and its rows.
+    engine::ComponentFactory::Register<BubbleStoreHandler>();
+    engine::ComponentFactory::Register<BubbleStoreItem>();
 }
 
 }  // namespace quillon
