@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "app/GameApp.h"
 #include "app/FWDebugUtil.h"
 #include "engine/GameObject.h"
 #include "platform/MobileAdsComponent.h"
 #include "platform/MobileAdsMgr.h"
 #include "platform/iap_android.h"
 #include "support/LogCapture.h"
+#include "tween/Tweens.h"
 
 namespace platformtest {
 namespace {
@@ -30,6 +32,11 @@ using BridgeSetUpTest = BridgeTest;
 TEST_F(BridgeSetUpTest, InitMakesOneDeviceBridgeThatNamesItsReceiverAndTakesTheHostsId) {
     EXPECT_EQ(iap::device_id, "MEDDES YCI NOL");
     EXPECT_EQ(iap::instance(), nullptr);
+    // The root object, as the first scene makes it.
+    engine::GameObject* rootObject = engine::GameObject::Create("GameApp");
+    rootObject->SetActive(false);
+    rootObject->AddComponent<quillon::GameApp>()->gamePlay = quillon::GameChoose::Browse;
+    rootObject->SetActive(true);
     testsupport::LogCapture log;
     HostActivity::deviceId = "pseudo-7";
     iap* bridge = Bridge();
@@ -37,10 +44,9 @@ TEST_F(BridgeSetUpTest, InitMakesOneDeviceBridgeThatNamesItsReceiverAndTakesTheH
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(iap::instance(), bridge);
     EXPECT_NE(dynamic_cast<quillon::iap_android*>(bridge), nullptr);
-    EXPECT_EQ(bridge->gameObject()->name(), "iap_android");
-    int holders = 0;
-    for (engine::GameObject* go : engine::GameObject::SceneRoots()) holders += go->name() == "iap_android";
-    EXPECT_EQ(holders, 1);
+    std::vector<std::string> children;
+    for (engine::Transform* child : rootObject->transform()->children()) children.push_back(child->gameObject()->name());
+    EXPECT_EQ(children, std::vector<std::string>{"iap_android"});
 
     ASSERT_FALSE(HostActivity::calls().empty());
     EXPECT_EQ(HostActivity::calls().front().method, "init_host");
@@ -62,6 +68,8 @@ TEST_F(BridgeSetUpTest, InitMakesOneDeviceBridgeThatNamesItsReceiverAndTakesTheH
     HostActivity::commandResults = {{"getADHeight", 50}, {"getADWidth", 320}};
     quillon::OrlUI2DParent::AdaptUIPortrait(nullptr);
     EXPECT_EQ(log.Count("adaptive banner size: 50, 320"), 1) << log.Dump();
+    player.reset();
+    tween::Tweens::Reset();
 }
 
 TEST_F(BridgeSetUpTest, TheEditorsTestIdentityIsMadeOnceAndKeptForTheNextStart) {
