@@ -1,6 +1,7 @@
 #include "app/FWDebugUtil.h"
 
 #include <cxxabi.h>
+#include <openssl/evp.h>
 
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,21 @@ std::string FWDebugUtil::FormatLine(std::string_view msg, std::span<const FWArg>
         // A malformed line is still worth seeing: keep it as written.
         return std::string(msg);
     }
+}
+
+std::string FWDebugUtil::Redact(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int size = 0;
+    std::string out = "#";
+    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1 || size < 4) {
+        return out + "????????";
+    }
+    for (int i = 0; i < 4; ++i) {
+        out += kDigits[digest[i] >> 4];
+        out += kDigits[digest[i] & 0x0F];
+    }
+    return out;
 }
 
 void FWDebugUtil::Write(LOG_TYPE level, std::string_view msg, std::span<const FWArg> args) {

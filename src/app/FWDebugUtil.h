@@ -61,6 +61,10 @@ public:
     // The one rule every sink applies: format only when there are arguments.
     static std::string FormatLine(std::string_view msg, std::span<const FWArg> args);
 
+    // What a log line shows of a private text (a device id, a receipt name, a purchase
+    // line): "#" and 8 hexadecimal digits of its SHA-256, the same for the same text.
+    static std::string Redact(std::string_view text);
+
 private:
     template <class... A>
     static void Emit(LOG_TYPE level, std::string_view msg, const A&... args) {

@@ -24,16 +24,31 @@ enum class RuntimePlatform : int {
 
 enum class ThreadPriority : int { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
 
+// Numbered in the alphabetical order of the language names, the two written forms of
+// Chinese and "cannot name it" last; a device reports one of these.
 enum class SystemLanguage : int {
+    Arabic = 1,
     Chinese = 6,
+    Czech = 7,
+    Danish = 8,
+    Dutch = 9,
     English = 10,
+    Estonian = 11,
+    Finnish = 13,
     French = 14,
     German = 15,
+    Greek = 16,
+    Hungarian = 18,
+    Italian = 21,
     Japanese = 22,
     Korean = 23,
+    Polish = 27,
     Portuguese = 28,
+    Romanian = 29,
     Russian = 30,
     Spanish = 34,
+    Swedish = 35,
+    Thai = 36,
     ChineseSimplified = 40,
     ChineseTraditional = 41,
     Unknown = 42,

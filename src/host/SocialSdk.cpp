@@ -27,6 +27,12 @@ void SocialSdk::SetGameShown(bool shown) {
     if (changed) changed(shown);
 }
 
+void SocialSdk::ShareLink(const std::string& uri, const std::string& title, const std::string& description,
+                          const ShareDelegate& done) {
+    sShares.push_back({uri, title, description});
+    if (done) done(shareResult);
+}
+
 void SocialSdk::Reset() {
     initSucceeds = true;
     deferInit = false;
@@ -36,6 +42,8 @@ void SocialSdk::Reset() {
     sActivations = 0;
     sOnInitComplete = nullptr;
     sOnVisibilityChanged = nullptr;
+    shareResult = ShareResult{};
+    sShares.clear();
 }
 
 }  // namespace host

@@ -1,17 +1,33 @@
 // Stand-in for the social login and share SDK: its initialisation with a completion
-// callback and a hide-or-show callback, and the app-activation event. Tests decide
-// whether an initialisation succeeds and when it ends, and play the SDK hiding and
-// showing the game.
+// callback and a hide-or-show callback, the app-activation event and link shares. Tests
+// decide whether an initialisation succeeds and when it ends, play the SDK hiding and
+// showing the game, and set what a share answers.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace host {
+
+// What a share reports: cancelled, or an error text, or done with an optional post id.
+struct SocialShareResult {
+    bool cancelled = false;
+    std::string error;
+    std::string postId;
+};
 
 class SocialSdk {
 public:
     using InitDelegate = std::function<void()>;
     using VisibilityDelegate = std::function<void(bool isGameShown)>;
+    using ShareResult = SocialShareResult;
+    using ShareDelegate = std::function<void(const ShareResult& result)>;
+    struct Share {
+        std::string uri;
+        std::string title;
+        std::string description;
+    };
 
     static bool IsInitialized() { return sInitialized; }
     // Starts the initialisation; `onInitComplete` runs when it ends, at once unless
@@ -19,6 +35,9 @@ public:
     static void Init(const InitDelegate& onInitComplete, const VisibilityDelegate& onVisibilityChanged);
     // The app-activation event.
     static void ActivateApp() { ++sActivations; }
+    // Shares a link (no picture); `done` hears `shareResult` at once.
+    static void ShareLink(const std::string& uri, const std::string& title, const std::string& description,
+                          const ShareDelegate& done);
 
     // Device side, configurable from tests.
     static inline bool initSucceeds = true;
@@ -27,6 +46,8 @@ public:
     static void CompleteInit();
     // The SDK hides the game (a login or share screen opens) or shows it again.
     static void SetGameShown(bool shown);
+    static inline ShareResult shareResult;
+    static const std::vector<Share>& shares() { return sShares; }
 
     static int initCount() { return sInits; }
     static int activateCount() { return sActivations; }
@@ -41,6 +62,7 @@ private:
     static inline int sActivations = 0;
     static inline InitDelegate sOnInitComplete;
     static inline VisibilityDelegate sOnVisibilityChanged;
+    static inline std::vector<Share> sShares;
 };
 
 }  // namespace host

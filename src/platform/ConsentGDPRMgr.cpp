@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "engine/GameObject.h"
 #include "host/HostActivity.h"
+#include "host/HostMethods.h"
 
 namespace quillon {
 
@@ -12,7 +13,7 @@ void ConsentGDPRMgr::Init() {
     mInstance = go->AddComponent<ConsentGDPRMgr>();
 }
 
-void ConsentGDPRMgr::Start() { host::HostActivity::Call("CheckForConsent"); }
+void ConsentGDPRMgr::Start() { host::HostActivity::Call(std::string(host::methods::kCheckForConsent)); }
 
 void ConsentGDPRMgr::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;

@@ -11,6 +11,8 @@ void MobileAdsMgr::Init() {
     mInstance = go->AddComponent<MobileAdsMgr>();
 }
 
+engine::GameObject* MobileAdsMgr::GetGameObject() { return mInstance ? mInstance->gameObject() : nullptr; }
+
 void MobileAdsMgr::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 
 namespace quillon {
 
@@ -10,6 +11,8 @@ class MobileAdsMgr : public engine::Behaviour {
 public:
     static inline MobileAdsMgr* mInstance = nullptr;
     static void Init();
+    // The holder's scene object, where scripts add the ads component; null before Init.
+    static engine::GameObject* GetGameObject();
 
 protected:
     void OnDestroy() override;

@@ -266,26 +266,33 @@ void qv_gameware::WriteAllBytes(std::string_view file, std::span<const uint8_t> 
 
 void qv_gameware::WriteFile(std::string_view file, std::string_view text, bool compress, bool cipher) {
     const std::string path = CachePathOrThrow(file);
+    WriteBytes(path, PackText(file, text, compress, cipher));
+}
+
+std::string qv_gameware::ReadFile(std::string_view file, bool compress, bool cipher) {
+    auto data = ReadCacheBytes(file);
+    return data ? UnpackText(std::move(*data), compress, cipher) : std::string();
+}
+
+std::vector<uint8_t> qv_gameware::PackText(std::string_view file, std::string_view text, bool compress,
+                                           bool cipher) {
     std::vector<uint8_t> data = StrToBytes(text);
     if (compress) {
         std::vector<uint8_t> stream(qv_zlib::CompressBound(data.size()));
         const int32_t n = qv_zlib::compress(data, stream, -1);
-        if (n <= 0) throw std::runtime_error("cannot deflate " + path + ": zlib status " + std::to_string(n));
+        if (n <= 0) {
+            throw std::runtime_error("cannot deflate " + GetCachePath() + std::string(file) + ": zlib status " +
+                                     std::to_string(n));
+        }
         stream.resize(static_cast<size_t>(n));
         data = std::move(stream);
     }
     if (cipher && !data.empty()) Cipher(data, true);
-    WriteBytes(path, data);
+    return data;
 }
 
-std::string qv_gameware::ReadFile(std::string_view file, bool compress, bool cipher) {
-    const std::string path = CachePathOrThrow(file);
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec) return "";
-    std::vector<uint8_t> data;
-    std::string error;
-    if (!host::FileIo::ReadFile(path, kMaxFileBytes, data, error)) throw std::runtime_error(error);
-    // Undone in the reverse order of WriteFile: decipher, then inflate.
+std::string qv_gameware::UnpackText(std::vector<uint8_t> data, bool compress, bool cipher) {
+    // Undone in the reverse order of PackText: decipher, then inflate.
     if (cipher && !data.empty()) Cipher(data, false);
     if (compress) {
         auto plain = Inflate(data);
@@ -293,6 +300,16 @@ std::string qv_gameware::ReadFile(std::string_view file, bool compress, bool cip
         data = std::move(*plain);
     }
     return BytesToStr(data);
+}
+
+std::optional<std::vector<uint8_t>> qv_gameware::ReadCacheBytes(std::string_view file) {
+    const std::string path = CachePathOrThrow(file);
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) return std::nullopt;
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!host::FileIo::ReadFile(path, kMaxFileBytes, data, error)) throw std::runtime_error(error);
+    return data;
 }
 
 void qv_gameware::RefreshKey() {
@@ -355,6 +372,8 @@ bool qv_gameware::json_decompress(std::span<const uint8_t> stream, std::vector<u
     out.assign(static_cast<size_t>(size), 0);
     return qv_zlib::uncompress(stream, out) == size;
 }
+
+std::vector<std::string_view> qv_gameware::BillFields(std::string_view line) { return Split(line, ' ', 4); }
 
 std::vector<int32_t> qv_gameware::load_int(std::string_view text) { return LoadInts(text, '*'); }
 std::vector<int32_t> qv_gameware::load_int_dot(std::string_view text) { return LoadInts(text, ','); }

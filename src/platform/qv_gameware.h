@@ -1,7 +1,8 @@
 // The utility toolkit: static operations any subsystem may call on the main thread.
 // Cache files in the persistent data folder (plain, deflated or enciphered with the file
 // cipher), text and number helpers, a text-command dispatcher, the rule for URLs the
-// game opens, and the game's seconds clock with its date texts.
+// game opens, the game's seconds clock with its date texts, the receipt store and the
+// account files, device ids and language codes, name lookups and network probes.
 //
 // The clock counts whole seconds from the wall-clock reading 1970-01-01 08:00 to the
 // device's local time: Unix time on a GMT+8 device, Unix time plus the zone offset minus
@@ -17,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Math.h"
 #include "engine/SystemClock.h"
+#include "host/NameResolver.h"
+#include "platform/BillSeal.h"
 
 namespace quillon {
 
@@ -133,6 +137,112 @@ public:
     // opens nothing after the line "openUrl refused: <scheme>". Whether it opened.
     static bool OpenURL(std::string_view url);
 
+    // ---- Receipt store ----------------------------------------------------------------
+    // One file per purchase in "bill/", named after the second field of its line: the
+    // enciphered line and its seal (see BillSeal), written atomically. A receipt name
+    // that is "", ".", "..", or holds "/", "\\" or a NUL is refused by every operation.
+
+    static bool IsBillName(std::string_view name);
+    // A purchase line split at blanks into at most four fields; the fourth keeps its blanks.
+    static std::vector<std::string_view> BillFields(std::string_view line);
+    // Stores a purchase line of at least four blank-separated fields as an ordinary
+    // receipt: its name, or "" (nothing stored) for a shorter line or a refused name. A
+    // receipt that cannot be written throws, as WriteBill does.
+    static std::string AddBill(std::string_view str);
+    // Replaces the receipt `file` with `text` sealed as an ordinary receipt; throws
+    // std::invalid_argument for a refused name and std::runtime_error when it cannot be
+    // written (the install key unreadable included).
+    static void WriteBill(std::string_view file, std::string_view text, bool compress, bool cipher);
+    // The line stored under `file` (its seal left out): "" for a missing file; throws
+    // as ReadFile does, and std::invalid_argument for a refused name.
+    static std::string ReadBill(std::string_view file, bool compress, bool cipher);
+    // A missing receipt is no error; a refused name does nothing.
+    static void DeleteBill(std::string_view file);
+    // Raises "IAP_RST_RESTORE" (name, line) for every stored ordinary receipt whose seal
+    // holds, deletes the empty, short and misnamed ones, and keeps and logs the rest.
+    static void CheckBill();
+
+    // Purchases nobody asked for wait as held-back receipts until the player buys that
+    // product again or restores purchases.
+    struct HeldBill {
+        std::string name;
+        std::string line;
+    };
+    // Stores `line` (already checked: four fields, a usable name) as a held-back receipt;
+    // false, storing nothing, when an ordinary receipt of that name is stored already.
+    // Throws when it cannot be written.
+    static bool HoldBill(std::string_view name, std::string_view line);
+    // The held-back receipts whose product (first field) is `product`, every one for none.
+    static std::vector<HeldBill> HeldBills(std::optional<std::string_view> product);
+
+    // ---- Account files ------------------------------------------------------------------
+    static constexpr std::string_view m_tag = "##|ke_ri|##";
+    static constexpr std::string_view m_tag_regex = "##\\|ke_ri\\|##";
+    // The remembered accounts, most recent first: each the parts of one line split at m_tag.
+    static inline std::vector<std::vector<std::string>> m_acct;
+    // Loads m_acct from "user/acct.txt"; throws as ReadFile does.
+    static void ReadAcct();
+    // Remembers an account in "user/acct.txt" (up to three, the newest first) or the guest
+    // in "user/guest.txt"; any other path writes nothing. Names only: passwords are not
+    // kept, and a name holding m_tag, a CR or a LF is refused.
+    static void WriteAcct(std::string_view path, std::string_view acct, std::string_view pass);
+
+    // ---- Device ids and language ----------------------------------------------------------
+    // The plugin bridge's device id.
+    static const std::string& GetDeviceID();
+    // The host's pseudo-unique id ("GetUniquePsuedoID").
+    static std::string DeviceIdForAds();
+    // "1-" + the advertising id, or "3-" + DeviceIdForAds when the host has none.
+    static std::string DeviceIMEI();
+    static engine::SystemLanguage GetSystemLanguage() { return engine::Application::systemLanguage(); }
+    // The short code the scripts pick their texts by ("en" for languages without one);
+    // for Chinese the host is asked each time whether the device is in the mainland.
+    static std::string GetCurLang();
+
+    // ---- Names, addresses and probes --------------------------------------------------------
+    // The last name lookup: its start (real milliseconds, 32-bit), its address text and address.
+    static inline int32_t g_nPingStartTick = 0;
+    static inline std::string g_szPingRst;
+    static inline std::optional<host::IpAddress> g_vIPAddress;
+    // How long a lookup waits for its answer (tests shorten it).
+    static inline int32_t nLookupWaitMs = 4000;
+
+    // One address of `host`, picked at random, within nLookupWaitMs: its text or "".
+    static std::string GetIPFromHost(std::string_view host);
+    static std::optional<host::IpAddress> GetAddressFromHost(std::string_view host);
+    // `szHost` when it is an IP address; else the first IPv4 address of a blocking lookup,
+    // or "" when it has none. A failed lookup throws std::runtime_error.
+    static std::string gethostip(std::string_view szHost);
+    // The four bytes from the lowest up, joined by ".".
+    static std::string IPToStr(uint32_t nIP);
+    static uint16_t NToH(uint16_t wPort) { return static_cast<uint16_t>((wPort >> 8) | (wPort << 8)); }
+
+    // "address:port": milliseconds until a reply to five "req" datagrams waits at the
+    // socket, or -1 (no address, no reply within `timeout` ms). A port that is not a
+    // number throws std::invalid_argument.
+    static int32_t MyPingByUDP(std::string_view host, int32_t timeout);
+    // The platform's echo of "iep" with the don't-fragment flag: the reply time, or -1.
+    static int32_t Ping(std::string_view ip, int32_t timeout);
+    // An echo request over a raw ICMP socket: the reply time, or -1 to -6 by the step
+    // that failed (no socket or no address, two packet builds, the send, the receive, no
+    // echo reply in time).
+    static int32_t MyPing(std::string_view host, int32_t timeout);
+
+    struct IcmpPacket {
+        uint8_t Type = 0;
+        uint8_t SubCode = 0;
+        uint16_t CheckSum = 0;
+        uint16_t Identifier = 0;
+        uint16_t SequenceNumber = 0;
+        std::vector<uint8_t> Data;
+    };
+    // Writes the packet (numbers low byte first, then the first PingData data bytes) into
+    // Buffer, as far as it holds: 8 + PingData when that is PacketSize, else -1.
+    static int32_t Serialize(const IcmpPacket& packet, std::span<uint8_t> Buffer, int32_t PacketSize,
+                             int32_t PingData);
+    // The Internet checksum of the first `size` words.
+    static uint16_t checksum(std::span<const uint16_t> buffer, int32_t size);
+
     // ---- Clock and date texts ----------------------------------------------------------
     // Whole seconds from the wall-clock reading 1970-01-01 08:00 to `t`, truncated toward
     // zero and held at the 32-bit limits.
@@ -156,6 +266,25 @@ public:
 
 private:
     static void RefreshKey();
+    // The bytes a cache file stores for `text`, deflated and then enciphered as asked.
+    static std::vector<uint8_t> PackText(std::string_view file, std::string_view text, bool compress, bool cipher);
+    // The text of stored bytes: deciphered, then inflated ("" when they do not inflate).
+    static std::string UnpackText(std::vector<uint8_t> data, bool compress, bool cipher);
+    // Every byte of a cache file; none when it is missing. Throws as ReadFile does.
+    static std::optional<std::vector<uint8_t>> ReadCacheBytes(std::string_view file);
+    // `text` (up to a NUL, as a read gives it back) packed and sealed into "bill/<file>".
+    static void WriteSealed(std::string_view file, std::string_view text, bool compress, bool cipher,
+                            BillSeal::Kind kind);
+    // A stored receipt as the store judges it: its line, whether it ends in a seal, and
+    // the seal's kind when the seal holds under `key` (None otherwise).
+    struct StoredBill {
+        std::string line;
+        bool sealed = false;
+        BillSeal::Kind holds = BillSeal::Kind::None;
+    };
+    // Reads "bill/<name>", which the listing showed: false with `error` when it cannot.
+    static bool ReadStoredBill(std::string_view name, const std::optional<BillSeal::Key>& key, StoredBill& out,
+                               std::string& error);
     static inline std::string sKeySetting{kDefaultCipherKey};
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/SocialSdk.h"
@@ -56,6 +57,22 @@ TEST_F(SocialSdkTest, HideAndShowReachTheLatestCallback) {
     EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
     SocialSdk::ActivateApp();
     EXPECT_EQ(SocialSdk::activateCount(), 1);
+}
+
+TEST_F(SocialSdkTest, ALinkShareIsRecordedAndAnswersTheSetResult) {
+    std::vector<SocialSdk::ShareResult> results;
+    SocialSdk::ShareLink("https://example.test", "t", "d", [&](const SocialSdk::ShareResult& r) { results.push_back(r); });
+    SocialSdk::shareResult = {false, "", "post-1"};
+    SocialSdk::ShareLink("https://example.test/2", "", "", [&](const SocialSdk::ShareResult& r) { results.push_back(r); });
+    SocialSdk::ShareLink("x", "", "", nullptr);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].cancelled);
+    EXPECT_EQ(results[0].postId, "");
+    EXPECT_EQ(results[1].postId, "post-1");
+    ASSERT_EQ(SocialSdk::shares().size(), 3u);
+    EXPECT_EQ(SocialSdk::shares()[0].uri, "https://example.test");
+    EXPECT_EQ(SocialSdk::shares()[0].title, "t");
+    EXPECT_EQ(SocialSdk::shares()[0].description, "d");
 }
 
 }  // namespace
