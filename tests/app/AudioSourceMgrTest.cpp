@@ -2,6 +2,7 @@
 // sounds that end with their clip, music remembered while switched off, fades, the
 // switches, sounds by table id and random sounds, and a load that cannot be asked for.
 #include "app/AudioSourceMgr.h"
+#include "data/JsonGamePrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ protected:
     void TearDown() override {
         quillon::mb_data_sound_list::GetView().Reset(0);
         quillon::mb_data_sound_random::GetView().Reset(0);
+        // The sound switches' save keeps the data folder of the test that made it.
+        quillon::JsonGamePrefs::set_instance(nullptr);
         AssetPoolFixture::TearDown();
     }
     static std::unique_ptr<quillon::mb_data_sound_list> SoundRow(int32_t id, const char* path) {

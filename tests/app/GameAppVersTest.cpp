@@ -160,8 +160,9 @@ protected:
     }
     void TearDown() override {
         engine::Application::set_version("1.0.0");
+        const fs::path mine = root;
         ContentFixture::TearDown();
-        EXPECT_EQ(FixtureFoldersLeft(), 0) << "the fixture's folder goes with it";
+        EXPECT_FALSE(fs::exists(mine)) << "the fixture's folder goes with it";
     }
     // What an earlier version downloaded and stored.
     void LayOutDownloads() {
@@ -170,14 +171,6 @@ protected:
         contenttest::WriteText(persistent() / "vers" / "v1", "x");
         engine::PlayerPrefs::SetString("korvenalClientVer", "1.0.1");
         engine::PlayerPrefs::SetString("korvenalBaseRes", "1");
-    }
-    static int FixtureFoldersLeft() {
-        const std::string prefix = "quillon-content-" + std::to_string(::getpid()) + "-";
-        int left = 0;
-        for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path())) {
-            if (e.path().filename().string().rfind(prefix, 0) == 0) ++left;
-        }
-        return left;
     }
     std::vector<std::string> Deleted(const testsupport::LogCapture& log) {
         std::vector<std::string> out;

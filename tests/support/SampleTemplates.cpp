@@ -1,4 +1,5 @@
 #include "support/SampleTemplates.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,9 +38,7 @@ SampleTemplates::SampleTemplates() : SampleTemplates(SampleFolder()) {}
 SampleTemplates::SampleTemplates(fs::path folder) : mFolder(std::move(folder)) { RegisterClasses(); }
 
 fs::path SampleTemplates::SampleFolder() {
-    const char* source = std::getenv("QUILLON_SOURCE_DIR");
-    const fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return root / "samples" / "demo" / "templates";
+    return SourceDir() / "samples" / "demo" / "templates";
 }
 
 void SampleTemplates::RegisterClasses() {
