@@ -38,7 +38,7 @@ void Camera::DescribeFields(FieldList& fields) {
         .Field("nearClipPlane", &Camera::mNearClipPlane)
         .Field("farClipPlane", &Camera::mFarClipPlane)
         .Field("cullingMask", &Camera::mCullingMask)
-        .Field("depth", &Camera::set_depth);
+        .Field("depth", &Camera::set_depth, &Camera::depth);
 }
 
 void Camera::set_depth(float d) {
