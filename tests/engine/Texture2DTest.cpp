@@ -299,6 +299,9 @@ TEST_F(Texture2DTest, ProgressiveJpegScansAreBoundedByThePicturesSize) {
 namespace {
 
 TEST_F(Texture2DTest, ReadPixelsTakesTheActiveTargetsRenderAndEncodesBothFormats) {
+    struct ScreenBack {
+        ~ScreenBack() { engine::Screen::Reset(); }
+    } screenBack;
     engine::Screen::SetSize(64, 32);
     engine::GameObject* go = engine::GameObject::Create("cam");
     auto* camera = go->AddComponent<engine::Camera>();
@@ -355,7 +358,6 @@ TEST_F(Texture2DTest, ReadPixelsTakesTheActiveTargetsRenderAndEncodesBothFormats
     // A format without bytes a channel encodes nothing.
     testsupport::LogCapture log;
     EXPECT_TRUE(Texture2D::Create("etc", 4, 4, TextureFormat::ETC2_RGB, false)->EncodeToPNG().empty());
-    engine::Screen::Reset();
 }
 
 TEST(GameObjectLayerTest, SetLayerRecursivelyReachesInactiveDescendants) {

@@ -163,7 +163,7 @@ TEST_F(LuaToUITest, PointsConvertThroughTheUiCameraAndTheTouchIsReadDuringInput)
     for (const char* axis : {"x", "y", "z"}) {
         EXPECT_EQ(Eval(std::string("math.abs(w.") + axis + " - p." + axis + ") < 1e-4"), "true") << axis;
     }
-    const engine::Vector3 expected = engine::Vector3(engineCamera->WorldToScreenPoint({10, -20, 0}));
+    const engine::Vector3 expected = engineCamera->WorldToScreenPoint({10, -20, 0});
     EXPECT_EQ(Eval("math.abs(s.x - " + std::to_string(expected.x) + ") < 1e-3"), "true");
 
     EXPECT_EQ(Eval("J(ui.GetTouchPos())"), "0:");
