@@ -26,6 +26,13 @@ int Animation::GetClipCount() const {
     return n;
 }
 
+std::vector<Ref<AnimationClip>> Animation::clips() const {
+    std::vector<Ref<AnimationClip>> out;
+    out.reserve(mClips.size());
+    for (const auto& [name, clip] : mClips) out.push_back(clip);
+    return out;
+}
+
 void Animation::set_clips(const std::vector<Ref<AnimationClip>>& clips) {
     for (const Ref<AnimationClip>& clip : clips) {
         if (clip) AddClip(clip.get(), clip->name());

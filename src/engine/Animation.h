@@ -20,7 +20,7 @@ public:
     // "clips" adds each clip under its own name.
     static void DescribeFields(FieldList& fields) {
         Behaviour::DescribeFields(fields);
-        fields.Field("clip", &Animation::mClip).Field("clips", &Animation::set_clips);
+        fields.Field("clip", &Animation::mClip).Field("clips", &Animation::set_clips, &Animation::clips);
     }
 
     AnimationClip* clip() const { return mClip.get(); }
@@ -33,6 +33,8 @@ public:
 
 private:
     void set_clips(const std::vector<Ref<AnimationClip>>& clips);
+    // The added clips in order; a copy adds each under the clip's own name again.
+    std::vector<Ref<AnimationClip>> clips() const;
 
     Ref<AnimationClip> mClip;
     std::vector<std::pair<std::string, Ref<AnimationClip>>> mClips;  // a handful at most

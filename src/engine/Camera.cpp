@@ -38,7 +38,8 @@ void Camera::DescribeFields(FieldList& fields) {
         .Field("nearClipPlane", &Camera::mNearClipPlane)
         .Field("farClipPlane", &Camera::mFarClipPlane)
         .Field("cullingMask", &Camera::mCullingMask)
-        .Field("depth", &Camera::set_depth);
+        .Field("backgroundColor", &Camera::mBackgroundColor)
+        .Field("depth", &Camera::set_depth, &Camera::depth);
 }
 
 void Camera::set_depth(float d) {
@@ -109,6 +110,7 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 
 void Camera::Render() {
     ++mRenderCount;
+    if (RenderTexture* target = mTargetTexture.get()) target->Clear(mBackgroundColor);
     Cameras& c = C();
     // By index: a handler may add or remove handlers.
     for (size_t i = 0; i < c.handlers.size(); ++i) {

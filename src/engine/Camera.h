@@ -4,7 +4,8 @@
 // runs the render handlers that layers above the engine add (the UI toolkit renders its
 // draw calls there). Every frame, after the render hooks' point is reached, each enabled
 // camera renders once, in depth order (lowest first; cameras of equal depth in the order
-// they were enabled); `Render()` renders one camera on demand.
+// they were enabled); `Render()` renders one camera on demand. A camera with a target
+// texture renders into it: the render clears the target to the background colour.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
+#include "engine/RenderTexture.h"
 
 namespace engine {
 
@@ -54,6 +56,12 @@ public:
     // From the near plane through the screen point (z ignored).
     Ray ScreenPointToRay(const Vector3& screen) const;
 
+    const Color& backgroundColor() const { return mBackgroundColor; }
+    void set_backgroundColor(const Color& c) { mBackgroundColor = c; }
+    // Where the camera renders; none: the screen.
+    RenderTexture* targetTexture() const { return mTargetTexture.get(); }
+    void set_targetTexture(RenderTexture* target) { mTargetTexture = target; }
+
     void Render();
     int renderCount() const { return mRenderCount; }
 
@@ -82,6 +90,8 @@ private:
     int mCullingMask = -1;
     float mDepth = 0;
     Rect mRect{0, 0, 1, 1};
+    Color mBackgroundColor{0, 0, 0, 0};
+    Ref<RenderTexture> mTargetTexture;
     int mRenderCount = 0;
     uint64_t mEnableOrder = 0;
 };

@@ -92,6 +92,11 @@ void GameObject::PropagateActive() {
     for (Transform* child : kids) child->gameObject()->PropagateActive();
 }
 
+void GameObject::SetLayerRecursively(int layer) {
+    mLayer = layer;
+    for (Transform* child : mTransform->children()) child->gameObject()->SetLayerRecursively(layer);
+}
+
 void GameObject::Attach(Component* c) {
     c->mGameObject = this;
     mComponents.push_back(c);

@@ -25,6 +25,8 @@ public:
     void SetActive(bool active);
     int layer() const { return mLayer; }
     void set_layer(int layer) { mLayer = layer; }
+    // This object and every object below it, inactive ones included.
+    void SetLayerRecursively(int layer);
     // A free-form label that code finds objects by ("HideWithIn"); "Untagged" by default.
     const std::string& tag() const { return mTag; }
     void set_tag(std::string_view tag) { mTag = tag; }

@@ -12,6 +12,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "engine/ImageLibraryErrors.h"
+
 namespace engine {
 namespace {
 
@@ -25,7 +27,7 @@ constexpr uint64_t kMinJpegBlockVisits = 1u << 16;
 // libpng keeps no ancillary chunk but tRNS; these bound what it would keep regardless.
 constexpr int kPngChunkCache = 16;
 constexpr png_alloc_size_t kPngChunkMemory = 1u << 20;
-constexpr size_t kMessageSize = 200;
+using namespace image_detail;
 
 // Where the pixels go: called once the size is known and checked; null refuses.
 using Allocate = uint8_t* (*)(void* context, size_t bytes);
@@ -43,12 +45,6 @@ struct PngJob {
     png_bytep* rows;
     uint32_t width;
     uint32_t height;
-    char message[kMessageSize];
-};
-
-struct JpegError {
-    jpeg_error_mgr base;  // first, so the library's pointer to it is one to the whole
-    jmp_buf jump;
     char message[kMessageSize];
 };
 
@@ -74,8 +70,6 @@ struct JpegJob {
     uint32_t height;
 };
 
-void Copy(char* to, const char* from) { std::snprintf(to, kMessageSize, "%s", from ? from : "unknown error"); }
-
 bool SizeRefused(uint32_t width, uint32_t height) {
     return width == 0 || height == 0 || width > ImageDecoder::kMaxSide || height > ImageDecoder::kMaxSide ||
            static_cast<uint64_t>(width) * height > ImageDecoder::kMaxPixels;
@@ -88,25 +82,17 @@ void PngRead(png_structp png, png_bytep out, size_t count) {
     job->at += count;
 }
 
-[[noreturn]] void PngFail(png_structp png, png_const_charp message) {
-    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    Copy(job->message, message);
-    png_longjmp(png, 1);
-}
-
-void PngWarn(png_structp, png_const_charp) {}
-
 // Returns 1 with the pixels written, 0 with job->message set. Holds no C++ objects.
 int DecodePng(PngJob* job) {
-    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, PngFail, PngWarn);
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job->message, PngFail, PngWarn);
     if (!job->png) {
-        Copy(job->message, "out of memory");
+        CopyMessage(job->message, "out of memory");
         return 0;
     }
     job->info = png_create_info_struct(job->png);
     if (!job->info) {
         png_destroy_read_struct(&job->png, nullptr, nullptr);
-        Copy(job->message, "out of memory");
+        CopyMessage(job->message, "out of memory");
         return 0;
     }
     if (setjmp(png_jmpbuf(job->png))) {
@@ -155,14 +141,6 @@ int DecodePng(PngJob* job) {
     return 1;
 }
 
-[[noreturn]] void JpegFail(j_common_ptr info) {
-    auto* error = reinterpret_cast<JpegError*>(info->err);
-    char text[JMSG_LENGTH_MAX];
-    info->err->format_message(info, text);
-    Copy(error->message, text);
-    longjmp(error->jump, 1);
-}
-
 // Warnings (a cut-off file among them: the library would fill the rest with grey) fail
 // the decode; trace messages are dropped.
 void JpegMessage(j_common_ptr info, int level) {
@@ -173,7 +151,7 @@ void JpegQuiet(j_common_ptr) {}
 
 [[noreturn]] void JpegRefuse(j_decompress_ptr info, const char* message) {
     auto* error = reinterpret_cast<JpegError*>(info->err);
-    Copy(error->message, message);
+    CopyMessage(error->message, message);
     longjmp(error->jump, 1);
 }
 

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class GameObject;
+
 namespace detail {
 // Shared by an object and every Ref to it; outlives the object.
 struct Life {
@@ -50,6 +52,18 @@ public:
         Adopt(obj);
         return obj;
     }
+
+    // A copy of the live tree `original` under `parent` (null: at the scene root): the
+    // original's name, active flags, layers, tags, local transforms and children in
+    // order, and on each object its components with their serialized fields, through
+    // the ComponentFactory class of each (SerializedField.h). Every object and component
+    // is new. A reference to an object or component of the tree points to its copy, one
+    // outside keeps its target. The copy is built inactive, then activated as the
+    // original says, so that components wake with their fields set. A component whose
+    // class the factory does not know (the ones scripts add at run time) is left out,
+    // with an engine log line naming it; a reference to it reads null in the copy.
+    // Null for a missing or destroyed original.
+    static GameObject* Instantiate(const GameObject* original, GameObject* parent = nullptr);
 
     static void Destroy(Object* obj);
     static void DestroyImmediate(Object* obj);

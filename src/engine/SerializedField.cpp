@@ -21,6 +21,19 @@ Object* FieldContext::Asset(const FieldValue& value, const Type& type) const {
     return value.asset.get();
 }
 
+Object* CopyContext::Map(Object* obj) const {
+    if (!obj || !original) return obj;
+    if (const auto it = copies.find(obj); it != copies.end()) return it->second;
+    const GameObject* go = dynamic_cast<const GameObject*>(obj);
+    if (!go) {
+        const auto* c = dynamic_cast<const Component*>(obj);
+        go = c ? c->gameObject() : nullptr;
+    }
+    // A component of the copied tree that is not in the map was left out of the copy.
+    const bool inTree = go && go->transform() && go->transform()->IsChildOf(original->transform());
+    return inTree ? nullptr : obj;
+}
+
 const FieldValue* FieldValue::Member(std::string_view name) const {
     for (const FieldValue& m : members) {
         if (m.member && m.member->name == name) return &m;
@@ -39,8 +52,7 @@ const FieldInfo* FieldList::Find(std::string_view name) const {
     return nullptr;
 }
 
-FieldList& FieldList::Add(FieldInfo info, const Type& declaring,
-                          std::function<void(void*, const FieldValue&, const FieldContext&)> write) {
+FieldList& FieldList::Add(FieldInfo info, const Type& declaring) {
     // Only a mistake in a DescribeFields can trip these; the field is left out.
     if (!mOwner->IsAssignableTo(declaring)) {
         Debug::LogError("FieldList: " + mOwner->FullName() + " is not a " + declaring.FullName() + " (field \"" +
@@ -51,7 +63,6 @@ FieldList& FieldList::Add(FieldInfo info, const Type& declaring,
         Debug::LogError("FieldList: " + mOwner->FullName() + " lists the field \"" + info.name + "\" twice");
         return *this;
     }
-    info.write = std::move(write);
     mFields.push_back(std::move(info));
     return *this;
 }

@@ -5,6 +5,9 @@
 
 #include "engine/Debug.h"
 #include "engine/ImageDecoder.h"
+#include "engine/ImageEncoder.h"
+#include "engine/Application.h"
+#include "engine/RenderTexture.h"
 
 namespace engine {
 namespace {
@@ -138,6 +141,65 @@ void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (layout.g >= 0) p[layout.g] = ToByte(color.g);
     if (layout.b >= 0) p[layout.b] = ToByte(color.b);
     if (layout.a >= 0) p[layout.a] = ToByte(color.a);
+}
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+    const RenderTexture* target = RenderTexture::active.get();
+    const Color color = target ? target->contents() : Color{0, 0, 0, 1};
+    const int areaWidth = target ? target->width() : Screen::width();
+    const int areaHeight = target ? target->height() : Screen::height();
+    const int x0 = static_cast<int>(source.x), y0 = static_cast<int>(source.y);
+    const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+    for (int y = 0; y < h; ++y) {
+        if (y0 + y < 0 || y0 + y >= areaHeight) continue;
+        for (int x = 0; x < w; ++x) {
+            if (x0 + x < 0 || x0 + x >= areaWidth) continue;
+            SetPixel(destX + x, destY + y, color);
+        }
+    }
+}
+
+bool Texture2D::Channels(int channels, std::vector<uint8_t>& out, std::string_view what) const {
+    Layout layout{};
+    if (!mReadable || !ByteLayout(mFormat, layout)) {
+        Debug::LogError("Texture2D: " + std::string(what) + " of " + name() +
+                        (mReadable ? ", whose format holds no bytes a channel" : ", which is not readable"));
+        return false;
+    }
+    const size_t count = static_cast<size_t>(mWidth) * mHeight;
+    if (mData.size() < count * layout.bytes) return false;
+    out.resize(count * channels);
+    const int offsets[4] = {layout.r, layout.g, layout.b, layout.a};
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = mData.data() + i * layout.bytes;
+        for (int c = 0; c < channels; ++c) {
+            // A missing colour channel reads 0, a missing alpha opaque.
+            out[i * channels + c] = offsets[c] >= 0 ? p[offsets[c]] : (c == 3 ? 255 : 0);
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    Layout layout{};
+    const int channels = ByteLayout(mFormat, layout) && layout.a >= 0 && layout.bytes > 1 ? 4 : 3;
+    std::vector<uint8_t> pixels, out;
+    std::string error;
+    if (!Channels(channels, pixels, "EncodeToPNG")) return out;
+    if (!ImageEncoder::EncodePng(pixels, mWidth, mHeight, channels, out, error)) {
+        Debug::LogError("Texture2D: EncodeToPNG of " + name() + ": " + error);
+    }
+    return out;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    std::vector<uint8_t> pixels, out;
+    std::string error;
+    if (!Channels(3, pixels, "EncodeToJPG")) return out;
+    if (!ImageEncoder::EncodeJpeg(pixels, mWidth, mHeight, 3, quality, out, error)) {
+        Debug::LogError("Texture2D: EncodeToJPG of " + name() + ": " + error);
+    }
+    return out;
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {

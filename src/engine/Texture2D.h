@@ -89,6 +89,17 @@ public:
     bool LoadImage(std::span<const uint8_t> bytes, std::string& error);
     bool LoadImage(std::span<const uint8_t> bytes);
 
+    // Copies the rectangle `source` (pixels from the bottom left) of the active render
+    // target, or of the screen without one (headless: opaque black), to (destX, destY) of
+    // mip level 0; what lies outside either stays as it was. Formats of one byte a
+    // channel only, as for SetPixel. Apply then hands the pixels to the renderer.
+    void ReadPixels(const Rect& source, int destX, int destY);
+    // Mip level 0 as a PNG file (RGBA for a format with alpha, else RGB) or a baseline
+    // JPEG file (quality 1 to 100); empty (engine log) for a format of no bytes a channel,
+    // an unreadable texture or an encoder failure.
+    std::vector<uint8_t> EncodeToPNG() const;
+    std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
+
     std::span<const uint8_t> GetRawTextureData() const { return mData; }
     // Replaces the pixels; false (nothing changed) when `data` is shorter than mip level 0.
     bool LoadRawTextureData(std::span<const uint8_t> data);
@@ -102,6 +113,10 @@ public:
     size_t uploadedSize() const { return mUploadedSize; }
 
 private:
+    // Mip level 0 as bytes of RGB or RGBA, bottom row first; false (engine log) when the
+    // format has no bytes a channel or the texture is not readable.
+    bool Channels(int channels, std::vector<uint8_t>& out, std::string_view what) const;
+
     Texture2D(std::string_view name, int width, int height, TextureFormat format, int mipCount)
         : Object(name), mWidth(width), mHeight(height), mFormat(format), mMipCount(mipCount) {}
     friend class Object;

@@ -16,7 +16,7 @@ public:
     Transform() = default;
     static void DescribeFields(FieldList& fields) {
         fields.Field("localPosition", &Transform::mLocalPosition)
-            .Field("localEulerAngles", &Transform::set_localEulerAngles)
+            .Field("localEulerAngles", &Transform::set_localEulerAngles, &Transform::localEulerAngles)
             .Field("localScale", &Transform::mLocalScale);
     }
 

@@ -91,12 +91,12 @@ const engine::Type& AdvancedTypeType() {
 
 void BasicSprite::DescribeFields(engine::FieldList& fields) {
     Widget::DescribeFields(fields);
-    fields.Field("spriteType", &BasicSprite::set_type, SpriteTypeType())
-        .Field("flip", &BasicSprite::set_flip, FlipType())
-        .Field("fillDirection", &BasicSprite::set_fillDirection, FillDirectionType())
-        .Field("fillAmount", &BasicSprite::set_fillAmount)
-        .Field("invert", &BasicSprite::set_invert)
-        .Field("fillCenter", &BasicSprite::set_fillCenter)
+    fields.Field("spriteType", &BasicSprite::set_type, &BasicSprite::type, SpriteTypeType())
+        .Field("flip", &BasicSprite::set_flip, &BasicSprite::flip, FlipType())
+        .Field("fillDirection", &BasicSprite::set_fillDirection, &BasicSprite::fillDirection, FillDirectionType())
+        .Field("fillAmount", &BasicSprite::set_fillAmount, &BasicSprite::fillAmount)
+        .Field("invert", &BasicSprite::set_invert, &BasicSprite::invert)
+        .Field("fillCenter", &BasicSprite::set_fillCenter, &BasicSprite::fillCenter)
         .Field("centerType", &BasicSprite::centerType, AdvancedTypeType())
         .Field("leftType", &BasicSprite::leftType, AdvancedTypeType())
         .Field("rightType", &BasicSprite::rightType, AdvancedTypeType())

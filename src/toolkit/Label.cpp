@@ -51,12 +51,12 @@ size_t CodePointCount(std::string_view text) {
 
 void Label::DescribeFields(engine::FieldList& fields) {
     Widget::DescribeFields(fields);
-    fields.Field("text", &Label::set_textField)
-        .Field("fontSize", &Label::set_fontSize)
-        .Field("spacingX", &Label::set_spacingX)
-        .Field("spacingY", &Label::set_spacingY)
-        .Field("bitmapFont", &Label::set_bitmapFontRef)
-        .Field("trueTypeFont", &Label::set_trueTypeFontRef);
+    fields.Field("text", &Label::set_textField, &Label::text)
+        .Field("fontSize", &Label::set_fontSize, &Label::fontSize)
+        .Field("spacingX", &Label::set_spacingX, &Label::spacingX)
+        .Field("spacingY", &Label::set_spacingY, &Label::spacingY)
+        .Field("bitmapFont", &Label::set_bitmapFontRef, &Label::bitmapFont)
+        .Field("trueTypeFont", &Label::set_trueTypeFontRef, &Label::trueTypeFont);
 }
 
 void Label::set_text(std::string_view text) {

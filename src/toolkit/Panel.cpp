@@ -47,15 +47,15 @@ Panel::Panel() : mSerial(gNextSerial++) {}
 
 void Panel::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
-    fields.Field("depth", &Panel::set_depth)
-        .Field("alpha", &Panel::set_alpha)
-        .Field("clipping", &Panel::set_clipping, ClippingType())
-        .Field("baseClipRegion", &Panel::set_baseClipRegionArray)
-        .Field("clipOffset", &Panel::set_clipOffset)
-        .Field("clipSoftness", &Panel::set_clipSoftness)
+    fields.Field("depth", &Panel::set_depth, &Panel::depth)
+        .Field("alpha", &Panel::set_alpha, &Panel::alpha)
+        .Field("clipping", &Panel::set_clipping, &Panel::clipping, ClippingType())
+        .Field("baseClipRegion", &Panel::set_baseClipRegionArray, &Panel::baseClipRegionArray)
+        .Field("clipOffset", &Panel::set_clipOffset, &Panel::clipOffset)
+        .Field("clipSoftness", &Panel::set_clipSoftness, &Panel::clipSoftness)
         .Field("softBorderPadding", &Panel::softBorderPadding)
-        .Field("renderQueue", &Panel::set_renderQueue, RenderQueueType())
-        .Field("startingRenderQueue", &Panel::set_startingRenderQueue);
+        .Field("renderQueue", &Panel::set_renderQueue, &Panel::renderQueue, RenderQueueType())
+        .Field("startingRenderQueue", &Panel::set_startingRenderQueue, &Panel::startingRenderQueue);
 }
 
 void Panel::set_depth(int d) {
@@ -82,6 +82,10 @@ float Panel::finalAlpha() const {
 void Panel::set_clipping(Clipping c) { mClipping = c; }
 
 void Panel::set_baseClipRegion(const engine::Vector4& r) { mBaseClipRegion = r; }
+
+std::vector<float> Panel::baseClipRegionArray() const {
+    return {mBaseClipRegion.x, mBaseClipRegion.y, mBaseClipRegion.z, mBaseClipRegion.w};
+}
 
 void Panel::set_baseClipRegionArray(const std::vector<float>& v) {
     if (v.size() != 4) {

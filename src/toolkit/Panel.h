@@ -88,6 +88,7 @@ private:
     friend class Widget;
     // Templates give the clip region as [centre x, centre y, width, height].
     void set_baseClipRegionArray(const std::vector<float>& v);
+    std::vector<float> baseClipRegionArray() const;
     void AddWidget(Widget* w);
     void RemoveWidget(Widget* w);
     void RequestRebuild() { mRebuild = true; }

@@ -19,7 +19,7 @@ void ProgressBar::DescribeFields(engine::FieldList& fields) {
         .Field("thumb", &ProgressBar::thumb)
         .Field("fillDirection", &ProgressBar::fillDirection, ProgressFillType())
         .Field("numberOfSteps", &ProgressBar::numberOfSteps)
-        .Field("value", &ProgressBar::set_valueField);
+        .Field("value", &ProgressBar::set_valueField, &ProgressBar::value);
 }
 
 float ProgressBar::Snap(float v) const {

@@ -6,7 +6,8 @@ namespace toolkit {
 
 void Sprite::DescribeFields(engine::FieldList& fields) {
     BasicSprite::DescribeFields(fields);
-    fields.Field("atlas", &Sprite::set_atlasRef).Field("spriteName", &Sprite::set_spriteNameText);
+    fields.Field("atlas", &Sprite::set_atlasRef, &Sprite::atlas)
+        .Field("spriteName", &Sprite::set_spriteNameText, &Sprite::spriteName);
 }
 
 void Sprite::set_atlas(ToolkitAtlas* atlas) {

@@ -8,7 +8,7 @@ namespace toolkit {
 void TextInput::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
     fields.Field("label", &TextInput::label)
-        .Field("value", &TextInput::set_valueField)
+        .Field("value", &TextInput::set_valueField, &TextInput::value)
         .Field("defaultText", &TextInput::defaultText)
         .Field("characterLimit", &TextInput::characterLimit);
 }

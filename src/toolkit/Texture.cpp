@@ -6,7 +6,8 @@ namespace toolkit {
 
 void Texture::DescribeFields(engine::FieldList& fields) {
     BasicSprite::DescribeFields(fields);
-    fields.Field("mainTexture", &Texture::set_textureRef).Field("material", &Texture::set_materialRef);
+    fields.Field("mainTexture", &Texture::set_textureRef, &Texture::textureRef)
+        .Field("material", &Texture::set_materialRef, &Texture::material);
 }
 
 engine::Texture2D* Texture::mainTexture() const {

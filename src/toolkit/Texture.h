@@ -34,6 +34,8 @@ public:
 
 private:
     void set_textureRef(engine::Ref<engine::Texture2D> t) { set_mainTexture(t.get()); }
+    // Its own texture only, not the material's.
+    engine::Texture2D* textureRef() const { return mTexture.get(); }
     void set_materialRef(engine::Ref<engine::Material> m) { set_material(m.get()); }
 
     engine::Ref<engine::Texture2D> mTexture;

@@ -25,12 +25,12 @@ void ToolkitAtlas::DescribeFields(engine::FieldList& fields) {
     fields.Field("material", &ToolkitAtlas::mMaterial)
         .Field("replacement", &ToolkitAtlas::mReplacement)
         .Field("lazy", &ToolkitAtlas::mLazy)
-        .Field("fileUri", &ToolkitAtlas::set_fileUriText)
+        .Field("fileUri", &ToolkitAtlas::set_fileUriText, &ToolkitAtlas::fileUri)
         .Field("unloadFrame", &ToolkitAtlas::mUnloadFrame)
-        .Field("pixelSize", &ToolkitAtlas::set_pixelSize)
-        .Field("spriteNames", &ToolkitAtlas::set_spriteNames)
-        .Field("spriteRects", &ToolkitAtlas::set_spriteRects)
-        .Field("spriteBorders", &ToolkitAtlas::set_spriteBorders);
+        .Field("pixelSize", &ToolkitAtlas::set_pixelSize, &ToolkitAtlas::pixelSize)
+        .Field("spriteNames", &ToolkitAtlas::set_spriteNames, &ToolkitAtlas::spriteNames)
+        .Field("spriteRects", &ToolkitAtlas::set_spriteRects, &ToolkitAtlas::spriteRects)
+        .Field("spriteBorders", &ToolkitAtlas::set_spriteBorders, &ToolkitAtlas::spriteBorders);
 }
 
 void ToolkitAtlas::Awake() { Build(); }

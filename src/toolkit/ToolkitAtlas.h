@@ -100,6 +100,9 @@ private:
     void set_spriteNames(const std::vector<std::string>& names);
     void set_spriteRects(const std::vector<int>& rects);
     void set_spriteBorders(const std::vector<int>& borders);
+    const std::vector<std::string>& spriteNames() const { return mNames; }
+    const std::vector<int>& spriteRects() const { return mRects; }
+    const std::vector<int>& spriteBorders() const { return mBorders; }
     // Builds the sprite list from the template's arrays.
     void Build() const;
 

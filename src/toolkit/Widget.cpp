@@ -35,13 +35,13 @@ Widget::Widget() : mSerial(gNextSerial++) {}
 
 void Widget::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
-    fields.Field("width", &Widget::set_width)
-        .Field("height", &Widget::set_height)
-        .Field("pivot", &Widget::set_pivot, PivotType())
-        .Field("depth", &Widget::set_depth)
-        .Field("color", &Widget::set_color)
-        .Field("aspect", &Widget::set_aspect, AspectType())
-        .Field("aspectRatio", &Widget::set_aspectRatio)
+    fields.Field("width", &Widget::set_width, &Widget::width)
+        .Field("height", &Widget::set_height, &Widget::height)
+        .Field("pivot", &Widget::set_pivot, &Widget::pivot, PivotType())
+        .Field("depth", &Widget::set_depth, &Widget::depth)
+        .Field("color", &Widget::set_color, &Widget::color)
+        .Field("aspect", &Widget::set_aspect, &Widget::aspect, AspectType())
+        .Field("aspectRatio", &Widget::set_aspectRatio, &Widget::aspectRatio)
         .Field("autoResizeBoxCollider", &Widget::autoResizeBoxCollider);
 }
 

@@ -23,7 +23,7 @@ bool BeginsWithHttp(std::string_view s) {
 
 void HttpTexture::DescribeFields(engine::FieldList& fields) {
     TextureWidget::DescribeFields(fields);
-    fields.Field("HttpUri", &HttpTexture::set_HttpUriField);
+    fields.Field("HttpUri", &HttpTexture::set_HttpUriField, &HttpTexture::HttpUri);
 }
 
 void HttpTexture::set_HttpUri(std::string_view uri) {

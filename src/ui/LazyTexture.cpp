@@ -7,9 +7,9 @@ namespace quillon {
 
 void LazyTexture::DescribeFields(engine::FieldList& fields) {
     TextureWidget::DescribeFields(fields);
-    fields.Field("fileUri", &LazyTexture::set_fileUriField)
+    fields.Field("fileUri", &LazyTexture::set_fileUriField, &LazyTexture::fileUri)
         .Field("async", &LazyTexture::mAsync)
-        .Field("samplingOffset", &LazyTexture::set_samplingOffset);
+        .Field("samplingOffset", &LazyTexture::set_samplingOffset, &LazyTexture::samplingOffset);
 }
 
 void LazyTexture::set_fileUri(std::string_view uri) {

@@ -87,9 +87,13 @@ toolkit::Root* OrlUI2DParent::GetUIRoot() {
     return canvas ? canvas->GetComponent<toolkit::Root>() : nullptr;
 }
 
-engine::GameObject* OrlUI2DParent::AddChild(engine::GameObject* parent, const engine::ObjectTemplate* prefab) {
-    if (!prefab) return nullptr;
-    engine::GameObject* copy = prefab->Instantiate();
+engine::GameObject* OrlUI2DParent::FrameSource::Copy() const {
+    if (mTemplate) return mTemplate->Instantiate();
+    return mOriginal ? engine::Object::Instantiate(mOriginal) : nullptr;
+}
+
+engine::GameObject* OrlUI2DParent::AddChild(engine::GameObject* parent, FrameSource prefab) {
+    engine::GameObject* copy = prefab.Copy();
     if (copy && parent) {
         engine::Transform* t = copy->transform();
         t->SetParent(parent->transform(), false);
@@ -101,8 +105,7 @@ engine::GameObject* OrlUI2DParent::AddChild(engine::GameObject* parent, const en
     return copy;
 }
 
-LuaCSFrame* OrlUI2DParent::GetOrCreateFrame(std::string_view name, const engine::ObjectTemplate* prefab,
-                                            engine::GameObject* root) {
+LuaCSFrame* OrlUI2DParent::GetOrCreateFrame(std::string_view name, FrameSource prefab, engine::GameObject* root) {
     FrameMap& frames = childsCSFrame();
     if (auto it = frames.find(name); it != frames.end()) {
         if (LuaCSFrame* frame = it->second.get()) {
@@ -120,6 +123,7 @@ LuaCSFrame* OrlUI2DParent::GetOrCreateFrame(std::string_view name, const engine:
     frame->BeCreate = true;
     frame->BringToBack();
     frames.insert_or_assign(std::string(name), engine::Ref<LuaCSFrame>(frame));
+    if (prefab.IsLive() && !copy->activeSelf()) copy->SetActive(true);
     return frame;
 }
 

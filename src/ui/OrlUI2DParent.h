@@ -40,6 +40,22 @@ public:
 
 class OrlUI2DParent {
 public:
+    // What a frame is copied from: a template (what content loads give), or a live scene
+    // object, copied as it stands (engine::Object::Instantiate).
+    class FrameSource {
+    public:
+        FrameSource(std::nullptr_t) {}
+        FrameSource(const engine::ObjectTemplate* prefab) : mTemplate(prefab) {}
+        FrameSource(const engine::GameObject* original) : mOriginal(original) {}
+        // A new tree at the scene root; null when there is nothing to copy.
+        engine::GameObject* Copy() const;
+        bool IsLive() const { return mOriginal != nullptr; }
+
+    private:
+        const engine::ObjectTemplate* mTemplate = nullptr;
+        const engine::GameObject* mOriginal = nullptr;
+    };
+
     using Observer = std::function<void(std::string_view eventName, std::span<const FWArg> args)>;
 
     // Names compare exactly, and lookups by view allocate nothing.
@@ -74,12 +90,14 @@ public:
     // The UI root on ParentCanvas, or null.
     static toolkit::Root* GetUIRoot();
     // A copy of `prefab`, under `parent` at the origin with its layer when both exist.
-    static engine::GameObject* AddChild(engine::GameObject* parent, const engine::ObjectTemplate* prefab);
+    static engine::GameObject* AddChild(engine::GameObject* parent, FrameSource prefab);
     // The registered frame `name` (BeCreate cleared, nothing else changed); else a new one
     // from `prefab` under `root` (ParentCanvas when null), named `name`, in the background
     // and registered. Null when no copy results or the copy has no LuaCSFrame (it stays).
-    static LuaCSFrame* GetOrCreateFrame(std::string_view name, const engine::ObjectTemplate* prefab,
-                                        engine::GameObject* root = nullptr);
+    // The copy of a live object is activated once registered: such a source is kept
+    // inactive so that it never runs itself, and a frame hides by depth, not by
+    // deactivation.
+    static LuaCSFrame* GetOrCreateFrame(std::string_view name, FrameSource prefab, engine::GameObject* root = nullptr);
     static LuaCSFrame* GetLuaCSFrame(std::string_view name);
     // Closes a registered frame for good; an unknown name does nothing.
     static void DestroyCSFrame(std::string_view frameName);

@@ -32,8 +32,8 @@ const engine::Sprite* Named(const engine::Ref<engine::Sprite>& s) {
 void PackedSpriteSheet::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
     fields.Field("spriteTexture", &PackedSpriteSheet::mSpriteTexture)
-        .Field("spriteNames", &PackedSpriteSheet::set_spriteNames)
-        .Field("spriteRects", &PackedSpriteSheet::set_spriteRects);
+        .Field("spriteNames", &PackedSpriteSheet::set_spriteNames, &PackedSpriteSheet::spriteNames)
+        .Field("spriteRects", &PackedSpriteSheet::set_spriteRects, &PackedSpriteSheet::spriteRects);
 }
 
 void PackedSpriteSheet::set_spriteNames(const std::vector<std::string>& names) {

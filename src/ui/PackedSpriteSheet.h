@@ -62,6 +62,8 @@ protected:
 private:
     void set_spriteNames(const std::vector<std::string>& names);
     void set_spriteRects(const std::vector<int>& rects);
+    const std::vector<std::string>& spriteNames() const { return mNames; }
+    const std::vector<int>& spriteRects() const { return mRects; }
     // Makes the sprites the template describes.
     void Build();
     // Destroys the sprites Build made: nothing else owns them.

@@ -14,16 +14,22 @@ int RoundUpToEven(int v) { return v + (v & 1); }
 
 void TextureWidget::DescribeFields(engine::FieldList& fields) {
     BasicSprite::DescribeFields(fields);
-    fields.Field("uvRect", &TextureWidget::set_uvRectArray)
-        .Field("border", &TextureWidget::set_borderArray)
-        .Field("fixedAspect", &TextureWidget::set_fixedAspect)
-        .Field("material", &TextureWidget::set_materialRef)
-        .Field("shader", &TextureWidget::set_shaderRef);
+    fields.Field("uvRect", &TextureWidget::set_uvRectArray, &TextureWidget::uvRectArray)
+        .Field("border", &TextureWidget::set_borderArray, &TextureWidget::borderArray)
+        .Field("fixedAspect", &TextureWidget::set_fixedAspect, &TextureWidget::fixedAspect)
+        .Field("material", &TextureWidget::set_materialRef, &TextureWidget::material)
+        .Field("shader", &TextureWidget::set_shaderRef, &TextureWidget::shaderRef);
 }
 
 void TextureWidget::set_uvRectArray(const std::vector<float>& v) {
     if (v.size() == 4) set_uvRect({v[0], v[1], v[2], v[3]});
 }
+
+std::vector<float> TextureWidget::uvRectArray() const {
+    return {mRectUV.x, mRectUV.y, mRectUV.width, mRectUV.height};
+}
+
+std::vector<float> TextureWidget::borderArray() const { return {mBorder.x, mBorder.y, mBorder.z, mBorder.w}; }
 
 void TextureWidget::set_borderArray(const std::vector<float>& v) {
     if (v.size() == 4) set_border({v[0], v[1], v[2], v[3]});

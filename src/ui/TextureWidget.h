@@ -84,6 +84,10 @@ private:
     void set_borderArray(const std::vector<float>& v);
     void set_materialRef(engine::Ref<engine::Material> m) { set_material(m.get()); }
     void set_shaderRef(engine::Ref<engine::Shader> s) { set_shader(s.get()); }
+    std::vector<float> uvRectArray() const;
+    std::vector<float> borderArray() const;
+    // The shader set on the widget itself, not the material's.
+    engine::Shader* shaderRef() const { return mShader.get(); }
 };
 
 }  // namespace quillon

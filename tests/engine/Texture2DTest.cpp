@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/ImageDecoder.h"
+#include "engine/RenderTexture.h"
 #include "engine/Math.h"
 #include "engine/Player.h"
 #include "engine/Texture2D.h"
@@ -288,6 +292,86 @@ TEST_F(Texture2DTest, ProgressiveJpegScansAreBoundedByThePicturesSize) {
     std::string error;
     ASSERT_TRUE(engine::ImageDecoder::Decode(testsupport::ManyScanJpeg(16, 16, 200), flat, error)) << error;
     for (uint8_t v : flat.pixels) EXPECT_NEAR(v, 128, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Texture2DTest, ReadPixelsTakesTheActiveTargetsRenderAndEncodesBothFormats) {
+    struct ScreenBack {
+        ~ScreenBack() { engine::Screen::Reset(); }
+    } screenBack;
+    engine::Screen::SetSize(64, 32);
+    engine::GameObject* go = engine::GameObject::Create("cam");
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->set_backgroundColor({1, 0, 0, 0.5f});
+    engine::RenderTexture* target = engine::RenderTexture::GetTemporary(64, 32, 24, engine::RenderTextureFormat::ARGB32);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 1);
+    camera->set_targetTexture(target);
+    camera->Render();
+    engine::RenderTexture::active = target;
+
+    // A rectangle partly outside the target leaves the pixels it does not reach.
+    Texture2D* argb = Texture2D::Create("argb", 10, 4, TextureFormat::ARGB32, false);
+    argb->ReadPixels({58, 30, 10, 4}, 0, 0);
+    argb->Apply();
+    EXPECT_EQ(argb->GetPixel(0, 0), (Color{1, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(argb->GetPixel(5, 1), (Color{1, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(argb->GetPixel(6, 0), (Color{0, 0, 0, 0}));
+    EXPECT_EQ(argb->GetPixel(0, 2), (Color{0, 0, 0, 0}));
+
+    Texture2D* rgb = Texture2D::Create("rgb", 5, 3, TextureFormat::RGB24, false);
+    rgb->ReadPixels({0, 0, 5, 3}, 0, 0);
+    struct Case {
+        Texture2D* texture;
+        bool jpeg;
+        int channels;
+    };
+    for (const Case& c : {Case{argb, false, 4}, Case{rgb, false, 3}, Case{argb, true, 3}}) {
+        const Bytes file = c.jpeg ? c.texture->EncodeToJPG(100) : c.texture->EncodeToPNG();
+        EXPECT_EQ(c.jpeg ? engine::ImageDecoder::IsJpeg(file) : engine::ImageDecoder::IsPng(file), true);
+        engine::ImageDecoder::Image image;
+        std::string error;
+        ASSERT_TRUE(engine::ImageDecoder::Decode(file, image, error)) << error;
+        EXPECT_EQ(image.width, static_cast<uint32_t>(c.texture->width()));
+        EXPECT_EQ(image.height, static_cast<uint32_t>(c.texture->height()));
+        // The bottom-left pixel, red; a PNG keeps the alpha.
+        EXPECT_NEAR(image.pixels[0], 255, 2);
+        EXPECT_NEAR(image.pixels[1], 0, 2);
+        if (!c.jpeg) {
+            EXPECT_EQ(image.pixels[3], c.channels == 4 ? 128 : 255);
+        }
+    }
+
+    camera->set_targetTexture(nullptr);
+    engine::RenderTexture::ReleaseTemporary(target);
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+    EXPECT_EQ(engine::RenderTexture::active.get(), nullptr);
+    EXPECT_EQ(engine::RenderTexture::GetTemporary(0, 5), nullptr);
+
+    // Without a target the (headless) screen reads opaque black.
+    Texture2D* screen = Texture2D::Create("screen", 2, 2, TextureFormat::RGBA32, false);
+    screen->ReadPixels({0, 0, 2, 2}, 0, 0);
+    EXPECT_EQ(screen->GetPixel(1, 1), (Color{0, 0, 0, 1}));
+    // A format without bytes a channel encodes nothing.
+    testsupport::LogCapture log;
+    EXPECT_TRUE(Texture2D::Create("etc", 4, 4, TextureFormat::ETC2_RGB, false)->EncodeToPNG().empty());
+}
+
+TEST(GameObjectLayerTest, SetLayerRecursivelyReachesInactiveDescendants) {
+    engine::Player player;
+    engine::GameObject* root = engine::GameObject::Create("root");
+    engine::GameObject* off = engine::GameObject::Create("off", root);
+    off->SetActive(false);
+    engine::GameObject* deep = engine::GameObject::Create("deep", off);
+    engine::GameObject* other = engine::GameObject::Create("other");
+    root->SetLayerRecursively(11);
+    EXPECT_EQ(root->layer(), 11);
+    EXPECT_EQ(off->layer(), 11);
+    EXPECT_EQ(deep->layer(), 11);
+    EXPECT_EQ(other->layer(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "script/library/GameIndexComponent.h"
+#include "script/library/LuaToScriptObject.h"
 #include "script/library/UpdateComponent.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
@@ -44,8 +45,10 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_SetScale", G::GO_SetScale},
     {"GO_GetScale", G::GO_GetScale},
     {"GO_RotateDegree", G::GO_RotateDegree},
-    {"GO_SetScript", kNotBuiltYet},
-    {"GO_RemoveScript", kNotBuiltYet},
+    {"GO_SetScript", LuaToScriptObject::SetScript},
+    // Binds as GO_SetScript does: scripts call it with a function, and the clearing form
+    // (LuaToScriptObject::RemoveScript) is reachable from no script class.
+    {"GO_RemoveScript", LuaToScriptObject::SetScript},
     {"GO_GetUILazyTexture", G::GO_GetUILazyTexture},
     {"GO_GetUILeftPad", kNotBuiltYet},
     {"GO_GetFontString", kNotBuiltYet},
@@ -56,7 +59,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_SetUIDocking", kNotBuiltYet},
     {"GO_SetUIGrayscale", kNotBuiltYet},
     {"GO_SetUIDrawAlpha", kNotBuiltYet},
-    {"GO_MarkParentAsChanged", kNotBuiltYet},
+    {"GO_MarkParentAsChanged", LuaToScriptObject::MarkParentAsChanged},
     {"GO_WorldPointToLocal", G::GO_WorldPointToLocal},
     {"GO_PlayAnimation", kNotBuiltYet},
     {"Animator_Play", kNotBuiltYet},

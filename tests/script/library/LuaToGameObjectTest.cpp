@@ -110,15 +110,7 @@ protected:
         }
     }
     // Registry references that hold a value (freed ones hold the next free number).
-    int LiveReferences() {
-        int count = 0;
-        lua_pushnil(L);
-        while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
-            if (lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) != LUA_TNUMBER) ++count;
-            lua_pop(L, 1);
-        }
-        return count;
-    }
+    int LiveReferences() { return testsupport::LiveReferences(L); }
 
     testsupport::LogCapture log;
 };
@@ -170,7 +162,7 @@ TEST_F(LuaToGameObjectTest, ClassHoldsTheRowsInOrderAndEveryRowTakesAComponentHa
         {"J(obj:GO_GetPosition())", "3:1|2|3"},
         {"J(Engine.GameObject.GO_GetPosition(box))", "3:1|2|3"},
         {"J(Engine.GameObject.GO_GetChild(box, 0))", "1:nil"},
-        {"select(2, pcall(obj.GO_SetScript, obj, 'OnClick', print))", "GO_SetScript: not built yet"},
+        {"select(2, pcall(obj.GO_GetUILeftPad, obj))", "GO_GetUILeftPad: not built yet"},
         {"select(2, pcall(obj.GO_TweenUICoinRoutee, obj))", "GO_TweenUICoinRoutee: not built yet"},
         {"obj.GO_onUpdate", "nil"},
     });

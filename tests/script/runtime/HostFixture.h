@@ -87,19 +87,7 @@ protected:
     std::string Run(const std::string& code) { return testsupport::RunLua(L, code); }
 
     // The value of `expr` as text (tostring), or "error: <message>".
-    std::string Eval(const std::string& expr) {
-        const int top = lua_gettop(L);
-        const std::string code = "return tostring(" + expr + ")";
-        std::string out;
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=eval") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            const char* msg = lua_tostring(L, -1);
-            out = std::string("error: ") + (msg ? msg : "(no message)");
-        } else {
-            out = lua_tostring(L, -1);
-        }
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Eval(const std::string& expr) { return testsupport::EvalLua(L, expr); }
 
     void ExpectCases(std::initializer_list<Case> cases) {
         for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;

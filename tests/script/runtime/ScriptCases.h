@@ -13,12 +13,8 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         StartHost();
+        ASSERT_EQ(Run(testsupport::kJoinFunction), "");
         ASSERT_EQ(Run(R"(
-            function J(...)
-                local t = {}
-                for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end
-                return select('#', ...) .. ':' .. table.concat(t, '|')
-            end
             function B(s)
                 local t = {}
                 for i = 1, #s do t[i] = string.byte(s, i) end
