@@ -1,7 +1,6 @@
 #include "support/SampleTemplates.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/ObjectTemplate.h"
 #include "puzzle/loop/PuzzleClasses.h"
+#include "support/SourceTree.h"
 #include "toolkit/Toolkit.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/ScrollClasses.h"
@@ -36,11 +36,7 @@ SampleTemplates::SampleTemplates() : SampleTemplates(SampleFolder()) {}
 
 SampleTemplates::SampleTemplates(fs::path folder) : mFolder(std::move(folder)) { RegisterClasses(); }
 
-fs::path SampleTemplates::SampleFolder() {
-    const char* source = std::getenv("QUILLON_SOURCE_DIR");
-    const fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return root / "samples" / "demo" / "templates";
-}
+fs::path SampleTemplates::SampleFolder() { return SourceDir() / "samples" / "demo" / "templates"; }
 
 void SampleTemplates::RegisterClasses() {
     toolkit::Toolkit::RegisterClasses();
@@ -95,8 +91,7 @@ engine::ObjectTemplate* SampleTemplates::Template(std::string_view name) const {
         return nullptr;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return engine::ObjectTemplate::CreateFromJson(
-        name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return engine::ObjectTemplate::CreateFromJson(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace testsupport
