@@ -29,7 +29,6 @@ void FindSprite(engine::GameObject* go, std::string_view path, engine::Ref<toolk
 void ResetSprite(toolkit::Sprite* sprite) {
     if (!sprite) return;
     sprite->set_color(engine::Color{});
-    OrlUIPrefs::SetSpriteObvious(sprite, false);
     engine::Transform* t = sprite->transform();
     t->set_localPosition(engine::Vector3::zero());
     t->set_localScale(engine::Vector3::one());
@@ -127,10 +126,22 @@ void BubbleWidget::SetReStayPosition() {
 }
 
 void BubbleWidget::InitSprite() {
-    ResetSprite(mBubbleInSpr.get());
-    ResetSprite(mBubbleSprite.get());
-    ResetSprite(mBubbleSprite2.get());
+    for (toolkit::Sprite* sprite : {mBubbleInSpr.get(), mBubbleSprite.get(), mBubbleSprite2.get()}) {
+        ResetSprite(sprite);
+        ShowSprite(sprite, false);
+    }
     SetUnifiedBubbleSize(std::ceil(BubblesFooter::PixelSizeF));
+}
+
+void BubbleWidget::ShowSprite(toolkit::Sprite* sprite, bool shown) {
+    if (!sprite) return;
+    if (!mRebuilding) {
+        OrlUIPrefs::SetSpriteObvious(sprite, shown);
+        return;
+    }
+    if (sprite == mBubbleInSpr.get()) mShownAfterRebuild[0] = shown;
+    if (sprite == mBubbleSprite.get()) mShownAfterRebuild[1] = shown;
+    if (sprite == mBubbleSprite2.get()) mShownAfterRebuild[2] = shown;
 }
 
 void BubbleWidget::InitBubbleEtc() {

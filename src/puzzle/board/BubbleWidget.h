@@ -11,6 +11,7 @@
 // record their calls in the PlaceholderLog. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -173,10 +174,15 @@ private:
     toolkit::Sprite* ShowMain(std::string_view name);
     // Keeps a spawned kind object: named, under this view at local zero, scale one.
     void Attach(engine::Behaviour* kind, std::string_view name);
+    // Shows or hides one of the three sprites; during a rebuild only at its end.
+    void ShowSprite(toolkit::Sprite* sprite, bool shown);
 
     int32_t Dm() const { return mDepthSprite + mDepthOffset; }
     int32_t Ds() const { return mDepthSprite2 + mDepthOffset; }
     int32_t Di() const { return mDepthInSpr + mDepthOffset; }
+
+    bool mRebuilding = false;
+    std::array<bool, 3> mShownAfterRebuild{};  // inner, main, second
 };
 
 }  // namespace quillon

@@ -93,12 +93,20 @@ void SetLocal(toolkit::Widget* w, float x, float y) {
 }  // namespace
 
 void BubbleWidget::DoDataExchange() {
+    // A sprite hidden by the reset and shown again by the view would be switched off and
+    // on, which costs more than the rest of the rebuild; the rebuild decides first and
+    // switches once at its end.
+    mRebuilding = true;
     InitSprite();
     InitBubbleEtc();
     InitAnimator();
     // Held here: a kind object's set-up may rebind this view.
     const BubblePtr record = mBubbleInfo;
     ShowKind(*record);
+    mRebuilding = false;
+    ShowSprite(mBubbleInSpr.get(), mShownAfterRebuild[0]);
+    ShowSprite(mBubbleSprite.get(), mShownAfterRebuild[1]);
+    ShowSprite(mBubbleSprite2.get(), mShownAfterRebuild[2]);
     if (record->t == BubbleType::Leaves) ArrangeLeavesDepth(*record);
     mMatchScore = BubbleScore::GetMatchScore(record->t);
     mDropScore = BubbleScore::GetDropScore(record->t);
@@ -110,7 +118,7 @@ toolkit::Sprite* BubbleWidget::ShowMain(std::string_view name) {
     toolkit::Sprite* main = mBubbleSprite.get();
     if (!main) return nullptr;
     main->set_spriteName(name);
-    OrlUIPrefs::SetSpriteObvious(main, true);
+    ShowSprite(main, true);
     return main;
 }
 
@@ -139,7 +147,7 @@ void BubbleWidget::ShowColor(int32_t c) {
         if (!second.empty()) {
             if (toolkit::Sprite* sprite2 = mBubbleSprite2.get()) {
                 sprite2->set_spriteName(second);
-                OrlUIPrefs::SetSpriteObvious(sprite2, true);
+                ShowSprite(sprite2, true);
             }
         }
         SetUnifiedBubbleSize(S);
@@ -279,7 +287,7 @@ void BubbleWidget::ShowKind(const BubbleData::Bubble& info) {
                 c == kRandomColor ? BubbleSprite::mBubbleName[0] : BubbleSprite::Name(BubbleSprite::mBubbleName, c, c);
             if (toolkit::Sprite* in = mBubbleInSpr.get(); in && !inner.empty()) {
                 in->set_spriteName(inner);
-                OrlUIPrefs::SetSpriteObvious(in, true);
+                ShowSprite(in, true);
             }
             return;
         }
