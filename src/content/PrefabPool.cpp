@@ -149,6 +149,7 @@ PrefabItem* PrefabPool::Spawn(std::string_view file, engine::GameObject* parent2
     engine::GameObject* root = item->mRoot.get();
     root->transform()->SetParent(parent2 ? parent2->transform() : nullptr, false);
     root->SetActive(true);
+    ++cache->counts.spawns;
     PrefabPool_OnSpawnItem(item);
     if (item->mGo && !item->bIsLoaded) {
         item->bIsLoaded = true;
@@ -158,7 +159,10 @@ PrefabItem* PrefabPool::Spawn(std::string_view file, engine::GameObject* parent2
 }
 
 void PrefabPool::DropItem(PrefabItem* item) {
-    if (item->cache) Erase(item->cache->spawnedObjects, item);
+    if (item->cache) {
+        Erase(item->cache->spawnedObjects, item);
+        ++item->cache->counts.destroys;
+    }
     if (engine::GameObject* root = item->mRoot.get()) engine::Object::Destroy(root);
     delete item;
 }
@@ -174,10 +178,14 @@ void PrefabPool::Recycle(PrefabItem* itemSpawned) {
         root->transform()->SetParent(poolSharedSection.get(), false);
     }
     parked.push_back(itemSpawned);
+    ++cache->counts.recycles;
 }
 
 void PrefabPool::FreeItem(PrefabItem* item) {
-    if (item->cache) Erase(item->cache->spawnedObjects, item);
+    if (item->cache) {
+        Erase(item->cache->spawnedObjects, item);
+        ++item->cache->counts.destroys;
+    }
     if (mIsAsync || mIsSharedRecycle) {
         PutSharedItem(item);
         return;
@@ -204,6 +212,11 @@ void PrefabPool::Clear() {
         delete item;
     }
     sharedObjects.clear();
+}
+
+PrefabPoolCounts PrefabPool::Counts(std::string_view file) const {
+    auto it = cacheDict.find(file);
+    return it == cacheDict.end() ? PrefabPoolCounts{} : it->second->counts;
 }
 
 int32_t PrefabPool::CheckCacheIdle(int32_t index) {

@@ -31,6 +31,17 @@ class PrefabManager;
 
 enum class PrefabPoolCacheState : int32_t { None = 0, Fail = 1, Done = 2, Async = 3 };
 
+// What became of the instances of one template. Destroys are counted apart from returns:
+// an instance parked too long is destroyed by the idle sweep after it came back, so a
+// pool that got back everything it handed out has as many recycles as spawns, whatever
+// the sweep did meanwhile.
+struct PrefabPoolCounts {
+    int64_t spawns = 0;    // instances handed out
+    int64_t recycles = 0;  // instances parked again
+    int64_t destroys = 0;  // instances destroyed: parked ones swept or cleared, and any destroyed from outside
+    bool operator==(const PrefabPoolCounts&) const = default;
+};
+
 // One template entry of a pool.
 struct PrefabPoolCache {
     PrefabPool* pool = nullptr;
@@ -40,6 +51,7 @@ struct PrefabPoolCache {
     engine::Ref<engine::ObjectTemplate> asset;
     std::vector<PrefabItem*> freeObjects;     // parked, most recently parked last
     std::vector<PrefabItem*> spawnedObjects;  // every live item, parked or in use; the entry owns them
+    PrefabPoolCounts counts;
 
     bool IsFail() const { return state == PrefabPoolCacheState::Fail; }
     bool IsDone() const { return state == PrefabPoolCacheState::Done; }
@@ -89,6 +101,9 @@ public:
     void Recycle(PrefabItem* itemSpawned);
     // Lets go of every loaded template and frees every parked item; items in use stay.
     void Clear();
+    // The counts of the template `file` since its entry was made; zero for a name the pool
+    // has no entry for.
+    PrefabPoolCounts Counts(std::string_view file) const;
     // One step of the idle sweep from entry `index`: the index to go on with after an
     // instance was destroyed, -1 when the pool is done.
     int32_t CheckCacheIdle(int32_t index);

@@ -41,6 +41,7 @@ void PrefabPool_ObjectsPool::GreenDestroyer(engine::GameObject* obj) {
     if (it == objectToPrefabDict.end()) return;
     PrefabItem* item = it->second;
     Unregister(it);
+    if (item->cache) ++item->cache->counts.destroys;
     // The object is gone: nothing holds the item any more.
     item->Remove();
     delete item;

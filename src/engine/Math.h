@@ -120,6 +120,16 @@ struct Rect {
     bool Contains(const Vector2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// A rectangle of whole units: x and y its lower left corner.
+struct RectInt {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const RectInt&) const = default;
+    int xMin() const { return x; }
+    int yMin() const { return y; }
+    int xMax() const { return x + width; }
+    int yMax() const { return y + height; }
+};
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 

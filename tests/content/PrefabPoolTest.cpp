@@ -132,6 +132,26 @@ TEST_F(PrefabPoolTest, AParkedInstanceLivesThirtySecondsAndNotAMillisecondMore) 
     EXPECT_NE(fresh->GetInstanceID(), id);
 }
 
+TEST_F(PrefabPoolTest, CountsKeepDestroyedInstancesApartFromReturns) {
+    using Counts = quillon::PrefabPoolCounts;
+    GameObject* a = Spawn(kBubble);
+    GameObject* b = Spawn(kBubble);
+    PrefabPoolExtensions::GreenRecycle(a);
+    PrefabPoolExtensions::GreenRecycle(a);
+    EXPECT_EQ(pool->Counts(kBubble), (Counts{2, 1, 0})) << "a second return of a parked instance is none";
+    Frame(31.0f);
+    while (pool->CheckCacheIdle(0) >= 0) {
+    }
+    EXPECT_EQ(pool->Counts(kBubble), (Counts{2, 1, 1})) << "swept after it came back";
+    PrefabPoolExtensions::GreenRecycle(b);
+    GameObject* c = Spawn(kBubble);
+    EXPECT_EQ(c, b);
+    engine::Object::Destroy(c);
+    Frame();
+    EXPECT_EQ(pool->Counts(kBubble), (Counts{3, 2, 2})) << "destroyed from outside while out";
+    EXPECT_EQ(pool->Counts("addons/briskos/None"), Counts{});
+}
+
 TEST_F(PrefabPoolTest, NoSweepDestroysAnythingWhileAssetsAreUnsafe) {
     struct Case {
         const char* what;

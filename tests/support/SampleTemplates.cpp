@@ -2,7 +2,6 @@
 #include "support/SourceTree.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/ObjectTemplate.h"
 #include "puzzle/loop/PuzzleClasses.h"
+#include "support/SourceTree.h"
 #include "toolkit/Toolkit.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/ScrollClasses.h"
@@ -37,9 +37,7 @@ SampleTemplates::SampleTemplates() : SampleTemplates(SampleFolder()) {}
 
 SampleTemplates::SampleTemplates(fs::path folder) : mFolder(std::move(folder)) { RegisterClasses(); }
 
-fs::path SampleTemplates::SampleFolder() {
-    return SourceDir() / "samples" / "demo" / "templates";
-}
+fs::path SampleTemplates::SampleFolder() { return SourceDir() / "samples" / "demo" / "templates"; }
 
 void SampleTemplates::RegisterClasses() {
     toolkit::Toolkit::RegisterClasses();
@@ -94,8 +92,7 @@ engine::ObjectTemplate* SampleTemplates::Template(std::string_view name) const {
         return nullptr;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return engine::ObjectTemplate::CreateFromJson(
-        name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return engine::ObjectTemplate::CreateFromJson(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace testsupport

@@ -1,8 +1,62 @@
 #include "puzzle/board/BoardClasses.h"
 
+#include "engine/ComponentFactory.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CatAIHandler.h"
+#include "puzzle/board/CloudBubbleHandler.h"
+#include "puzzle/board/ColorMineHandler.h"
+#include "puzzle/board/CopyBubbleHandler.h"
+#include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/DogAIHandler.h"
+#include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/board/FireflyAIHandler.h"
+#include "puzzle/board/GoldBubbleHandler.h"
+#include "puzzle/board/IceCubeBubbleHandler.h"
+#include "puzzle/board/ItemBubbleHandler.h"
+#include "puzzle/board/LightningBubbleHandler.h"
+#include "puzzle/board/OwlAIHandler.h"
+#include "puzzle/board/PaperPlaneHandler.h"
+#include "puzzle/board/SnakeAIHandler.h"
+#include "puzzle/board/SparrowAIHandler.h"
+#include "puzzle/board/SpiderAIHandler.h"
+#include "puzzle/board/SpikePinkHandler.h"
+#include "puzzle/board/SpikeSleepyHandler.h"
+#include "puzzle/board/TreeDemonAIHandler.h"
+#include "puzzle/board/WaterBalloonHandler.h"
+#include "puzzle/board/WingBalloonHandler.h"
+#include "puzzle/board/WormAIHandler.h"
+
 namespace quillon {
 
-// No board class has landed yet.
-void BoardClasses::Register() {}
+void BoardClasses::Register() {
+    using engine::ComponentFactory;
+    // The lattice and the view object.
+    ComponentFactory::Register<CrossBoard>();
+    ComponentFactory::Register<BubbleWidget>();
+    // The kind objects a view object hangs under itself.
+    ComponentFactory::Register<IceCubeBubbleHandler>();
+    ComponentFactory::Register<CopyBubbleHandler>();
+    ComponentFactory::Register<SpikePinkHandler>();
+    ComponentFactory::Register<LightningBubbleHandler>();
+    ComponentFactory::Register<GoldBubbleHandler>();
+    ComponentFactory::Register<ItemBubbleHandler>();
+    ComponentFactory::Register<CloudBubbleHandler>();
+    ComponentFactory::Register<ColorMineHandler>();
+    ComponentFactory::Register<WaterBalloonHandler>();
+    ComponentFactory::Register<WingBalloonHandler>();
+    ComponentFactory::Register<PaperPlaneHandler>();
+    ComponentFactory::Register<SpikeSleepyHandler>();
+    // The monsters.
+    ComponentFactory::Register<EntityAIHandler>();
+    ComponentFactory::Register<CatAIHandler>();
+    ComponentFactory::Register<DogAIHandler>();
+    ComponentFactory::Register<WormAIHandler>();
+    ComponentFactory::Register<SparrowAIHandler>();
+    ComponentFactory::Register<TreeDemonAIHandler>();
+    ComponentFactory::Register<OwlAIHandler>();
+    ComponentFactory::Register<FireflyAIHandler>();
+    ComponentFactory::Register<SnakeAIHandler>();
+    ComponentFactory::Register<SpiderAIHandler>();
+}
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FWDebugUtil.h"
 #include "app/GCOptimize.h"
 
 namespace quillon {
@@ -31,6 +32,12 @@ auto FindSorted(const Table& table, int32_t key) {
 std::string_view BubbleSprite::GetUri(int32_t t) {
     auto it = FindSorted(mBubbleTypeName, t);
     return it == mBubbleTypeName.end() ? std::string_view() : it->second;
+}
+
+std::string_view BubbleSprite::Name(std::span<const std::string_view> table, int32_t index, int32_t c) {
+    if (index >= 0 && static_cast<size_t>(index) < table.size()) return table[static_cast<size_t>(index)];
+    FWDebugUtil::LogError("bubble color is not match - {0}", c);
+    return {};
 }
 
 std::string BubbleSprite::GetItemTypeName(int32_t t) {

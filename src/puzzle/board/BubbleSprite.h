@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,6 +100,10 @@ public:
 
     // The sprite of a kind; empty when it has none (plain bubbles take the colour tables).
     static std::string_view GetUri(int32_t t);
+    // `table[index]`; for an index outside the table (content beyond what the level
+    // format holds) nothing, and the error "bubble color is not match - {0}" with the cell
+    // value `c` the index came from.
+    static std::string_view Name(std::span<const std::string_view> table, int32_t index, int32_t c);
     // "ROCKET", "BOMB" or "RAINBOW"; any other kind as its decimal text.
     static std::string GetItemTypeName(int32_t t);
     // A new cell at (0, 0) of the kind the map level introduces, kind −1 when it

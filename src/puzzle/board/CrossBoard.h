@@ -1,20 +1,62 @@
-// The board of the puzzle: three layers of cells (bubbles, covers, creators) over the
-// lattice. For now it holds the kind tests, which read no board state, so any code may
-// ask them at any time, and the reading of a cell's colour value `c`.
+// The board of the puzzle: a scene component that owns three layers of cells over the
+// lattice (bubbles, covers, creators), the lists of cells of a few kinds, the monster
+// cells, and the layout of the drawing area on the measured screen. Every cell is a
+// pooled bubble view; the board holds references to the views and each view holds its
+// own cell record. It makes cells from level records (with proxy cells for the other
+// cells of multi-cell pieces), lands shots, empties cells and grows when a cell lands
+// below its last row. Rows count downward from 0 at the top.
 //
-// A kind's layer follows from the tests: `IsCreatorType` kinds live in the creator
-// layer, `IsCoverType` kinds in the cover layer, every other kind (proxies and monsters
-// included) in the bubble layer.
+// The kind tests read no board state, so any code may ask them at any time. A kind's
+// layer follows from them: `IsCreatorType` kinds live in the creator layer,
+// `IsCoverType` kinds in the cover layer, every other kind (proxies and monsters
+// included) in the bubble layer. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
 
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "puzzle/board/BlockPoint.h"
 #include "puzzle/board/BubbleData.h"
+#include "puzzle/board/BubbleGrid.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "toolkit/Widget.h"
 
 namespace quillon {
 
-class CrossBoard {
+class StretchedSticker;
+class VexUIScrollObjects;
+
+class CrossBoard : public engine::Behaviour {
+    ENGINE_TYPE(CrossBoard, engine::Behaviour, "")
 public:
+    using BubblePtr = std::shared_ptr<BubbleData::Bubble>;
+    using BubbleList = std::vector<engine::Ref<BubbleWidget>>;
+
+    static constexpr int32_t kBoardWidth = 10;
+    static constexpr int32_t kBoardHeight = 100;
+    static constexpr int32_t kGrowRows = 50;
+    // Growth stops here: a row this far down is bad content, not a landing shot, and
+    // layers for it would take more memory than any device has.
+    static constexpr int32_t kMaxBoardHeight = 10000;
+    // Layer depth offsets of the views.
+    static constexpr int32_t kBubbleDepth = 0;
+    static constexpr int32_t kCoverDepth = 4;
+    static constexpr int32_t kCreatorDepth = 6;
+    static constexpr float kDrawOrigOffsetY = -32;
+
+    // Portrait atlas per monster kind, by kind − 2000.
+    static constexpr std::array<std::string_view, 11> ATLAS_BossAI{
+        "addons/atlas/CAT",    "addons/atlas/DOG", "addons/atlas/WORM",         "addons/atlas/BIRD",
+        "addons/atlas/TREE2",  "addons/atlas/OWL", "addons/atlas/FIREFLY-idle", "addons/atlas/SNAKE",
+        "addons/atlas/SPIDER", "addons/atlas/CAT", "addons/atlas/CAT"};
+
     // Colour values: 0 to 6 one colour (red, green, blue, yellow, pink, orange, cyan);
     // 10 to 98 two colours, `c` = 10 × (second + 1) + first; 99 a random level colour,
     // replaced when the cell is made; 100 and above no colour.
@@ -51,6 +93,132 @@ public:
     static bool IsGhostType(const BubbleData::Bubble* bubble);
     // A bomb or rocket booster bubble.
     static bool IsItemAVE(const BubbleData::Bubble* bubble);
+
+    // Tests of view objects (defined beside the view object); false for none.
+    // A rope, which holds its bubble.
+    static bool IsCoverFixedType(const BubbleWidget* cover);
+    // No cover but a rope, and a collectable a shot passes through.
+    static bool IsOvergoType(const BubbleWidget* cover, const BubbleWidget* bubble);
+    // No cover but a rope, and a kind whose cell a landing shot may take.
+    static bool IsReplaceableType(const BubbleWidget* cover, const BubbleWidget* bubble);
+    // Held by a monster.
+    static bool IsTreeGrabType(const BubbleWidget* bubble);
+
+    CrossBoard() = default;
+    // The scene objects the scene assigns.
+    static void DescribeFields(engine::FieldList& fields);
+
+    // Layout of the draw area for the measured screen.
+    void DoSticker();
+    // Every view back to the pool; three empty layers of 10 × 100; lists empty.
+    void Init();
+    // Every view back to the pool and every other object under `drawBoard` destroyed;
+    // the layers keep their size.
+    void ClearRecycleBubble();
+    // The cell of a level record at board row `highY`, in the layer of its kind, with
+    // the proxies of a multi-cell piece; a record off the lattice is skipped (logged).
+    // `color` is the level's colour list, for `c` 99. The view, or none.
+    BubbleWidget* Create(const BubblePtr& bubble, std::span<const int32_t> color, bool isEvent, int32_t depth,
+                         int32_t highY);
+    // A proxy of the piece whose record is `item` at `point`, of kind `t`, stored in the
+    // bubble layer there. The view, or none.
+    BubbleWidget* CreateBoxingItem(const BubbleData::Bubble& item, const BlockPoint& point, int32_t t);
+    // Lands a view in the bubble layer; a passable ghost there is remembered.
+    void Set(const BlockPoint& point, BubbleWidget* bubble);
+    void SetCover(const BlockPoint& point, BubbleWidget* bubble);
+    // As Set for a view that a rotary wheel moves: its position and depth stay.
+    void SetRotaryToWheel(const BlockPoint& point, BubbleWidget* bubble);
+    void SetRotaryCoverToWheel(const BlockPoint& point, BubbleWidget* bubble);
+    // The remembered ghost back into its cell when that is empty, else to the pool.
+    void SetRemainGhost();
+    // Empties a cell; the caller animates and recycles its view. `isDrop` has no effect.
+    void Destroy(int32_t x, int32_t y, bool isDrop);
+    void DestroyCover(int32_t x, int32_t y);
+    void DestroyCreator(int32_t x, int32_t y);
+    void RemoveCloud(BubbleWidget* bubble);
+    void RemoveWaterBomb(BubbleWidget* bubble);
+    void RemoveCopy(BubbleWidget* bubble);
+    void RemoveSpike(BubbleWidget* bubble);
+    void RemoveGhost(BubbleWidget* bubble);
+    void RemoveRotaryWheel(BubbleWidget* bubble);
+    // 50 more rows in all three layers.
+    void ExtendGrid();
+
+    bool IsValidPoint(int32_t x, int32_t y) const;
+    bool IsValidPoint(const BlockPoint& point) const { return IsValidPoint(point.x, point.y); }
+    BubbleWidget* Get(const BlockPoint& point) const { return Get(point.x, point.y); }
+    BubbleWidget* Get(int32_t x, int32_t y) const;
+    BubbleWidget* GetCover(const BlockPoint& point) const { return GetCover(point.x, point.y); }
+    BubbleWidget* GetCover(int32_t x, int32_t y) const;
+    BubbleWidget* GetCreator(const BlockPoint& point) const { return GetCreator(point.x, point.y); }
+    BubbleWidget* GetCreator(int32_t x, int32_t y) const;
+    int32_t GetLastCols() const { return mBoardLastCols; }
+    // The live lists; callers do not keep them across a level load.
+    BubbleList& GetSpikeBubbles() { return mSpikeBubbles; }
+    BubbleList& GetGhostBubbles() { return mGhostBubbles; }
+    BubbleList& GetWaterBombBubbles() { return mWaterBombBubbles; }
+    BubbleList& GetCopyBubbles() { return mCopyBubbles; }
+    BubbleList& GetRotaryWheels() { return mRotaryWheels; }
+    BubbleList& GetBossAIBubbles() { return mBossAIBubbles; }
+
+    // Fields, in this order.
+    bool mIsEditorBoard = false;                     // set by whoever takes the board; the board does not read it
+    int32_t mBoardLastCols = 0;                      // one more than the lowest row that received a cell since Init
+    BubbleList mBossAIBubbles;                       // monster cells in creation order
+    engine::Ref<engine::GameObject> bottomPosition;  // bottom marker of the playing area
+    engine::Ref<engine::GameObject> topPosition;     // top marker
+    engine::Ref<engine::GameObject> leftPosition;    // left anchor
+    engine::Ref<engine::GameObject> Container;       // carries the screen-measuring sticker
+    engine::Ref<engine::GameObject> TopSticker;      // the frame shots and touches are measured in
+    engine::Ref<engine::GameObject> drawBoard;       // parent of every cell view
+    engine::Ref<engine::GameObject> editorBoard;     // parent of the editor's cell markers
+    engine::Ref<engine::Transform> mTrans;
+    engine::Ref<toolkit::Widget> mEditControl;
+    engine::Ref<VexUIScrollObjects> mScroll;
+    engine::Ref<StretchedSticker> mSticker;
+    int32_t mDrawWidth = 0;
+    int32_t mDrawHeight = 0;
+    int32_t mDrawTop3 = 0;
+    int32_t mDrawFirstY = 0;  // where the board scroll puts the lowest occupied row
+    engine::RectInt mDrawArea;
+    engine::Vector3 mDrawParentOrigPosition;
+    engine::Vector3 mDrawOrigOffset;
+    BubbleGrid grid;         // bubbles, proxies, monsters
+    BubbleGrid gridCover;    // ropes, leaves, rotary wheels, fog
+    BubbleGrid gridCreator;  // bees, ladybirds
+    BubbleList mCloudBubbles;
+    BubbleList mGhostBubbles;
+    BubbleList mSpikeBubbles;
+    BubbleList mRotaryWheels;
+    BubbleList mWaterBombBubbles;
+    BubbleList mCopyBubbles;
+    int32_t mBoardWidth = kBoardWidth;
+    int32_t mBoardHeight = 0;                      // no layers before the first Init
+    engine::Ref<BubbleWidget> mRemainGhostBubble;  // a passable ghost whose cell a shot took
+
+protected:
+    void Awake() override;
+
+private:
+    // Grows until `y` is a row; false past kMaxBoardHeight.
+    bool GrowTo(int32_t y);
+    // `view` into `layer` at (x, y); a different view the cell held leaves the lists and
+    // goes back to the pool.
+    void Store(BubbleGrid& layer, int32_t x, int32_t y, BubbleWidget* view);
+    // The proxies of a multi-cell piece whose record is `owner`.
+    void CreateProxies(const BubbleData::Bubble& owner);
+    // Into the kind lists of its kind.
+    void Enlist(BubbleWidget* view);
+    // Out of every kind list and the monster list.
+    void Unlist(const BubbleWidget* view);
+    // Every view of the layers back to the pool, the cells emptied.
+    void RecycleLayers();
+    void RecycleRemainGhost();
+    // "bubble[x,y]", placed under drawBoard.
+    void NameAndParent(BubbleWidget* view, const BlockPoint& point);
+    void RaiseLastCols(int32_t y);
+
+    bool mColorWarned = false;  // an empty colour list was logged for this level
 };
 
 }  // namespace quillon

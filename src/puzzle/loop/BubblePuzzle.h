@@ -1,18 +1,29 @@
 // The puzzle controller. For now: its kind tests, class operations that take a cell
-// kind (the `t` of a cell record) and read no board state, the line distance of the
-// rocket area, and the script library `BubblePuzzle`, whose functions are added as the
-// controller lands.
+// kind (the `t` of a cell record) or a view object and read no board state, the line
+// distance of the rocket area, the script library `BubblePuzzle`, whose functions are
+// added as the controller lands, and the few members of a running controller that the
+// board's view objects read; no controller runs yet, so `main` stays none.
 #pragma once
 
 #include <cstdint>
 #include <lua.hpp>
 
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 
 namespace quillon {
 
+class BubbleWidget;
+
 class BubblePuzzle {
 public:
+    // The running controller; none outside a level.
+    static inline BubblePuzzle* main = nullptr;
+
+    engine::Ref<engine::GameObject> kEffectBoard;  // parent of the bursts
+    engine::Ref<engine::GameObject> kGreatBoard;   // parent of the score labels and notices
+    engine::Ref<BubbleWidget> moveShooter;         // the shot in flight
+
     static bool IsIceCubeBubble(int32_t t);
     static bool IsLightningType(int32_t t);
     static bool IsBombBubble(int32_t t);
@@ -41,6 +52,12 @@ public:
     // the others give way only to the lightning, bomb and rocket areas. Kind 1000 counts
     // (`CrossBoard::cColorKind1000`).
     static bool IsDestroyType(int32_t t);
+
+    // Tests of view objects (defined beside the view object). Whether the resolution may
+    // pop the bubble: a lightning, bomb or rocket area, else `IsDestroyType` of its kind.
+    static bool IsAroundMatchState(const BubbleWidget* bubble);
+    // Whether a pop of `bubble` removes `cover`.
+    static bool IsDeleteCover(const BubbleWidget* cover, const BubbleWidget* bubble);
 
     // The distance of c from the straight line through a and b, from the triangle's
     // side lengths.
