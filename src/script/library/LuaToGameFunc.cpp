@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "script/library/LuaToLogger.h"
+#include "script/library/LuaToMobileAds.h"
 #include "script/library/LuaToNetwork.h"
 #include "script/runtime/GlobalTimer.h"
 #include "script/runtime/LuaRgsHelper.h"
@@ -103,19 +104,19 @@ const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount> kFuncti
     {"GetGMConfig", kNotBuiltYet},
     {"GetGMConnected", kNotBuiltYet},
     {"StrIsIP", kNotBuiltYet},
-    {"AdsInstall", kNotBuiltYet},
-    {"AdsReset", kNotBuiltYet},
-    {"AdsRequestRewardBasedVideo", kNotBuiltYet},
-    {"AdsRequestInterstitial", kNotBuiltYet},
-    {"AdsRequestBanner", kNotBuiltYet},
-    {"AdsCloseBanner", kNotBuiltYet},
-    {"AdsShowRewardBasedVideo", kNotBuiltYet},
-    {"AdsShowInterstitial", kNotBuiltYet},
-    {"AdsShowBanner", kNotBuiltYet},
-    {"AdsSetStatus", kNotBuiltYet},
-    {"AdsClearReward", kNotBuiltYet},
-    {"AdsGetInstance", kNotBuiltYet},
-    {"AdsStatic", kNotBuiltYet},
+    {"AdsInstall", LuaToMobileAds::GO_AdsInstall},
+    {"AdsReset", LuaToMobileAds::GO_AdsReset},
+    {"AdsRequestRewardBasedVideo", LuaToMobileAds::GO_RequestRewardBasedVideo},
+    {"AdsRequestInterstitial", LuaToMobileAds::GO_RequestInterstitial},
+    {"AdsRequestBanner", LuaToMobileAds::GO_RequestBanner},
+    {"AdsCloseBanner", LuaToMobileAds::GO_CloseBanner},
+    {"AdsShowRewardBasedVideo", LuaToMobileAds::GO_ShowRewardBasedVideo},
+    {"AdsShowInterstitial", LuaToMobileAds::GO_ShowInterstitial},
+    {"AdsShowBanner", LuaToMobileAds::GO_ShowBanner},
+    {"AdsSetStatus", LuaToMobileAds::GO_AdsSetStatus},
+    {"AdsClearReward", LuaToMobileAds::GO_AdsClearReward},
+    {"AdsGetInstance", LuaToMobileAds::GO_AdsGetInstance},
+    {"AdsStatic", LuaToMobileAds::GO_AdsStatic},
     {"NetWWWRequest", kNotBuiltYet},
     {"NetStopWWWRequest", kNotBuiltYet},
     {"NetGetPing", kNotBuiltYet},
