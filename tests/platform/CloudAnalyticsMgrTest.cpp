@@ -10,6 +10,7 @@
 #include "host/AnalyticsSdk.h"
 #include "platform/CloudAnalyticsMgr.h"
 #include "platform/ConsentGDPRMgr.h"
+#include "support/HostCalls.h"
 #include "support/LogCapture.h"
 
 namespace platformtest {
@@ -27,6 +28,7 @@ protected:
         BridgeTest::SetUp();
         AnalyticsSdk::Reset();
         CloudAnalyticsMgr::Reset();
+        hostCalls = testsupport::HostCalls();
     }
     void TearDown() override {
         AnalyticsSdk::Reset();
@@ -42,21 +44,9 @@ protected:
         seen = calls.size();
         return out;
     }
-    // The host methods called since the last look, as "method(args)".
-    std::vector<std::string> TakeHostCalls() {
-        std::vector<std::string> out;
-        const auto& calls = host::HostActivity::calls();
-        for (size_t i = hostSeen; i < calls.size(); ++i) {
-            std::string text = calls[i].method + "(";
-            for (size_t a = 0; a < calls[i].args.size(); ++a) text += (a ? "," : "") + calls[i].args[a];
-            out.push_back(text + ")");
-        }
-        hostSeen = calls.size();
-        return out;
-    }
 
     size_t seen = 0;
-    size_t hostSeen = 0;
+    testsupport::HostCalls hostCalls;
 };
 
 TEST_F(CloudAnalyticsMgrTest, EventsBeforeTheCheckAndAfterAFailedOneAreDroppedWithAWarning) {
@@ -80,7 +70,7 @@ TEST_F(CloudAnalyticsMgrTest, EventsBeforeTheCheckAndAfterAFailedOneAreDroppedWi
     CloudAnalyticsMgr::LogEvent("e", R"({"a":"1"})");
     EXPECT_EQ(log.Count(kNotInit), 3);
     EXPECT_TRUE(TakeCalls().empty()) << "the SDK was never set up and heard nothing";
-    EXPECT_TRUE(TakeHostCalls().empty());
+    EXPECT_TRUE(hostCalls.Take().empty());
 }
 
 TEST_F(CloudAnalyticsMgrTest, AnAvailableSdkIsSetUpOnTheMainThreadAndSendsEventsFromJson) {
@@ -130,7 +120,7 @@ TEST_F(CloudAnalyticsMgrTest, AnAvailableSdkIsSetUpOnTheMainThreadAndSendsEvents
         log.Clear();
         CloudAnalyticsMgr::LogEvent(c.name, c.json);
         EXPECT_EQ(TakeCalls(), c.sent);
-        EXPECT_EQ(TakeHostCalls(), c.host);
+        EXPECT_EQ(hostCalls.Take(), c.host);
         if (c.line) {
             EXPECT_EQ(log.Count(c.line), 1) << log.Dump();
             EXPECT_EQ(log.lines().size(), 1u);
@@ -141,7 +131,7 @@ TEST_F(CloudAnalyticsMgrTest, AnAvailableSdkIsSetUpOnTheMainThreadAndSendsEvents
 
     CloudAnalyticsMgr::EventLevelUp(12, "x");
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"LogEvent:level_up(level=12, character=\"x\")"});
-    EXPECT_EQ(TakeHostCalls(), std::vector<std::string>{"SNS_logAchieveLevelEvent(12)"});
+    EXPECT_EQ(hostCalls.Take(), std::vector<std::string>{"SNS_logAchieveLevelEvent(12)"});
     player->StepFrames(3, 1.0f / 60);
     EXPECT_TRUE(TakeCalls().empty()) << "the SDK is set up once";
 }

@@ -11,6 +11,7 @@
 #include "app/GameGlobal.h"
 #include "platform/MobileAdsComponent.h"
 #include "platform/MobileAdsMgr.h"
+#include "support/HostCalls.h"
 #include "support/LogCapture.h"
 
 namespace platformtest {
@@ -26,7 +27,7 @@ protected:
         bridge = Bridge();
         quillon::MobileAdsMgr::Init();
         ads = MobileAdsComponent::CheckArg(quillon::MobileAdsMgr::GetGameObject());
-        hostSeen = host::HostActivity::calls().size();
+        hostCalls = testsupport::HostCalls();
         // What the interstitial's status is while its close events are handled.
         statusObserver = quillon::OrlUI2DParent::AddObserver(
             [this](std::string_view name, std::span<const quillon::FWArg>) {
@@ -39,18 +40,6 @@ protected:
         BridgeTest::TearDown();
     }
 
-    // Host methods called since the last look, as "method(args)".
-    std::vector<std::string> TakeHostCalls() {
-        std::vector<std::string> out;
-        const auto& calls = host::HostActivity::calls();
-        for (size_t i = hostSeen; i < calls.size(); ++i) {
-            std::string text = calls[i].method + "(";
-            for (size_t a = 0; a < calls[i].args.size(); ++a) text += (a ? "," : "") + calls[i].args[a];
-            out.push_back(text + ")");
-        }
-        hostSeen = calls.size();
-        return out;
-    }
     std::vector<std::string> TakeEvents() {
         std::vector<std::string> out;
         for (const Event& e : events) out.push_back(e.name);
@@ -60,7 +49,7 @@ protected:
 
     quillon::iap* bridge = nullptr;
     MobileAdsComponent* ads = nullptr;
-    size_t hostSeen = 0;
+    testsupport::HostCalls hostCalls;
     int statusObserver = 0;
     int intersStatusAtClose = -1;
 };
@@ -140,7 +129,7 @@ TEST_F(MobileAdsComponentTest, AdAnswersLogTheirLineAndChangeTheChannelsAsTheirT
             EXPECT_EQ(log.lines().front().text, c.line);
             EXPECT_EQ(log.lines().front().type, engine::LogType::Log) << "at note level";
         }
-        EXPECT_EQ(TakeHostCalls(), c.host);
+        EXPECT_EQ(hostCalls.Take(), c.host);
         EXPECT_EQ(TakeEvents(), c.raised);
         EXPECT_EQ(ads->nStatus, c.status);
         EXPECT_EQ(ads->nDone, c.done);
@@ -207,13 +196,13 @@ TEST_F(MobileAdsComponentTest, RequestsNameTheUnitOfTheModeAndTheNonPersonalised
         host::HostActivity::commandResults["npa"] = c.npaAnswer;
         testsupport::LogCapture log;
         (ads->*c.request)();
-        EXPECT_EQ(TakeHostCalls(), (std::vector<std::string>{"cmd_host(npa,)", c.call}));
+        EXPECT_EQ(hostCalls.Take(), (std::vector<std::string>{"cmd_host(npa,)", c.call}));
         EXPECT_EQ(log.Count(c.line), 1) << log.Dump();
         EXPECT_EQ(ads->nStatus, (std::array<int32_t, 3>{0, 0, 0})) << "a request changes no status";
     }
     ads->ShowInterstitial();
     ads->ShowRewardBasedVideo();
-    EXPECT_EQ(TakeHostCalls(), (std::vector<std::string>{"AdSdkShowInters()", "AdSdkShowReward()"}));
+    EXPECT_EQ(hostCalls.Take(), (std::vector<std::string>{"AdSdkShowInters()", "AdSdkShowReward()"}));
     EXPECT_EQ(MobileAdsComponent::CheckArg(ads->gameObject()), ads) << "one component per object";
 }
 

@@ -15,6 +15,7 @@
 #include "platform/iap.h"
 #include "script/runtime/HostFixture.h"
 #include "script/runtime/LuaRgsHelper.h"
+#include "support/HostCalls.h"
 #include "support/LogCapture.h"
 #include "ui/OrlUI2DParent.h"
 
@@ -39,6 +40,7 @@ protected:
         host::HostActivity::Reset();
         quillon::GameGlobal::TestADS = 0;
         StartHost();
+        hostCalls = testsupport::HostCalls();
     }
     void TearDown() override {
         HostTest::TearDown();
@@ -50,20 +52,9 @@ protected:
         engine::GameObject* holder = MobileAdsMgr::GetGameObject();
         return holder ? holder->GetComponent<MobileAdsComponent>() : nullptr;
     }
-    std::vector<std::string> TakeHostCalls() {
-        std::vector<std::string> out;
-        const auto& calls = host::HostActivity::calls();
-        for (size_t i = hostSeen; i < calls.size(); ++i) {
-            std::string text = calls[i].method + "(";
-            for (size_t a = 0; a < calls[i].args.size(); ++a) text += (a ? "," : "") + calls[i].args[a];
-            out.push_back(text + ")");
-        }
-        hostSeen = calls.size();
-        return out;
-    }
     void Frame() { player->Step(1.0f / 60); }
 
-    size_t hostSeen = 0;
+    testsupport::HostCalls hostCalls;
 };
 
 TEST_F(LuaToMobileAdsTest, WithoutAHolderEveryFunctionButGetInstanceIsAnError) {
@@ -72,7 +63,7 @@ TEST_F(LuaToMobileAdsTest, WithoutAHolderEveryFunctionButGetInstanceIsAnError) {
             << name;
     }
     EXPECT_EQ(Eval("Quillon.AdsGetInstance()"), "nil");
-    EXPECT_TRUE(TakeHostCalls().empty());
+    EXPECT_TRUE(hostCalls.Take().empty());
 }
 
 TEST_F(LuaToMobileAdsTest, BeforeInstallOrResetTheHolderHasNoComponentAndNothingIsSent) {
@@ -90,14 +81,14 @@ TEST_F(LuaToMobileAdsTest, BeforeInstallOrResetTheHolderHasNoComponentAndNothing
         {"select(2, pcall(Quillon.AdsSetStatus, -1, 2))", "AdsSetStatus: bad channel -1"},
     });
     EXPECT_EQ(Ads(), nullptr);
-    EXPECT_TRUE(TakeHostCalls().empty());
+    EXPECT_TRUE(hostCalls.Take().empty());
 }
 
 TEST_F(LuaToMobileAdsTest, ResetStoresTheIdsAndStartsTheServiceWithTheSampleAppInTestMode) {
     MobileAdsMgr::Init();
     testsupport::LogCapture log;
     ASSERT_EQ(Run("Quillon.AdsReset('a', 'b', 'c', 'd', 1)"), "");
-    EXPECT_EQ(TakeHostCalls(), std::vector<std::string>{"AdSdkInit(sample-ad-app,3)"});
+    EXPECT_EQ(hostCalls.Take(), std::vector<std::string>{"AdSdkInit(sample-ad-app,3)"});
     ASSERT_NE(Ads(), nullptr) << "added by the reset";
     EXPECT_EQ(Ads()->appId, "a");
     EXPECT_EQ(Ads()->rewardId, "d");
@@ -106,18 +97,18 @@ TEST_F(LuaToMobileAdsTest, ResetStoresTheIdsAndStartsTheServiceWithTheSampleAppI
 
     ASSERT_EQ(Run("Quillon.AdsReset('a', 'b', 'c', 'd', 0)"), "");
     ASSERT_EQ(Run("Quillon.AdsReset(12)"), "");
-    EXPECT_EQ(TakeHostCalls(), (std::vector<std::string>{"AdSdkInit(a,3)", "AdSdkInit(12,3)"}));
+    EXPECT_EQ(hostCalls.Take(), (std::vector<std::string>{"AdSdkInit(a,3)", "AdSdkInit(12,3)"}));
     EXPECT_EQ(Ads()->bannerId, "") << "a missing id is no text";
     EXPECT_EQ(Eval("Quillon.AdsStatic()"), "1");
 
     ASSERT_EQ(Run("Quillon.AdsShowBanner() Quillon.AdsShowBanner() Quillon.AdsCloseBanner()"), "");
     ASSERT_EQ(Run("Quillon.AdsShowInterstitial() Quillon.AdsShowRewardBasedVideo()"), "");
-    EXPECT_EQ(TakeHostCalls(), (std::vector<std::string>{"AdSdkShowBanner()", "AdSdkCloseBanner()", "AdSdkShowInters()",
+    EXPECT_EQ(hostCalls.Take(), (std::vector<std::string>{"AdSdkShowBanner()", "AdSdkCloseBanner()", "AdSdkShowInters()",
                                                          "AdSdkShowReward()"}));
     quillon::GameGlobal::TestADS = 1;
     ASSERT_EQ(Run("Quillon.AdsRequestBanner() Quillon.AdsRequestInterstitial() Quillon.AdsRequestRewardBasedVideo()"),
               "");
-    EXPECT_EQ(TakeHostCalls(), (std::vector<std::string>{"AdSdkRequestBanner(sample-ad-unit/banner,0)",
+    EXPECT_EQ(hostCalls.Take(), (std::vector<std::string>{"AdSdkRequestBanner(sample-ad-unit/banner,0)",
                                                          "AdSdkRequestInters(sample-ad-unit/interstitial,0)",
                                                          "AdSdkRequestReward(sample-ad-unit/rewarded,0)"}))
         << "without a plugin bridge the flag is 0";
