@@ -26,7 +26,10 @@ engine::GameObject* Holder() {
 MobileAdsComponent* GetOrAdd() { return MobileAdsComponent::CheckArg(Holder()); }
 
 // The component only when the holder has one.
-MobileAdsComponent* Get() { return Holder()->GetComponent<MobileAdsComponent>(); }
+MobileAdsComponent* Get() {
+    engine::GameObject* holder = Holder();
+    return holder ? holder->GetComponent<MobileAdsComponent>() : nullptr;
+}
 
 // Runs `op` on the component when there is one. No results.
 template <class Op>
