@@ -135,6 +135,7 @@ engine::GameObject* CloudAnalyticsMgr::GetGameObject() { return mInstance ? mIns
 void CloudAnalyticsMgr::ReleaseApp() { host::AnalyticsSdk::ReleaseDefaultApp(); }
 
 void CloudAnalyticsMgr::Start() {
+    mStartFrame = true;
     sCheckAnswered.store(false);
     host::AnalyticsSdk::CheckAndFixDependenciesAsync([](host::DependencyStatus status) {
         // On the check's thread: nothing but the two atomics.
@@ -144,6 +145,7 @@ void CloudAnalyticsMgr::Start() {
 }
 
 void CloudAnalyticsMgr::Update() {
+    if (std::exchange(mStartFrame, false)) return;
     if (mAnswerTaken || !sCheckAnswered.load(std::memory_order_acquire)) return;
     mAnswerTaken = true;
     const host::DependencyStatus status = mDependencyStatus.load();

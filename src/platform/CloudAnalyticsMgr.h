@@ -65,6 +65,8 @@ private:
     // Set by the check's continuation after it stored the status.
     static inline std::atomic<bool> sCheckAnswered{false};
     bool mAnswerTaken = false;
+    // The answer is taken from the frame after the check started, however fast it came.
+    bool mStartFrame = false;
 };
 
 }  // namespace quillon
