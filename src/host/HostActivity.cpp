@@ -121,6 +121,7 @@ void HostActivity::Reset() {
     d = Delivery{};
     sCalls.clear();
     sAnswers.clear();
+    sStartedActivities.clear();
     sCallbackObject.clear();
     sCallbackMethod.clear();
     deviceId = "quillon-device-0001";

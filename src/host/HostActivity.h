@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Intent.h"
+
 namespace host {
 
 struct PluginCall {
@@ -28,6 +30,9 @@ public:
     static void Call(std::string method, std::vector<std::string> args = {});
     static std::string CallString(std::string method, std::vector<std::string> args = {});
     static int32_t CallInt(std::string method, std::vector<std::string> args = {});
+    // Starts an activity for the intent (here: records it).
+    static void StartActivity(const Intent& intent) { sStartedActivities.push_back(intent); }
+    static const std::vector<Intent>& startedActivities() { return sStartedActivities; }
 
     // The scene object and method that receive the answers; empty before "init_host".
     static const std::string& callbackObject() { return sCallbackObject; }
@@ -68,6 +73,7 @@ private:
     static inline std::string sCallbackMethod;
     static inline std::vector<PluginCall> sCalls;
     static inline std::vector<std::string> sAnswers;
+    static inline std::vector<Intent> sStartedActivities;
     static inline int sPurchases = 0;
 };
 

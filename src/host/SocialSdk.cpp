@@ -1,5 +1,7 @@
 #include "host/SocialSdk.h"
 
+#include <utility>
+
 namespace host {
 
 void SocialSdk::Init(const InitDelegate& onInitComplete, const VisibilityDelegate& onVisibilityChanged) {
@@ -33,6 +35,16 @@ void SocialSdk::ShareLink(const std::string& uri, const std::string& title, cons
     if (done) done(shareResult);
 }
 
+void SocialSdk::LogInWithReadPermissions(std::vector<std::string> permissions, const LoginDelegate& done) {
+    sLogins.push_back(std::move(permissions));
+    if (done) done(loginResult);
+}
+
+void SocialSdk::GetLoginStatus(const LoginStatusDelegate& done) {
+    ++sStatusQueries;
+    if (done) done(loginStatus);
+}
+
 void SocialSdk::Reset() {
     initSucceeds = true;
     deferInit = false;
@@ -44,6 +56,10 @@ void SocialSdk::Reset() {
     sOnVisibilityChanged = nullptr;
     shareResult = ShareResult{};
     sShares.clear();
+    loginResult = SocialLoginResult{};
+    loginStatus = SocialLoginStatus{};
+    sLogins.clear();
+    sStatusQueries = 0;
 }
 
 }  // namespace host

@@ -13,6 +13,8 @@ void ConsentGDPRMgr::Init() {
     mInstance = go->AddComponent<ConsentGDPRMgr>();
 }
 
+engine::GameObject* ConsentGDPRMgr::GetGameObject() { return mInstance ? mInstance->gameObject() : nullptr; }
+
 void ConsentGDPRMgr::Start() { host::HostActivity::Call(std::string(host::methods::kCheckForConsent)); }
 
 void ConsentGDPRMgr::OnDestroy() {

@@ -1,7 +1,9 @@
-// Consent holder: asks the host activity to check for consent on its first frame.
+// Consent holder: asks the host activity once, on its first frame, whether the user falls
+// under the European consent rules; the host's "eea" answer reaches the plugin bridge.
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 
 namespace quillon {
 
@@ -10,6 +12,8 @@ class ConsentGDPRMgr : public engine::Behaviour {
 public:
     static inline ConsentGDPRMgr* mInstance = nullptr;
     static void Init();
+    // The manager's scene object; null before Init.
+    static engine::GameObject* GetGameObject();
 
 protected:
     void Start() override;

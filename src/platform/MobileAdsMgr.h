@@ -1,4 +1,5 @@
-// Ads holder; the ad channels join it when advertising lands.
+// Ads holder: one named scene object under the root object, made in the first step of the
+// load sequence, on which the scripts' first AdsInstall or AdsReset adds the ads component.
 #pragma once
 
 #include "engine/Behaviour.h"

@@ -98,4 +98,24 @@ TEST_F(HostActivityTest, TheDeviceAnswersItsMethodsAndRecordsEveryCall) {
     EXPECT_EQ(HostActivity::calls().size(), 11u);
 }
 
+TEST_F(HostActivityTest, StartedActivitiesAreRecordedWithTheChooserAroundItsIntent) {
+    host::Intent send;
+    send.putExtra(host::Intent::EXTRA_TEXT, "hello");
+    send.setType("text/plain");
+    send.setAction(host::Intent::ACTION_SEND);
+    HostActivity::StartActivity(host::Intent::CreateChooser(send, "Share"));
+    ASSERT_EQ(HostActivity::startedActivities().size(), 1u);
+    const host::Intent& chooser = HostActivity::startedActivities()[0];
+    EXPECT_EQ(chooser.action, host::Intent::ACTION_CHOOSER);
+    EXPECT_EQ(chooser.Extra(host::Intent::EXTRA_TITLE), "Share");
+    ASSERT_TRUE(chooser.target);
+    EXPECT_EQ(chooser.target->className, "android.content.Intent");
+    EXPECT_EQ(chooser.target->Extra(host::Intent::EXTRA_TEXT), "hello");
+    EXPECT_EQ(chooser.target->Extra("missing"), "");
+    EXPECT_EQ(chooser.target->type, "text/plain");
+    EXPECT_EQ(chooser.target->action, host::Intent::ACTION_SEND);
+    HostActivity::Reset();
+    EXPECT_TRUE(HostActivity::startedActivities().empty());
+}
+
 }  // namespace

@@ -75,4 +75,25 @@ TEST_F(SocialSdkTest, ALinkShareIsRecordedAndAnswersTheSetResult) {
     EXPECT_EQ(SocialSdk::shares()[0].description, "d");
 }
 
+TEST_F(SocialSdkTest, ALoginAndAStatusQueryAnswerWhatTheTestSetAtOnce) {
+    std::vector<host::SocialLoginResult> logins;
+    std::vector<host::SocialLoginStatus> statuses;
+    SocialSdk::loginResult = {true, "u1"};
+    SocialSdk::loginStatus = {"", true, ""};
+    SocialSdk::LogInWithReadPermissions({"profile", "email"}, [&](const host::SocialLoginResult& r) {
+        logins.push_back(r);
+        SocialSdk::GetLoginStatus([&](const host::SocialLoginStatus& s) { statuses.push_back(s); });
+    });
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins[0].loggedIn);
+    EXPECT_EQ(logins[0].userId, "u1");
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_TRUE(statuses[0].failed);
+    EXPECT_EQ(SocialSdk::logins(), (std::vector<std::vector<std::string>>{{"profile", "email"}}));
+    EXPECT_EQ(SocialSdk::loginStatusCount(), 1);
+    SocialSdk::Reset();
+    EXPECT_FALSE(SocialSdk::loginResult.loggedIn);
+    EXPECT_TRUE(SocialSdk::logins().empty());
+}
+
 }  // namespace

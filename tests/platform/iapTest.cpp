@@ -317,17 +317,19 @@ TEST_F(BridgeTest, TheReceiverActsOnEachTagAsItsTableSays) {
     EXPECT_EQ(events, (std::vector<Event>{{"ZANTIVO_FLUSH_EEA", {}}}));
     EXPECT_EQ(log.Count("eea 1"), 2);
 
-    // Ad answers reach the ads component of the holder, which knows no event yet.
+    // Ad answers reach the ads component of the holder; an event its channel does not list is logged.
     quillon::MobileAdsMgr::Init();
     bridge->CallbackFromPlugin("ads_inters onAdLoaded");
     EXPECT_EQ(log.Count("ads_inters notfoundobj"), 1) << "a holder without the component";
-    quillon::MobileAdsMgr::GetGameObject()->AddComponent<quillon::MobileAdsComponent>();
+    auto* ads = quillon::MobileAdsMgr::GetGameObject()->AddComponent<quillon::MobileAdsComponent>();
     bridge->CallbackFromPlugin("ads_inters bogus");
-    bridge->CallbackFromPlugin("ads_reward onRewarded coins 10");
+    bridge->CallbackFromPlugin("ads_reward onAdLoaded");
     bridge->CallbackFromPlugin("ads_banner");
+    bridge->CallbackFromPlugin("ads_reward onRewarded coins 10");
     EXPECT_EQ(log.Count("ads_inters unknown bogus"), 1) << log.Dump();
-    EXPECT_EQ(log.Count("ads_reward unknown onRewarded"), 1);
+    EXPECT_EQ(log.Count("ads_reward unknown onAdLoaded"), 1);
     EXPECT_EQ(log.Count("ads_banner unknown "), 1);
+    EXPECT_EQ(ads->nDone, 10) << "the reward answer is split into its event, type and amount";
 
     // A share of the application link, and what the share answers.
     struct Share {

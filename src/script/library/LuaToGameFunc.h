@@ -7,12 +7,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <lua.hpp>
 #include <memory>
 #include <vector>
 
 #include "app/GameAppLoad.h"
 #include "engine/GameObject.h"
+#include "host/SocialSdk.h"
 #include "script/runtime/TypeOf.h"
 
 namespace quillon {
@@ -85,6 +87,68 @@ public:
     static int GetTickCount(lua_State* L);
     // "GetUpdateTickCount"(): the global timer's count of frame steps.
     static int GetUpdateTickCount(lua_State* L);
+    // "GetPerfTick"(): the high-resolution clock in nanoseconds.
+    static int GetPerfTick(lua_State* L);
+    // The engine's time since start in whole milliseconds; not in the library.
+    static int GetTime(lua_State* L);
+
+    // ---- Device facts, texts and names ----
+
+    // "OpenUrl"(url): a string or number opens under the URL rule; anything else logs
+    // "openUrl parameters error".
+    static int OpenUrl(lua_State* L);
+    // "GetPwdMD5"(text): the MD5 digest in lower-case hex. A legacy wire format, not a
+    // way to keep passwords.
+    static int GetPwdMD5(lua_State* L);
+    static int GetDeviceID(lua_State* L);
+    static int IsCN(lua_State* L);
+    static int IsJP(lua_State* L);
+    static int GetLang(lua_State* L);
+    static int GetIMEI(lua_State* L);
+    // "StringCompress"(text), "StringUncompress"(text): Base64 of the zlib stream, and back.
+    static int StringCompress(lua_State* L);
+    static int StringUncompress(lua_State* L);
+    // "GetRandomName"(girl): a short name from the girls' list when the flag is true.
+    static int GetRandomName(lua_State* L);
+    // "IsIOS"(): the number 0.
+    static int IsIOS(lua_State* L);
+    // "Game_EncryptString"(text): the mode byte and the scrambled bytes, as a data file
+    // stores them; obfuscation, not protection.
+    static int Game_EncryptString(lua_State* L);
+    // "Game_iOSSaveImg2Photo"(file): true when a PNG or JPEG file in the data folder (and
+    // outside the preferences, receipts and accounts) is handed to the host's gallery.
+    static int iOSSaveImg2Photo(lua_State* L);
+
+    // The buffer Game_EncryptString builds its results in: 4096 bytes at first, replaced
+    // by one of twice the data when a result does not fit; it never shrinks.
+    static constexpr size_t kEncryptBufferBytes = 4096;
+    static inline std::vector<uint8_t> GxEncryptStringByteBuf = std::vector<uint8_t>(kEncryptBufferBytes);
+
+    // ---- Purchases, consent, analytics and social ----
+
+    // "BuyItem"(item), "Restore"(), "DeleteBill"(name), "CheckBill"() through the plugin
+    // bridge and the receipt store.
+    static int BuyItem(lua_State* L);
+    static int Restore(lua_State* L);
+    static int DeleteBill(lua_State* L);
+    static int CheckBill(lua_State* L);
+    // "OpenGDPR"(): the host's consent screen.
+    static int OpenGDPR(lua_State* L);
+    // "Analytics_LogEvent"(name, json), "AnalyticsEventLevelUp"(level, character).
+    static int Analytics_LogEvent(lua_State* L);
+    static int AnalyticsEventLevelUp(lua_State* L);
+    // "SNSLogin"(): the social login; its answer raises "SNS_LOGIN"(user id or "").
+    static int SNSLogin(lua_State* L);
+    // "MyShare"(): the system share dialog with the share text of the route configuration;
+    // a configuration without it is the entry point's script error.
+    static int MyShare(lua_State* L);
+
+    static void SNS_Login();
+    static void SNS_AuthCallback(const host::SocialLoginResult& result);
+    static void SNS_LoginStatusCallback(const host::SocialLoginStatus& status);
+    static void ShareAppUrl();
+    // Logs a share's outcome; nothing hands it to the SDK.
+    static void ShareCallback(const host::SocialShareResult& result);
 
     // ---- Scenes and the screen fade ----
 
