@@ -18,6 +18,7 @@
 #include "script/library/GameIndexComponent.h"
 #include "script/library/LuaToFontString.h"
 #include "script/library/LuaToInteractable.h"
+#include "script/library/LuaToLazyTexture.h"
 #include "script/library/LuaToScriptObject.h"
 #include "script/library/LuaToSlider.h"
 #include "script/library/LuaToTexture.h"
@@ -60,9 +61,9 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_GetUISlider", LuaToSlider::GetSlider},
     {"GO_UIClickEnable", LuaToInteractable::Enable},
     {"GO_UIClickDisable", LuaToInteractable::Disable},
-    {"GO_SetUIDocking", kNotBuiltYet},
-    {"GO_SetUIGrayscale", kNotBuiltYet},
-    {"GO_SetUIDrawAlpha", kNotBuiltYet},
+    {"GO_SetUIDocking", LuaToLazyTexture::SetUIDocking},
+    {"GO_SetUIGrayscale", LuaToLazyTexture::SetUIGrayscale},
+    {"GO_SetUIDrawAlpha", LuaToLazyTexture::GO_SetUIDrawAlpha},
     {"GO_MarkParentAsChanged", LuaToScriptObject::MarkParentAsChanged},
     {"GO_WorldPointToLocal", G::GO_WorldPointToLocal},
     {"GO_PlayAnimation", kNotBuiltYet},
