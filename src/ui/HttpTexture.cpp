@@ -8,9 +8,8 @@
 #include "engine/FileUtil.h"
 
 namespace quillon {
-namespace {
 
-bool BeginsWithHttp(std::string_view s) {
+bool HttpTexture::IsHttpName(std::string_view s) {
     constexpr std::string_view kHttp = "http";
     if (s.size() < kHttp.size()) return false;
     for (size_t i = 0; i < kHttp.size(); ++i) {
@@ -18,8 +17,6 @@ bool BeginsWithHttp(std::string_view s) {
     }
     return true;
 }
-
-}  // namespace
 
 void HttpTexture::DescribeFields(engine::FieldList& fields) {
     TextureWidget::DescribeFields(fields);
@@ -39,7 +36,7 @@ void HttpTexture::set_HttpUri(std::string_view uri) {
         return;
     }
     mState = State::Dirty;
-    mIsHTTP = BeginsWithHttp(uri);
+    mIsHTTP = IsHttpName(uri);
     mUri = uri;
     if (mIsHTTP) mRetryCount = kRetryCount;
     PushHTTPData();

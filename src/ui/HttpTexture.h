@@ -38,6 +38,9 @@ public:
     // Templates: "HttpUri" besides TextureWidget's.
     static void DescribeFields(engine::FieldList& fields);
 
+    // Whether `name` begins with "http" in any letter case: such names are never loaded.
+    static bool IsHttpName(std::string_view name);
+
     const std::string& HttpUri() const { return mUri; }
     void set_HttpUri(std::string_view uri);
     State state() const { return mState; }

@@ -5,7 +5,7 @@
 namespace quillon {
 
 void ScriptFuncTable::Set(std::string_view name, ScriptFunctionPtr function) {
-    auto it = mFunctions.find(std::string(name));
+    auto it = mFunctions.find(name);
     if (it == mFunctions.end()) {
         mFunctions.emplace(std::string(name), std::move(function));
         return;
@@ -22,7 +22,7 @@ void ScriptFuncTable::Clear() {
 }
 
 const ScriptFunctionPtr* ScriptFuncTable::Find(std::string_view name) const {
-    const auto it = mFunctions.find(std::string(name));
+    const auto it = mFunctions.find(name);
     return it == mFunctions.end() ? nullptr : &it->second;
 }
 

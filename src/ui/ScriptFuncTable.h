@@ -1,7 +1,10 @@
 // Script function handles kept by name, as the scroll widgets' script classes store them:
 // a handle stored under a name that is taken releases the old one, and Clear releases all.
+// Names are looked up as they are given, without a copy: a callback that finds its
+// function on every drag step allocates nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +27,11 @@ public:
     size_t size() const { return mFunctions.size(); }
 
 private:
-    std::unordered_map<std::string, ScriptFunctionPtr> mFunctions;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, ScriptFunctionPtr, NameHash, std::equal_to<>> mFunctions;
 };
 
 }  // namespace quillon

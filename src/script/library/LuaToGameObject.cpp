@@ -16,7 +16,12 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "script/library/GameIndexComponent.h"
+#include "script/library/LuaToFontString.h"
+#include "script/library/LuaToInteractable.h"
+#include "script/library/LuaToLazyTexture.h"
 #include "script/library/LuaToScriptObject.h"
+#include "script/library/LuaToSlider.h"
+#include "script/library/LuaToTexture.h"
 #include "script/library/UpdateComponent.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
@@ -50,15 +55,15 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     // (LuaToScriptObject::RemoveScript) is reachable from no script class.
     {"GO_RemoveScript", LuaToScriptObject::SetScript},
     {"GO_GetUILazyTexture", G::GO_GetUILazyTexture},
-    {"GO_GetUILeftPad", kNotBuiltYet},
-    {"GO_GetFontString", kNotBuiltYet},
-    {"GO_GetUITexture", kNotBuiltYet},
-    {"GO_GetUISlider", kNotBuiltYet},
-    {"GO_UIClickEnable", kNotBuiltYet},
-    {"GO_UIClickDisable", kNotBuiltYet},
-    {"GO_SetUIDocking", kNotBuiltYet},
-    {"GO_SetUIGrayscale", kNotBuiltYet},
-    {"GO_SetUIDrawAlpha", kNotBuiltYet},
+    {"GO_GetUILeftPad", LuaToFontString::GetUILeftPad},
+    {"GO_GetFontString", LuaToFontString::GetFontString},
+    {"GO_GetUITexture", LuaToTexture::GetTexture},
+    {"GO_GetUISlider", LuaToSlider::GetSlider},
+    {"GO_UIClickEnable", LuaToInteractable::Enable},
+    {"GO_UIClickDisable", LuaToInteractable::Disable},
+    {"GO_SetUIDocking", LuaToLazyTexture::SetUIDocking},
+    {"GO_SetUIGrayscale", LuaToLazyTexture::SetUIGrayscale},
+    {"GO_SetUIDrawAlpha", LuaToLazyTexture::GO_SetUIDrawAlpha},
     {"GO_MarkParentAsChanged", LuaToScriptObject::MarkParentAsChanged},
     {"GO_WorldPointToLocal", G::GO_WorldPointToLocal},
     {"GO_PlayAnimation", kNotBuiltYet},
@@ -213,6 +218,10 @@ engine::GameObject* LuaToGameObject::ChildByName(engine::GameObject* object, int
     engine::GameObject* found = Descendant(*object, path);
     if (!found) throw std::runtime_error("GetComponent: no child at path " + path);
     return found;
+}
+
+engine::GameObject* LuaToGameObject::ChooseChild(lua_State* L, engine::GameObject& object, int slot, const char* row) {
+    return ChooseObject(L, object, slot, row);
 }
 
 // ---- Hierarchy and components ----

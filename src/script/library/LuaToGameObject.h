@@ -55,6 +55,11 @@ public:
     static T* GetSelfComponent(int slot) {
         return GetComponent<T>(SelfObject("GetSelfComponent"), slot);
     }
+    // The object that a child argument at `slot` chooses: a number truncated to a child
+    // index (null from the child count on, a negative one a script error naming `row`), a
+    // text (a numeric one too) a descendant by "/" path (null when missing), anything
+    // else `object` itself. The path is walked in place, without a copy.
+    static engine::GameObject* ChooseChild(lua_State* L, engine::GameObject& object, int slot, const char* row);
 
     // ---- Hierarchy and components ----
 

@@ -162,7 +162,7 @@ TEST_F(LuaToGameObjectTest, ClassHoldsTheRowsInOrderAndEveryRowTakesAComponentHa
         {"J(obj:GO_GetPosition())", "3:1|2|3"},
         {"J(Engine.GameObject.GO_GetPosition(box))", "3:1|2|3"},
         {"J(Engine.GameObject.GO_GetChild(box, 0))", "1:nil"},
-        {"select(2, pcall(obj.GO_GetUILeftPad, obj))", "GO_GetUILeftPad: not built yet"},
+        {"J(obj:GO_GetUILeftPad())", "1:0"},
         {"select(2, pcall(obj.GO_TweenUICoinRoutee, obj))", "GO_TweenUICoinRoutee: not built yet"},
         {"obj.GO_onUpdate", "nil"},
     });
