@@ -106,7 +106,6 @@ TEST_F(LuaToGameFuncTest, TheLibraryHoldsItsFunctionsInOrderBesideConstAndMB) {
     ExpectCases({
         {"select(2, pcall(Quillon.OpenUrl, 'http://127.0.0.1/'))", "OpenUrl: not built yet"},
         {"select(2, pcall(Quillon.GetPerfTick))", "GetPerfTick: not built yet"},
-        {"select(2, pcall(Quillon.Game_PlaySound, 1))", "Game_PlaySound: not built yet"},
         {"select(2, pcall(Quillon.AnalyticsEventLevelUp))", "AnalyticsEventLevelUp: not built yet"},
     });
 }
