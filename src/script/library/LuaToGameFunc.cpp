@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "script/library/LuaToGMConfig.h"
+#include "script/library/LuaToHttpRequest.h"
 #include "script/library/LuaToLoadAsset.h"
 #include "script/library/LuaToLogger.h"
 #include "script/library/LuaToNetwork.h"
@@ -119,9 +120,9 @@ const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount> kFuncti
     {"AdsClearReward", kNotBuiltYet},
     {"AdsGetInstance", kNotBuiltYet},
     {"AdsStatic", kNotBuiltYet},
-    {"NetWWWRequest", kNotBuiltYet},
-    {"NetStopWWWRequest", kNotBuiltYet},
-    {"NetGetPing", kNotBuiltYet},
+    {"NetWWWRequest", LuaToHttpRequest::NetWWWRequest},
+    {"NetStopWWWRequest", LuaToHttpRequest::NetStopWWWRequest},
+    {"NetGetPing", LuaToHttpRequest::NetGetPing},
     {"Game_PlaySound", LuaToPlaySound::PlaySound},
     {"Game_StopSound", LuaToPlaySound::StopSound},
     {"Game_PlayMusic", LuaToPlaySound::PlayMusic},
