@@ -160,7 +160,9 @@ int LuaToGameFunc::LoadEncryptDataText(lua_State* L) {
     std::string text;
     Encrypt::DecryptString(bytes, text);
     if (text.empty()) return LuaRgsHelper::Put<bool>(false);
-    return LuaRgsHelper::Put<std::string>(text);
+    // All of it: a text saved with a NUL in it reads back whole.
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
 }
 
 int LuaToGameFunc::DeleteFile(lua_State* L) {

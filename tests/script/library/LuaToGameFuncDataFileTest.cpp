@@ -82,6 +82,8 @@ TEST_F(LuaToGameFuncDataFileTest, PlainAndScrambledTextsRoundTripExactly) {
         // A third argument is not read: the file is under the data folder all the same.
         {"Quillon.SaveEncryptDataText('e/abs.dat', 'x', true)", "true"},
         {"Quillon.LoadEncryptDataText('e/abs.dat')", "x"},
+        {"Quillon.SaveEncryptDataText('e/nul.dat', 'a\\0b')", "true"},
+        {"B(Quillon.LoadEncryptDataText('e/nul.dat'))", "97,0,98"},
         {"Quillon.SaveEncryptDataText('e/empty.dat', '')", "true"},
         {"Quillon.LoadEncryptDataText('e/empty.dat')", "false"},
         {"Quillon.LoadEncryptDataText('e/missing.dat')", "false"},
