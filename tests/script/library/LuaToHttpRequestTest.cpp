@@ -155,6 +155,13 @@ TEST_F(LuaToHttpRequestTest, ErrorsAreResentTimeOutsAreNoExceptionAndStoppedRequ
     EXPECT_EQ(Field("hold", "error"), "No Exception");
     HTTPBundle::timeout = HTTPBundle::kTimeout;
 
+    // A request its begin function disposes of ends at once, without an exception.
+    ASSERT_EQ(Run("Quillon.NetWWWRequest(URL('/hold'), nil, function(req) req:Dispose() req:Dispose() end, "
+                  "Finish('disposed'))"),
+              "");
+    ASSERT_TRUE(RunUntil([&] { return Finished("disposed"); }));
+    EXPECT_EQ(Field("disposed", "error"), "No Exception");
+
     // A request still waiting is dropped; the others keep their order.
     ASSERT_EQ(Run(R"(
         Quillon.NetWWWRequest(URL('/late'), nil, nil, Finish('late'))
@@ -172,7 +179,7 @@ TEST_F(LuaToHttpRequestTest, ErrorsAreResentTimeOutsAreNoExceptionAndStoppedRequ
         {"R.after.text", "GET "},
         {"R.stopped", "nil"},
         {"BG.stopped", "nil"},
-        {"table.concat(order, ' ')", "refused hold late after"},
+        {"table.concat(order, ' ')", "refused hold disposed late after"},
     });
     EXPECT_EQ(server.Count("/drop"), 0);
 }
