@@ -1,5 +1,8 @@
 #include "app/TcpClient.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -23,6 +26,8 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr uint64_t kMaxConfigBytes = 64 * 1024;
+// The first byte of every loopback IPv4 address.
+constexpr uint32_t kLoopbackNet = 127;
 constexpr size_t kMovedLinesCapacity = 64;
 
 // Texts from content may hold broken UTF-8; the event carries them with replacements
@@ -102,8 +107,29 @@ void TcpClient::Load(engine::GameObject* obj) {
     client->Connect();
 }
 
+bool TcpClient::IsIPv6(std::string_view text) {
+    in6_addr addr{};
+    return ::inet_pton(AF_INET6, std::string(text).c_str(), &addr) == 1;
+}
+
+bool TcpClient::IsAllowedAddress(std::string_view ip) {
+    in_addr addr{};
+    if (::inet_pton(AF_INET, std::string(ip).c_str(), &addr) != 1) return false;
+    if ((ntohl(addr.s_addr) >> 24) == kLoopbackNet) return true;
+    if (ip == engine::Settings::GetString(kServerIPSetting, kDefaultServerIP)) return true;
+    return engine::Settings::GetBool(kAnyAddressSetting, false);
+}
+
 void TcpClient::Connect() {
-    if (!host::TcpSocket::IsIPv4(ServerIP)) return;
+    if (!host::TcpSocket::IsIPv4(ServerIP)) {
+        if (IsIPv6(ServerIP)) FWDebugUtil::LogWarning("GMTool link: {0} is an IPv6 address, not connected", ServerIP);
+        return;
+    }
+    if (!IsAllowedAddress(ServerIP)) {
+        FWDebugUtil::LogWarning("GMTool link: {0} is neither a loopback address nor {1}, not connected ({2} is off)",
+                                ServerIP, kServerIPSetting, kAnyAddressSetting);
+        return;
+    }
     m_connection = std::make_unique<host::TcpSocket>();
     m_connection->BeginConnect(ServerIP, connectPort, [this](const std::string& error) {
         m_connectionException = error;

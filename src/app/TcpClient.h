@@ -5,9 +5,12 @@
 // the stream bounds what a flooding tool or one that never reads may cost (GMTcpStream).
 // The tool's address is "server_ip" of `gh/GMTool.json` under the persistent root, else
 // the deployment setting "gmtool_server_ip" (default 127.0.0.1, so a machine with no
-// tool configured connects nowhere else). A failed first attempt is silent; attempts
-// made by a reconnect retry every 5 s. Connect and receive complete on the socket's
-// thread; everything else runs on the main thread.
+// tool configured connects nowhere else). Whoever names the address (the file, scripts),
+// the link connects only to a loopback IPv4 address or to that setting's, unless the
+// developer setting "dev_gm_any_address" is on; a refused address and an IPv6 address
+// are logged and not connected. A failed first attempt is silent; attempts made by a
+// reconnect retry every 5 s. Connect and receive complete on the socket's thread;
+// everything else runs on the main thread.
 #pragma once
 
 #include <atomic>
@@ -37,6 +40,7 @@ class TcpClient : public engine::Behaviour {
 public:
     static constexpr uint16_t port = 37406;
     static constexpr std::string_view kServerIPSetting = "gmtool_server_ip";
+    static constexpr std::string_view kAnyAddressSetting = "dev_gm_any_address";
     static constexpr std::string_view kDefaultServerIP = "127.0.0.1";
     static constexpr std::string_view kConfigFile = "gh/GMTool.json";
     static constexpr float kReconnectDelay = 5.0f;
@@ -63,6 +67,10 @@ public:
     static void ReconnectServer(std::string_view ip);
     static void DisconnectServer();
     static bool Connected();
+    // Whether the link may connect to the IPv4 address `ip`: a loopback address
+    // (127.0.0.0/8), the "gmtool_server_ip" setting's, or any with "dev_gm_any_address" on.
+    static bool IsAllowedAddress(std::string_view ip);
+    static bool IsIPv6(std::string_view text);
     // The member `name` of the configuration file (read once); none when absent or empty.
     static std::optional<std::string> LoadConfig(std::string_view name);
     // Sets or (with none) removes `name` and rewrites the whole file.

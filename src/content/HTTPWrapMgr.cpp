@@ -24,8 +24,8 @@ host::HTTPRequest* HTTPBundle::CreateHTTP() {
     const host::HTTPMethods method = post ? host::HTTPMethods::Post : host::HTTPMethods::Get;
     http = std::make_unique<host::HTTPRequest>(fileUri, method, &HTTPBundle::OnHTTPRequestFinished);
     if (post) http->SetRawData(*post);
-    http->SetConnectTimeout(kConnectTimeout);
-    http->SetTimeout(kTimeout);
+    http->SetConnectTimeout(connectTimeout);
+    http->SetTimeout(timeout);
     http->Send();
     return http.get();
 }
@@ -41,9 +41,11 @@ void HTTPBundle::Postprocess() {
 }
 
 void HTTPBundle::Dispose() {
-    if (!http) return;
-    http->Dispose();
-    http.reset();
+    if (http) {
+        http->Dispose();
+        http.reset();
+    }
+    refData.reset();
 }
 
 void HTTPBundle::OnPut() {
@@ -52,6 +54,7 @@ void HTTPBundle::OnPut() {
     http.reset();
     funcBegin = nullptr;
     funcFinish = nullptr;
+    refData.reset();
 }
 
 void HTTPBundle::OnHTTPRequestFinished(host::HTTPRequest& req, host::HTTPResponse* resp) {

@@ -31,6 +31,9 @@ public:
     static constexpr double kConnectTimeout = 4;
     static constexpr double kTimeout = 8;
     static constexpr int32_t kMaxResend = 3;
+    // The time-outs requests are made with (seconds); tests shorten them.
+    static inline double connectTimeout = kConnectTimeout;
+    static inline double timeout = kTimeout;
 
     std::string fileUri;
     std::optional<std::vector<uint8_t>> post;  // none: GET
@@ -46,6 +49,8 @@ public:
     // The finish callback, then the client's request is disposed.
     void Postprocess();
     bool isCreate() const { return http != nullptr; }
+    // Disposes and frees the client's request, and lets go of the caller's value, which
+    // may know the request.
     void Dispose();
     void OnPut();
 

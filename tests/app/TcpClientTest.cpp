@@ -289,6 +289,42 @@ TEST_F(TcpClientTest, ConfigurationReadsSavesAndRemovesMembers) {
     EXPECT_EQ(TcpClient::LoadConfig("server_ip"), std::nullopt);
 }
 
+TEST_F(TcpClientTest, OnlyLoopbackAndTheSettingsAddressAreConnectedUnlessAnyAddressIsOn) {
+    struct Case {
+        const char* ip;
+        bool allowed;
+    };
+    const Case plain[] = {{"127.0.0.1", true}, {"127.255.0.9", true}, {"10.1.2.3", false}, {"128.0.0.1", false},
+                          {"0.0.0.0", false}, {"::1", false}, {"not-ip", false}};
+    for (const Case& c : plain) EXPECT_EQ(TcpClient::IsAllowedAddress(c.ip), c.allowed) << c.ip;
+    engine::Settings::Override("gmtool_server_ip", "10.1.2.3");
+    EXPECT_TRUE(TcpClient::IsAllowedAddress("10.1.2.3"));
+    EXPECT_FALSE(TcpClient::IsAllowedAddress("10.1.2.4"));
+    engine::Settings::Override("dev_gm_any_address", "true");
+    EXPECT_TRUE(TcpClient::IsAllowedAddress("10.1.2.4"));
+    EXPECT_FALSE(TcpClient::IsAllowedAddress("::1")) << "the link speaks IPv4 only";
+    engine::Settings::Clear();
+
+    // A configured address is refused like any other: a warning, and nothing connects.
+    fs::create_directories(dir / "gh");
+    std::ofstream(dir / "gh" / "GMTool.json") << R"({"server_ip": "10.1.2.3"})";
+    testsupport::LogCapture log;
+    TcpClient::Load(root);
+    ASSERT_NE(TcpClient::instance, nullptr);
+    EXPECT_EQ(TcpClient::instance->m_connection, nullptr);
+    EXPECT_TRUE(log.Has("GMTool link: 10.1.2.3 is neither a loopback address nor gmtool_server_ip, not connected "
+                        "(dev_gm_any_address is off)"))
+        << log.Dump();
+
+    // An IPv6 address is named and not connected, after the reconnect's wait too.
+    TcpClient::ReconnectServer("::1");
+    TcpClient* next = TcpClient::instance;
+    for (int i = 0; i < 60; ++i) player.Step(0.1f);
+    EXPECT_EQ(TcpClient::instance, next);
+    EXPECT_EQ(next->m_connection, nullptr);
+    EXPECT_TRUE(log.Has("GMTool link: ::1 is an IPv6 address, not connected")) << log.Dump();
+}
+
 // The receive side, fed by hand as the socket would fill it.
 class GMTcpStreamTest : public ::testing::Test {
 protected:

@@ -1,24 +1,16 @@
 #include "content/HTTPWrapMgr.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GameApp.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "support/HttpServer.h"
 #include "support/LogCapture.h"
 #include "support/Loopback.h"
 
@@ -26,110 +18,7 @@ namespace {
 
 using quillon::HTTPWrapMgr;
 
-// An HTTP server on 127.0.0.1 for the queue's requests. "/echo" answers 200 with the
-// method and the body; "/drop" reads the request and closes without an answer; "/hold"
-// keeps the connection open and never answers; "/late" answers 200 "late" once the
-// test says so.
-class TestHttpServer {
-public:
-    TestHttpServer() {
-        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(mListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::getsockname(mListen, reinterpret_cast<sockaddr*>(&addr), &len);
-        mPort = ntohs(addr.sin_port);
-        ::listen(mListen, 8);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~TestHttpServer() {
-        mStop = true;
-        mThread.join();
-        for (int fd : mHeld) ::close(fd);
-        for (int fd : mLate) ::close(fd);
-        ::close(mListen);
-    }
-
-    // Answers every "/late" request so far.
-    void AnswerLate() {
-        std::lock_guard<std::mutex> guard(mLock);
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate";
-        for (int fd : mLate) {
-            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(fd);
-        }
-        mLate.clear();
-    }
-
-    std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(mPort) + std::string(path); }
-    int Count(const std::string& path) {
-        std::lock_guard<std::mutex> guard(mLock);
-        return mCounts[path];
-    }
-
-private:
-    void Serve() {
-        while (!mStop) {
-            pollfd p{mListen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) Handle(fd);
-        }
-    }
-
-    void Handle(int fd) {
-        std::string request;
-        size_t bodyAt = std::string::npos;
-        size_t length = 0;
-        char buf[4096];
-        while (bodyAt == std::string::npos || request.size() < bodyAt + length) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, testsupport::kNetworkWaitMs) <= 0) break;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<size_t>(n));
-            if (bodyAt == std::string::npos && (bodyAt = request.find("\r\n\r\n")) != std::string::npos) {
-                bodyAt += 4;
-                const size_t cl = request.find("Content-Length: ");
-                if (cl != std::string::npos && cl < bodyAt) length = std::stoul(request.substr(cl + 16));
-            }
-        }
-        const std::string method = request.substr(0, request.find(' '));
-        const size_t pathAt = request.find(' ') + 1;
-        const std::string path = request.substr(pathAt, request.find(' ', pathAt) - pathAt);
-        {
-            std::lock_guard<std::mutex> guard(mLock);
-            ++mCounts[path];
-        }
-        if (path == "/hold") {
-            mHeld.push_back(fd);
-            return;
-        }
-        if (path == "/late") {
-            std::lock_guard<std::mutex> guard(mLock);
-            mLate.push_back(fd);
-            return;
-        }
-        if (path == "/echo") {
-            const std::string body = method + " " + (bodyAt == std::string::npos ? "" : request.substr(bodyAt));
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                      "\r\nConnection: close\r\n\r\n" + body;
-            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-        }
-        ::close(fd);
-    }
-
-    int mListen = -1;
-    uint16_t mPort = 0;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-    std::mutex mLock;
-    std::map<std::string, int> mCounts;
-    std::vector<int> mHeld;
-    std::vector<int> mLate;  // under mLock
-};
+using TestHttpServer = testsupport::HttpServer;
 
 struct Result {
     int handle = -1;

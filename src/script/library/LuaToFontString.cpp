@@ -6,6 +6,7 @@
 
 #include "engine/Font.h"
 #include "engine/Transform.h"
+#include "script/library/LuaToGameObject.h"
 #include "script/library/LuaToScriptObject.h"
 #include "script/library/ScriptWidgetArg.h"
 #include "toolkit/BitmapFont.h"
@@ -31,7 +32,7 @@ const std::array<Row, LuaToFontString::kRowCount> kRows{{
     {"GetIsTypingEffect", Kind::Function, F::GetIsTypingEffect},
     {"SetTypingEffect", Kind::Function, F::SetTypingEffect},
     {"SetTypingPerSecond", Kind::Function, F::SetTypingPerSecond},
-    {"TweenUIPopScale", Kind::Function, LuaToGameFunc::kNotBuiltYet},
+    {"TweenUIPopScale", Kind::Function, LuaToGameObject::GO_TweenUIPopScale},
     {"text", Kind::Property, F::text_get, F::text_set},
 }};
 

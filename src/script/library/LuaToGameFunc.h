@@ -81,6 +81,41 @@ public:
     // value after clamping, nil for a nil key.
     static int LuaGcSet(lua_State* L);
 
+    // ---- Data files ----
+    // Files of the scripts' own under the persistent data folder. A name resolves as data
+    // folder + "/" + name, or unchanged with the absolute flag (and in the two Verify
+    // functions), and is used only when its canonical path lies inside the data folder
+    // and away from the preferences, receipts and accounts (host::PathCheck's one rule for
+    // script file names); a refused name counts as an empty one. Writes replace the file
+    // atomically, so a failed write leaves the old file whole.
+
+    // "IsDir"(name): whether the folder exists.
+    static int IsDir(lua_State* L);
+    // "IsFileExists"(name): whether the file exists.
+    static int IsFileExists(lua_State* L);
+    // "VerifyFileDir"(path): creates the folder that holds the file; false for no path.
+    static int VerifyFileDir(lua_State* L);
+    // "VerifyDir"(path): creates the folder with its missing parents; false for no path.
+    static int VerifyDir(lua_State* L);
+    // "SaveDataText"(name, text, absolute): writes the text's bytes; true. Errors "bad
+    // file name", "param is not a text", "fail save file <path> : <error>".
+    static int SaveDataText(lua_State* L);
+    // "LoadDataText"(name, absolute): the file's bytes, or false when it is missing.
+    // Errors "bad file name " and "fail load file <name> : <error>".
+    static int LoadDataText(lua_State* L);
+    // "LoadEncryptDataText"(name, absolute): the scrambled file's text, or false when it is
+    // missing, empty or no text. Errors "bad file name", "fail load file <path> : <error>".
+    static int LoadEncryptDataText(lua_State* L);
+    // "SaveEncryptDataText"(name, text): the mode byte and the scrambled bytes (nothing
+    // for the empty text), always under the data folder; true. Errors as SaveDataText's.
+    static int SaveEncryptDataText(lua_State* L);
+    // "DeleteFile"(name, absolute): true when a file was deleted; a failure is logged.
+    static int DeleteFile(lua_State* L);
+    // "DeleteFileByType"(folder, suffix, absolute): deletes the files directly in the
+    // folder (made when missing) whose path ends with the suffix, exactly; true, or false
+    // (logged) when listing or deleting fails. Errors "bad directory name", "bad file type".
+    static int DeleteFileByType(lua_State* L);
+
     // ---- Time ----
 
     // "GetTickCount"(): milliseconds since start.

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "script/library/LuaToGameFunc.h"
+#include "tween/Eases.h"
 
 namespace quillon {
 
@@ -98,6 +99,63 @@ public:
     // GO_WorldPointToLocal(point, mode): the point in the object's space (mode 0) or
     // relative to its world position (mode 1), each component rounded up.
     static int GO_WorldPointToLocal(lua_State* L);
+
+    // ---- Animators ----
+
+    // GO_PlayAnimation(state, speed): restarts the object's own animator and plays the
+    // state at the speed (1 without a number); without an animator an error line.
+    static int GO_PlayAnimation(lua_State* L);
+    // Animator_Play(state, child): plays the state on the animator of the object or of the
+    // descendant at the child path.
+    static int Animator_Play(lua_State* L);
+    // Animator_Stop(child): disables that animator, which freezes where it is.
+    static int Animator_Stop(lua_State* L);
+    // Animator_PlayByParam(parameter, value, state, normalizedTime): sets the float
+    // parameter, then plays the state on layer 0 from the normalised time.
+    static int Animator_PlayByParam(lua_State* L);
+    // Animator_GetCurrentStateLength(): seconds of the current state of layer 0.
+    static int Animator_GetCurrentStateLength(lua_State* L);
+
+    // ---- Tweens ----
+    // Each row kills or completes what the same kind of call left running on the object,
+    // reads its arguments (an optional one only when its slot holds a value of its type),
+    // and makes its tween. A bad ease ends the call with a script error once the kills
+    // (and a start scale or alpha) have taken effect, before any tween is made.
+
+    // GO_TweenPosition(end, duration, ease, speedBased): a snapped local move.
+    static int GO_TweenPosition(lua_State* L);
+    // GO_TweenCoinPosition(end, duration, ease, speedBased): a local flight along a curve
+    // through the mid-point moved 70 units toward negative x.
+    static int GO_TweenCoinPosition(lua_State* L);
+    // GO_TweenUIScale(start, end, duration, ease): the start scale at once, then a scale tween.
+    static int GO_TweenUIScale(lua_State* L);
+    // GO_TweenUIFade(start, end, duration, ease): the alpha of the object's clipping panel.
+    static int GO_TweenUIFade(lua_State* L);
+    // GO_TweenUIKill(complete): kills the tweens of the object key and of the transform.
+    static int GO_TweenUIKill(lua_State* L);
+    // GO_TweenUIRotate(mode, number): the spin component's modes 1 to 4; no object is a
+    // script error.
+    static int GO_TweenUIRotate(lua_State* L);
+    // GO_TweenUIPunch(offset, duration, loops): a punch of the local position, yoyo loops.
+    static int GO_TweenUIPunch(lua_State* L);
+    // GO_TweenUIPopScale(factor): a pop of the local scale (factor 1.2 without a number).
+    // The label class binds it as its TweenUIPopScale too.
+    static int GO_TweenUIPopScale(lua_State* L);
+    // GO_TweenUIShakePunch(): the endless shake.
+    static int GO_TweenUIShakePunch(lua_State* L);
+
+    // Not registered: no script reaches them.
+    // GO_TweenUISwing(offset, duration, ease, loops): a snapped yoyo move by the offset.
+    static int GO_TweenUISwing(lua_State* L);
+    // GO_TweenUIAnimSprite(): the sprite animation from its first frame.
+    static int GO_TweenUIAnimSprite(lua_State* L);
+    // GO_TweenUIFlowLight(interval, uvSpeed): the light sweep again, with the texture now shown.
+    static int GO_TweenUIFlowLight(lua_State* L);
+
+    // The ease of slot `slot`: a name of the 35 (any letter case), or a number or numeric
+    // text; `fallback` when the slot holds neither a text nor a number. Anything else
+    // throws std::invalid_argument("bad ease: <text>"). Allocates nothing on success.
+    static tween::Ease ReadEase(lua_State* L, int slot, tween::Ease fallback);
 
     // ---- Properties (getter: object in slot 1; setter: value in slot 3) ----
 

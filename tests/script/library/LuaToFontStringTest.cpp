@@ -46,7 +46,7 @@ TEST_F(LuaToFontStringTest, ClassHoldsItsRowsInOrder) {
          "GetIsTypingEffect", "SetTypingEffect", "SetTypingPerSecond", "TweenUIPopScale", "text"});
     EXPECT_EQ(Eval("l.GetClassType"), "nil");
     ExpectCases({
-        {"select(2, pcall(l.TweenUIPopScale, l))", "TweenUIPopScale: not built yet"},
+        {"tostring((pcall(l.TweenUIPopScale, l)))", "true"},
         {"J(l:SetPosition(3, 4))", "0:"},
         {"J(l:GetPosition())", "3:3|4|0"},
     });

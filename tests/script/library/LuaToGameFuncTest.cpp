@@ -103,9 +103,9 @@ TEST_F(LuaToGameFuncTest, TheLibraryHoldsItsFunctionsInOrderBesideConstAndMB) {
     for (const std::string& e : expected) joined += (joined.empty() ? "" : ",") + e;
     EXPECT_EQ(Eval("names"), joined) << "none missing, none doubled, nothing else";
 
-    ExpectCases({
-        {"select(2, pcall(Quillon.Game_PlaySound, 1))", "Game_PlaySound: not built yet"},
-    });
+    for (const LuaToGameFunc::Function& f : LuaToGameFunc::Functions()) {
+        EXPECT_NE(f.function, nullptr) << f.name << " is built";
+    }
 }
 
 TEST_F(LuaToGameFuncTest, RegisteringOverAGlobalThatIsNoTableThrowsAndKeepsTheStack) {
