@@ -26,6 +26,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/board/BubbleGrid.h"
 #include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Widget.h"
 
 namespace quillon {
@@ -144,10 +145,15 @@ public:
     // 50 more rows in all three layers.
     void ExtendGrid();
 
-    bool IsValidPoint(int32_t x, int32_t y) const;
+    // Inline: the queries ask them for every cell they pass.
+    bool IsValidPoint(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || y >= mBoardHeight) return false;
+        const int32_t length = BubblesFooter::coordinate.IsFullRow(y) ? mBoardWidth : mBoardWidth - 1;
+        return x < length && grid.Contains(x, y);
+    }
     bool IsValidPoint(const BlockPoint& point) const { return IsValidPoint(point.x, point.y); }
     BubbleWidget* Get(const BlockPoint& point) const { return Get(point.x, point.y); }
-    BubbleWidget* Get(int32_t x, int32_t y) const;
+    BubbleWidget* Get(int32_t x, int32_t y) const { return IsValidPoint(x, y) ? grid.Get(x, y) : nullptr; }
     BubbleWidget* GetCover(const BlockPoint& point) const { return GetCover(point.x, point.y); }
     BubbleWidget* GetCover(int32_t x, int32_t y) const;
     BubbleWidget* GetCreator(const BlockPoint& point) const { return GetCreator(point.x, point.y); }
@@ -200,6 +206,9 @@ protected:
     void Awake() override;
 
 private:
+    // A view spawned under drawBoard, named after its cell, bound to `record` in state
+    // `Stay` at layer depth `depth` and placed at the cell centre.
+    BubbleWidget* SpawnCell(const BubblePtr& record, int32_t depth);
     // Grows until `y` is a row; false past kMaxBoardHeight.
     bool GrowTo(int32_t y);
     // `view` into `layer` at (x, y); a different view the cell held leaves the lists and

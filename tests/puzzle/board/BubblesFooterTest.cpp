@@ -107,6 +107,10 @@ TEST_F(BubblesFooterTest, NeighboursComeInTheLatticeOrder) {
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(Items(list), expected) << c.point.ToString() << " isEven " << c.isEven;
         list.Clear();
+        // The fixed buffer holds the same cells.
+        BubblesFooter::NeighborArray buffer;
+        const int32_t n = BubblesFooter::GetNeighborPoints(c.point, buffer);
+        EXPECT_EQ(Points(buffer.begin(), buffer.begin() + n), c.expected) << c.point.ToString();
     }
 }
 
