@@ -401,5 +401,6 @@ void CrossBoard::RemoveCopy(BubbleWidget* bubble) { Erase(mCopyBubbles, bubble);
 void CrossBoard::RemoveSpike(BubbleWidget* bubble) { Erase(mSpikeBubbles, bubble); }
 void CrossBoard::RemoveGhost(BubbleWidget* bubble) { Erase(mGhostBubbles, bubble); }
 void CrossBoard::RemoveRotaryWheel(BubbleWidget* bubble) { Erase(mRotaryWheels, bubble); }
+void CrossBoard::RemoveBossAI(BubbleWidget* bubble) { Erase(mBossAIBubbles, bubble); }
 
 }  // namespace quillon

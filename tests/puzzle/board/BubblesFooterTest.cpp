@@ -4,16 +4,7 @@
 
 #include "app/SharedList.h"
 #include "puzzle/board/BubblesFooter.h"
-
-namespace quillon {
-
-// Looks at the pool of idle lists.
-template <class T>
-struct SharedListProbe {
-    static size_t PooledLists() { return SharedList<T>::Pools().lists.size(); }
-};
-
-}  // namespace quillon
+#include "support/ListPools.h"
 
 namespace {
 
