@@ -117,6 +117,15 @@ quillon::CrossBoard* BoardWorld::MakeBoard(engine::GameObject* parent) {
     return made;
 }
 
+quillon::BubbleWidget* BoardWorld::Cell(int32_t t, int32_t c, int32_t x, int32_t row) {
+    using quillon::CrossBoard;
+    static constexpr int32_t kColors[] = {0, 1, 2};
+    const int32_t depth = CrossBoard::IsCoverType(t)     ? CrossBoard::kCoverDepth
+                          : CrossBoard::IsCreatorType(t) ? CrossBoard::kCreatorDepth
+                                                         : CrossBoard::kBubbleDepth;
+    return board ? board->Create(Record(t, c, x), kColors, false, depth, row) : nullptr;
+}
+
 quillon::PrefabPoolCounts BoardWorld::Counts(std::string_view name) const {
     const quillon::PrefabPool_ObjectsPool* pool = quillon::PrefabManager::objectsPool;
     return pool ? pool->Counts(name) : quillon::PrefabPoolCounts{};

@@ -64,6 +64,10 @@ public:
         record->t = t;
         return record;
     }
+    // The cell of a new record of kind `t` and colour `c` at column `x` and board row
+    // `row`, made by the board in the layer of its kind at that layer's depth offset
+    // (colour 99 drawing from {0, 1, 2}); the view, or none.
+    quillon::BubbleWidget* Cell(int32_t t, int32_t c, int32_t x, int32_t row);
     // What became of the instances of a template in the shared object pool.
     quillon::PrefabPoolCounts Counts(std::string_view name) const;
     std::filesystem::path resources() const { return mRoot / "res"; }

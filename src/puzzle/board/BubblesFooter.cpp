@@ -1,5 +1,6 @@
 #include "puzzle/board/BubblesFooter.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "ui/PooledList.h"
@@ -10,67 +11,35 @@ namespace {
 constexpr float kOutsideSegment = 999;
 
 // The six neighbour slots, in the order the lattice lists them.
-enum class Side { Left, Right, LowerLeft, LowerRight, UpperLeft, UpperRight };
+enum Side { Left, Right, LowerLeft, LowerRight, UpperLeft, UpperRight, kSides };
 
-// The neighbour of `p` on `side`, when the lattice lists one there. A short row sits
+// The cell on each side of `p` and whether the lattice lists it there. A short row sits
 // half a cell to the right, so its lower and upper cells are at x and x + 1 where a
 // full row's are at x − 1 and x. Bounds are written as `x < w − 1` rather than
 // `x + 1 < w`, which overflows at the largest column.
-bool NeighborAt(const BlockPoint& p, Side side, BlockPoint& out) {
+struct Sides {
+    std::array<BlockPoint, kSides> at;
+    std::array<bool, kSides> listed;
+};
+
+// Inlined into its callers: the board's queries ask it for every cell they pass.
+[[gnu::always_inline]] inline Sides SidesOf(const BlockPoint& p) {
     const Coordinate& lattice = BubblesFooter::coordinate;
     const int32_t w = lattice.mWidth;
     const int32_t x = p.x;
     const int32_t y = p.y;
     if (lattice.IsFullRow(y)) {
-        switch (side) {
-            case Side::Left:
-                out = {x - 1, y};
-                return x >= 1;
-            case Side::Right:
-                out = {x + 1, y};
-                return x < w - 1;
-            case Side::LowerLeft:
-                out = {x - 1, y + 1};
-                return x >= 1;
-            case Side::LowerRight:
-                out = {x, y + 1};
-                return x >= 0;
-            case Side::UpperLeft:
-                out = {x - 1, y - 1};
-                return x >= 1 && y >= 1;
-            case Side::UpperRight:
-                out = {x, y - 1};
-                return y >= 1;
-        }
-    } else {
-        switch (side) {
-            case Side::Left:
-                out = {x - 1, y};
-                return x >= 1;
-            case Side::Right:
-                out = {x + 1, y};
-                return x < w - 2;
-            case Side::LowerLeft:
-                out = {x, y + 1};
-                return x >= 0;
-            case Side::LowerRight:
-                out = {x + 1, y + 1};
-                return x < w - 1;
-            case Side::UpperLeft:
-                out = {x, y - 1};
-                return y >= 1;
-            case Side::UpperRight:
-                out = {x + 1, y - 1};
-                return y >= 1 && x < w - 1;
-        }
+        return {{{{x - 1, y}, {x + 1, y}, {x - 1, y + 1}, {x, y + 1}, {x - 1, y - 1}, {x, y - 1}}},
+                {{x >= 1, x < w - 1, x >= 1, x >= 0, x >= 1 && y >= 1, y >= 1}}};
     }
-    return false;
+    return {{{{x - 1, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}, {x, y - 1}, {x + 1, y - 1}}},
+            {{x >= 1, x < w - 2, x >= 0, x < w - 1, y >= 1, y >= 1 && x < w - 1}}};
 }
 
-void AppendSides(const BlockPoint& point, std::initializer_list<Side> sides, SharedList<BlockPoint>& list) {
-    for (Side side : sides) {
-        BlockPoint neighbor;
-        if (NeighborAt(point, side, neighbor)) list.Add(neighbor);
+void AppendSides(const BlockPoint& point, std::initializer_list<Side> order, SharedList<BlockPoint>& list) {
+    const Sides sides = SidesOf(point);
+    for (Side side : order) {
+        if (sides.listed[side]) list.Add(sides.at[side]);
     }
 }
 
@@ -81,13 +50,20 @@ void AppendIf(bool condition, int32_t x, int32_t y, SharedList<BlockPoint>& list
 }  // namespace
 
 void BubblesFooter::GetNeighborPoints(const BlockPoint& point, SharedList<BlockPoint>& list) {
-    AppendSides(point, {Side::Left, Side::Right, Side::LowerLeft, Side::LowerRight, Side::UpperLeft, Side::UpperRight},
-                list);
+    AppendSides(point, {Left, Right, LowerLeft, LowerRight, UpperLeft, UpperRight}, list);
+}
+
+int32_t BubblesFooter::GetNeighborPoints(const BlockPoint& point, NeighborArray& out) {
+    const Sides sides = SidesOf(point);
+    int32_t n = 0;
+    for (int side = 0; side < kSides; ++side) {
+        if (sides.listed[side]) out[static_cast<size_t>(n++)] = sides.at[side];
+    }
+    return n;
 }
 
 void BubblesFooter::GetClockwisePoints(const BlockPoint& point, SharedList<BlockPoint>& list) {
-    AppendSides(point, {Side::UpperLeft, Side::UpperRight, Side::Right, Side::LowerRight, Side::LowerLeft, Side::Left},
-                list);
+    AppendSides(point, {UpperLeft, UpperRight, Right, LowerRight, LowerLeft, Left}, list);
 }
 
 void BubblesFooter::GetNeighbor2Points(SharedList<BlockPoint>& list, const BlockPoint& point, int32_t count) {
@@ -118,7 +94,7 @@ void BubblesFooter::GetWoodTwoPoints(SharedList<BlockPoint>& list, const BlockPo
 }
 
 void BubblesFooter::GetWoodTriPoints(SharedList<BlockPoint>& list, const BlockPoint& point) {
-    AppendSides(point, {Side::UpperLeft, Side::UpperRight}, list);
+    AppendSides(point, {UpperLeft, UpperRight}, list);
 }
 
 void BubblesFooter::GetIceCubeDimondPoints(SharedList<BlockPoint>& list, const BlockPoint& point) {

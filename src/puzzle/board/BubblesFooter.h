@@ -10,6 +10,7 @@
 // such points.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/SharedList.h"
@@ -43,6 +44,9 @@ public:
     // upper left, upper right. At the right end of a full row the lower and upper right
     // cells (column 9 of a short row) are listed although they are off the lattice.
     static void GetNeighborPoints(const BlockPoint& point, SharedList<BlockPoint>& list);
+    // The same into a fixed buffer, for loops that look at many cells; the number listed.
+    using NeighborArray = std::array<BlockPoint, 6>;
+    static int32_t GetNeighborPoints(const BlockPoint& point, NeighborArray& out);
     // The six neighbours clockwise from the upper left.
     static void GetClockwisePoints(const BlockPoint& point, SharedList<BlockPoint>& list);
     // Clears the list, then lists every cell within `count` rings: ring 1 in neighbour

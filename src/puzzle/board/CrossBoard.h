@@ -9,7 +9,17 @@
 // The kind tests read no board state, so any code may ask them at any time. A kind's
 // layer follows from them: `IsCreatorType` kinds live in the creator layer,
 // `IsCoverType` kinds in the cover layer, every other kind (proxies and monsters
-// included) in the bubble layer. Main thread only.
+// included) in the bubble layer.
+//
+// The queries (which bubbles float, colours near the lower edge, shot collisions,
+// landing cells, counts and lists by kind) append to pooled lists the caller owns and
+// borrow pooled scratch lists they give back before they return. They walk rows from
+// the top and stop after the first empty row at or past the last row mark, so cells
+// that monsters lay below such a row are not seen. The monster services call into the
+// behaviours on the monster cells, apply a landed shot to the monsters around it, drive
+// monster frame animations and portraits, make cells on a monster's behalf (without
+// raising the last row mark or joining a kind list) and list candidate cells for
+// spells. Main thread only.
 #pragma once
 
 #include <array>
@@ -17,8 +27,10 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "app/SharedList.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -26,10 +38,16 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/board/BubbleGrid.h"
 #include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Widget.h"
+
+namespace toolkit {
+class SpriteAnimation;
+}
 
 namespace quillon {
 
+class BubblePuzzle;
 class StretchedSticker;
 class VexUIScrollObjects;
 
@@ -38,6 +56,10 @@ class CrossBoard : public engine::Behaviour {
 public:
     using BubblePtr = std::shared_ptr<BubbleData::Bubble>;
     using BubbleList = std::vector<engine::Ref<BubbleWidget>>;
+    // The pooled lists of the queries.
+    using ViewList = SharedList<engine::Ref<BubbleWidget>>;
+    using PointList = SharedList<BlockPoint>;
+    using ColorList = SharedList<int32_t>;
 
     static constexpr int32_t kBoardWidth = 10;
     static constexpr int32_t kBoardHeight = 100;
@@ -50,6 +72,10 @@ public:
     static constexpr int32_t kCoverDepth = 4;
     static constexpr int32_t kCreatorDepth = 6;
     static constexpr float kDrawOrigOffsetY = -32;
+    // Units below the draw area's top that GetBoardAreaY leaves out.
+    static constexpr int32_t kBoardAreaTopInset = 82;
+    // A shot touches a bubble whose centre lies within this many cell pitches of its path.
+    static constexpr float kCollideRadius = 0.58f;
 
     // Portrait atlas per monster kind, by kind − 2000.
     static constexpr std::array<std::string_view, 11> ATLAS_BossAI{
@@ -144,10 +170,15 @@ public:
     // 50 more rows in all three layers.
     void ExtendGrid();
 
-    bool IsValidPoint(int32_t x, int32_t y) const;
+    // Inline: the queries ask them for every cell they pass.
+    bool IsValidPoint(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || y >= mBoardHeight) return false;
+        const int32_t length = BubblesFooter::coordinate.IsFullRow(y) ? mBoardWidth : mBoardWidth - 1;
+        return x < length && grid.Contains(x, y);
+    }
     bool IsValidPoint(const BlockPoint& point) const { return IsValidPoint(point.x, point.y); }
     BubbleWidget* Get(const BlockPoint& point) const { return Get(point.x, point.y); }
-    BubbleWidget* Get(int32_t x, int32_t y) const;
+    BubbleWidget* Get(int32_t x, int32_t y) const { return IsValidPoint(x, y) ? grid.Get(x, y) : nullptr; }
     BubbleWidget* GetCover(const BlockPoint& point) const { return GetCover(point.x, point.y); }
     BubbleWidget* GetCover(int32_t x, int32_t y) const;
     BubbleWidget* GetCreator(const BlockPoint& point) const { return GetCreator(point.x, point.y); }
@@ -160,6 +191,106 @@ public:
     BubbleList& GetCopyBubbles() { return mCopyBubbles; }
     BubbleList& GetRotaryWheels() { return mRotaryWheels; }
     BubbleList& GetBossAIBubbles() { return mBossAIBubbles; }
+    void RemoveBossAI(BubbleWidget* bubble);
+
+    // Queries.
+    // The lowest row that holds a bubble-layer cell; 0 on an empty board.
+    int32_t GetHighY() const;
+    // Rows shown on screen, and the same below a top lowered by kBoardAreaTopInset.
+    int32_t GetGridAreaY() const;
+    int32_t GetBoardAreaY() const;
+    // Appends the bubbles no chain of neighbours holds to a settled bubble of row 0, a
+    // roped bubble that touches another, a monster body proxy, a worm or a cloud (not
+    // through damaged proxies of balloons, wood or ice); in row order, each back in
+    // `Stay`. Every view it passes is left in `Stay` but those in `Match`. The rows are
+    // scanned down to max(`parkingY`, last row mark).
+    void GetUnLinkBubble(ViewList& unLinklist, int32_t parkingY);
+    // The clouds none of whose neighbours is settled.
+    void GetUnLinkCloud(ViewList& list) const;
+    // The clouds in state `Cloud`.
+    void GetCloudBubbles(ViewList& list) const;
+    // The colours of the settled colour bubbles of the lowest `calculateColorLineCount`
+    // rows, or of the rows above when those have none.
+    void GetRemainColor(ColorList& list, int32_t calculateColorLineCount) const;
+    // The colours by which bubbles at the open lower edge pair with a neighbour; when
+    // none pairs, the colours of every edge bubble with a colour neighbour.
+    // `isShooter` has no effect.
+    void GetEdgeColors(ColorList& list, int32_t calculateColorLineCount, bool isShooter) const;
+    // Whether the segment (in the frame of `TopSticker`) touches a settled bubble that a
+    // shot cannot pass: not a collectable a shot flies through, not a passable ghost.
+    bool IsCollidingBubble(const engine::Vector3& startPos, const engine::Vector3& endPos) const;
+    // The same for a flying shot: the collectables it touches go to `list` (their covers
+    // not looked at) and a passable ghost stops it.
+    bool GetCollidingArea(ViewList& list, const engine::Vector3& startPos, const engine::Vector3& endPos) const;
+    // The occupied neighbours of a valid cell, in neighbour order.
+    void GetNeighborBubbles(ViewList& list, int32_t x, int32_t y) const;
+    // Those that are settled and no monster body proxy.
+    void GetNeighborBubblesByState(ViewList& list, int32_t x, int32_t y) const;
+    // The cells a jumping monster may land on: free cells of the rows on screen (and
+    // the row below the lowest) that touch a settled bubble, every free cell of row 0;
+    // bottom row first.
+    void GetEdgeBubblePointsInScreen(PointList& list) const;
+    // Occupied bubble-layer cells, proxies and monsters included.
+    int32_t GetRemainCount() const;
+    // Settled colour bubbles.
+    int32_t GetRemainColorBubbleCount() const;
+    bool IsRemainGateKeeper() const;
+    // With `isInScreen` the lists start at the rows on screen (less `offset`), else at
+    // row 0.
+    void GetRemainBubbles(ViewList& list, int32_t offset, bool isInScreen) const;
+    // Every bubble-layer cell, each set to `Drop`.
+    void GetAllDropBubbles(ViewList& list) const;
+    void GetBubbles(ViewList& list, int32_t ByType, bool isInScreen) const;
+    void GetCovers(ViewList& list, int32_t coverType, bool isInScreen) const;
+    void GetCreators(ViewList& list, int32_t creatorType) const;
+    bool ContainPoint(const PointList& list, const BlockPoint& point) const { return RoundAdjacent(list, point); }
+    static bool RoundAdjacent(const PointList& PointsList, const BlockPoint& P2);
+
+    // Monster services.
+    // The running puzzle controller; none outside a puzzle.
+    static BubblePuzzle* PC();
+    // Calls into the behaviour on a monster cell's kind object; nothing (false) when
+    // the object or the behaviour is missing.
+    // The round step, then the neighbour-park mark cleared.
+    static void BossAIBubble_SpellCast(BubbleWidget* bubble);
+    static void BossAIBubble_SkipCast(BubbleWidget* bubble);
+    static void BossAIBubble_InitBoard(BubbleWidget* bubble);
+    static void BossAIBubble_HideLifeBar(BubbleWidget* bubble);
+    // A live monster takes one counted hit; whether it is dead afterwards.
+    static bool BossAIBubble_Hitted(BubbleWidget* bubble);
+    static bool BossAIBubble_IsDead(BubbleWidget* bubble);
+    // A landed shot hits the monsters within its reach (bombs and rockets hit none
+    // here); a dead one is handed to the running puzzle, which frees its cells.
+    void BossAIBubble_CheckHitted(BubbleWidget* shooter);
+    // Rewinds to the first frame and pauses.
+    static void BossAIBubble_LockFrame(toolkit::SpriteAnimation* animCtrl);
+    // Frame rate, prefix (its frames taken from the atlas again) and looping, then
+    // rewound and played.
+    static void BossAIBubble_PlayAnimation(toolkit::SpriteAnimation* animCtrl, std::string_view prefix, bool isLoop,
+                                           int32_t fps);
+    // The portrait of a monster kind (2000 to 2010) on `FACE`: its atlas, "idle-01",
+    // and its frames looping at 4 per second. Another kind is logged and ignored; an
+    // atlas that does not load leaves the sprite's atlas as it was.
+    static void BossAIBubble_TutoFace(toolkit::Sprite* FACE, int32_t BossType);
+    // Cells on a monster's behalf: they replace what the cell held (its view goes back
+    // to the pool) and touch neither the last row mark nor the kind lists. The view, or
+    // none off the lattice.
+    BubbleWidget* CreateFogCover(const BlockPoint& point, int32_t FogTypeCover, int32_t depth);
+    BubbleWidget* BossAIBubble_CreateNormal(const BlockPoint& pp, int32_t color);
+    // Rebinds the view in place as a `Normal` bubble of `color`, or as a copy bubble,
+    // at its cell and depth offset.
+    static void CreateVaryBubble(BubbleWidget* bubbleItem, int32_t color);
+    static void CreateCopyBubble(BubbleWidget* bubbleItem);
+    // Candidates for spells, in row order.
+    // Uncovered bubbles a monster may cover.
+    void GetRemainCoverableBubbles(ViewList& list, int32_t offset, bool isInScreen) const;
+    // `Normal` bubbles of another colour than `excludeColor`.
+    void GetRemainNormalBubbles(ViewList& list, int32_t offset, int32_t excludeColor, bool isInScreen) const;
+    // Uncovered bubbles a monster may swap with that no monster holds.
+    void GetRemainReplacementBubbles(ViewList& list, int32_t offset, bool isInScreen) const;
+    // One of the views below row `Y`, drawn from the engine's random stream; none
+    // when there is none.
+    static BubbleWidget* GetBubbleBelowY(const ViewList& remainList, int32_t Y);
 
     // Fields, in this order.
     bool mIsEditorBoard = false;                     // set by whoever takes the board; the board does not read it
@@ -200,6 +331,21 @@ protected:
     void Awake() override;
 
 private:
+    // Visits the occupied cells of `layer` from row `start` in row order, as
+    // visit(view, x, y); stops after an empty row at or past `stopRow`, or when a
+    // visitor that answers bool answers false.
+    template <class Visit>
+    void ScanRows(const BubbleGrid& layer, int32_t start, int32_t stopRow, Visit&& visit) const;
+    // The first row of a list: with `isInScreen`, the rows on screen less `offset`.
+    int32_t ScreenStartRow(int32_t offset, bool isInScreen) const;
+    // Whether (x, y) holds a rope, which holds its bubble.
+    bool IsRoped(int32_t x, int32_t y) const { return IsCoverFixedType(gridCover.Get(x, y)); }
+    // A view spawned under drawBoard, named after its cell, bound to `record` in state
+    // `Stay` at layer depth `depth` and placed at the cell centre.
+    BubbleWidget* SpawnCell(const BubblePtr& record, int32_t depth);
+    // A cell made for a monster at a valid point (the layers grown to it); none off
+    // the lattice, logged.
+    BubbleWidget* SpawnServiceCell(const BlockPoint& point, int32_t t, int32_t c, int32_t depth);
     // Grows until `y` is a row; false past kMaxBoardHeight.
     bool GrowTo(int32_t y);
     // `view` into `layer` at (x, y); a different view the cell held leaves the lists and
@@ -220,5 +366,24 @@ private:
 
     bool mColorWarned = false;  // an empty colour list was logged for this level
 };
+
+template <class Visit>
+void CrossBoard::ScanRows(const BubbleGrid& layer, int32_t start, int32_t stopRow, Visit&& visit) const {
+    const int32_t rows = mBoardHeight < layer.rows() ? mBoardHeight : layer.rows();
+    for (int32_t y = start > 0 ? start : 0; y < rows; ++y) {
+        bool empty = true;
+        for (int32_t x = 0; x < mBoardWidth; ++x) {
+            BubbleWidget* view = layer.Get(x, y);
+            if (!view) continue;
+            empty = false;
+            if constexpr (std::is_same_v<decltype(visit(view, x, y)), bool>) {
+                if (!visit(view, x, y)) return;
+            } else {
+                visit(view, x, y);
+            }
+        }
+        if (empty && y >= stopRow) return;
+    }
+}
 
 }  // namespace quillon

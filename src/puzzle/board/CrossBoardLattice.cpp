@@ -45,14 +45,6 @@ void Place(BubbleWidget* view, const BlockPoint& point) {
 
 }  // namespace
 
-bool CrossBoard::IsValidPoint(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || y >= mBoardHeight) return false;
-    const int32_t length = BubblesFooter::coordinate.IsFullRow(y) ? mBoardWidth : mBoardWidth - 1;
-    return x < length && grid.Contains(x, y);
-}
-
-BubbleWidget* CrossBoard::Get(int32_t x, int32_t y) const { return IsValidPoint(x, y) ? grid.Get(x, y) : nullptr; }
-
 BubbleWidget* CrossBoard::GetCover(int32_t x, int32_t y) const {
     return IsValidPoint(x, y) ? gridCover.Get(x, y) : nullptr;
 }
@@ -190,6 +182,16 @@ void CrossBoard::NameAndParent(BubbleWidget* view, const BlockPoint& point) {
     view->transform()->SetParent(board ? board->transform() : nullptr, false);
 }
 
+BubbleWidget* CrossBoard::SpawnCell(const BubblePtr& record, int32_t depth) {
+    BubbleWidget* view = BubbleWidget::Create(drawBoard.get());
+    if (!view) return nullptr;
+    const BlockPoint point{record->x, record->y};
+    view->gameObject()->set_name(CellName(point));
+    view->SetData(record, BubbleState::Stay, depth);
+    Place(view, point);
+    return view;
+}
+
 BubbleWidget* CrossBoard::Create(const BubblePtr& bubble, std::span<const int32_t> color, bool isEvent, int32_t depth,
                                  int32_t highY) {
     if (!bubble) return nullptr;
@@ -219,12 +221,9 @@ BubbleWidget* CrossBoard::Create(const BubblePtr& bubble, std::span<const int32_
             record->c = color[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(color.size())))];
         }
     }
-    BubbleWidget* view = BubbleWidget::Create(drawBoard.get());
+    BubbleWidget* view = SpawnCell(record, depth);
     if (!view) return nullptr;
     const BlockPoint point{record->x, record->y};
-    view->gameObject()->set_name(CellName(point));
-    view->SetData(record, BubbleState::Stay, depth);
-    Place(view, point);
     Enlist(view);
     if (IsCreatorType(t)) {
         Store(gridCreator, point.x, point.y, view);
@@ -292,13 +291,10 @@ BubbleWidget* CrossBoard::CreateBoxingItem(const BubbleData::Bubble& item, const
     record->c = item.c;
     record->t = t;
     RaiseLastCols(point.y);
-    BubbleWidget* view = BubbleWidget::Create(drawBoard.get());
+    BubbleWidget* view = SpawnCell(record, kBubbleDepth);
     if (!view) return nullptr;
-    view->gameObject()->set_name(CellName(point));
-    view->SetData(record, BubbleState::Stay, kBubbleDepth);
     view->mBoxingPoint = {item.x, item.y};
     view->mBrokenState = BrokenState::Boxing;
-    Place(view, point);
     Store(grid, point.x, point.y, view);
     return view;
 }
@@ -405,5 +401,6 @@ void CrossBoard::RemoveCopy(BubbleWidget* bubble) { Erase(mCopyBubbles, bubble);
 void CrossBoard::RemoveSpike(BubbleWidget* bubble) { Erase(mSpikeBubbles, bubble); }
 void CrossBoard::RemoveGhost(BubbleWidget* bubble) { Erase(mGhostBubbles, bubble); }
 void CrossBoard::RemoveRotaryWheel(BubbleWidget* bubble) { Erase(mRotaryWheels, bubble); }
+void CrossBoard::RemoveBossAI(BubbleWidget* bubble) { Erase(mBossAIBubbles, bubble); }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/KindViews.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
@@ -13,12 +14,6 @@ namespace {
 constexpr int32_t kBarBackgroundAbove = 3;
 constexpr int32_t kBarForegroundAbove = 4;
 
-void LockFrame(toolkit::SpriteAnimation* anim) {
-    if (!anim) return;
-    anim->ResetToBeginning();
-    anim->Pause();
-}
-
 }  // namespace
 
 void EntityAIHandler::FindParts(std::string_view bodyChild) {
@@ -26,7 +21,7 @@ void EntityAIHandler::FindParts(std::string_view bodyChild) {
     mSprite = KindViews::PartAt<toolkit::Sprite>(gameObject(), bodyChild);
     mAnimCtrl = KindViews::PartAt<toolkit::SpriteAnimation>(gameObject(), bodyChild);
     if (toolkit::Sprite* body = mSprite.get()) mRelOffset = body->transform()->localPosition();
-    LockFrame(mAnimCtrl.get());
+    CrossBoard::BossAIBubble_LockFrame(mAnimCtrl.get());
     mLifeBar = KindViews::PartAt<toolkit::ProgressBar>(gameObject(), kLifeBarPath);
 }
 
@@ -63,7 +58,7 @@ void EntityAIHandler::Reset() {
         body->transform()->set_localRotation(engine::Quaternion::identity());
     }
     ShowLifeBar(true);
-    LockFrame(mAnimCtrl.get());
+    CrossBoard::BossAIBubble_LockFrame(mAnimCtrl.get());
 }
 
 void EntityAIHandler::SetSpriteDepth(int32_t v) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/PlaceholderLog.h"
 #include "script/runtime/LuaRgsHelper.h"
 
 namespace quillon {
@@ -121,6 +123,24 @@ float BubblePuzzle::CalcDistance(const engine::Vector3& a, const engine::Vector3
     const double product = s * (s - ab) * (s - bc) * (s - ca);
     const double area = product > 0 ? std::sqrt(product) : 0.0;
     return static_cast<float>(2 * area / ab);
+}
+
+void BubblePuzzle::BossAIBubble_DeadGrid(BubbleWidget* bubbleItem) {
+    PlaceholderLog::Add(bubbleItem, "BossAIBubble_DeadGrid");
+    CrossBoard* board = grid.get();
+    if (!board || !bubbleItem) return;
+    const BlockPoint p = bubbleItem->GetIsPoint();
+    if (BubbleWidget* cover = board->GetCover(p)) {
+        board->DestroyCover(p.x, p.y);
+        PrefabPoolExtensions::GreenRecycle(cover->gameObject());
+    }
+    if (BubbleWidget* creator = board->GetCreator(p)) {
+        board->DestroyCreator(p.x, p.y);
+        PrefabPoolExtensions::GreenRecycle(creator->gameObject());
+    }
+    // Only the monster's own cell: another view there would be lost to the pool.
+    if (board->Get(p) == bubbleItem) board->Destroy(p.x, p.y, false);
+    board->RemoveBossAI(bubbleItem);
 }
 
 void BubblePuzzle::Register(lua_State* state) { LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("BubblePuzzle"); }

@@ -2,7 +2,8 @@
 // kind (the `t` of a cell record) or a view object and read no board state, the line
 // distance of the rocket area, the script library `BubblePuzzle`, whose functions are
 // added as the controller lands, and the few members of a running controller that the
-// board's view objects read; no controller runs yet, so `main` stays none.
+// board's view objects and monster services use; no controller runs yet, so `main`
+// stays none.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 namespace quillon {
 
 class BubbleWidget;
+class CrossBoard;
 
 class BubblePuzzle {
 public:
@@ -23,6 +25,13 @@ public:
     engine::Ref<engine::GameObject> kEffectBoard;  // parent of the bursts
     engine::Ref<engine::GameObject> kGreatBoard;   // parent of the score labels and notices
     engine::Ref<BubbleWidget> moveShooter;         // the shot in flight
+    engine::Ref<CrossBoard> grid;                  // the board the level is played on
+
+    // Frees the cells of a dead monster: its cell, cover and creator leave the lattice
+    // (the cover and the creator back to the pool; the cell's own object goes at the end
+    // of the death sequence) and the cell leaves the monster list. Popping the proxies of
+    // its body comes with the monster rounds; the call is recorded (PlaceholderLog).
+    void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
 
     static bool IsIceCubeBubble(int32_t t);
     static bool IsLightningType(int32_t t);

@@ -4,16 +4,7 @@
 
 #include "app/SharedList.h"
 #include "puzzle/board/BubblesFooter.h"
-
-namespace quillon {
-
-// Looks at the pool of idle lists.
-template <class T>
-struct SharedListProbe {
-    static size_t PooledLists() { return SharedList<T>::Pools().lists.size(); }
-};
-
-}  // namespace quillon
+#include "support/ListPools.h"
 
 namespace {
 
@@ -107,6 +98,10 @@ TEST_F(BubblesFooterTest, NeighboursComeInTheLatticeOrder) {
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(Items(list), expected) << c.point.ToString() << " isEven " << c.isEven;
         list.Clear();
+        // The fixed buffer holds the same cells.
+        BubblesFooter::NeighborArray buffer;
+        const int32_t n = BubblesFooter::GetNeighborPoints(c.point, buffer);
+        EXPECT_EQ(Points(buffer.begin(), buffer.begin() + n), c.expected) << c.point.ToString();
     }
 }
 
