@@ -202,7 +202,8 @@ bool TweenPool::GotoPos(Core& core, LoopPos to, bool callbacks) {
     if (core.SubjectGone()) return Lost(core);
     if (!core.started) {
         if (!Begin(core)) return false;
-    } else if (to == core.at) {
+    } else if (to == core.at && !(IsFinal(core, to) && !core.complete)) {
+        // Nothing moved; but a tween of no duration starts at its end and still has to get there.
         return true;
     }
     return core.isSequence ? MoveSequence(core, to, callbacks) : ApplyTweener(core, to, callbacks);

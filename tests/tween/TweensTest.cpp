@@ -117,6 +117,21 @@ TEST_F(TweensTest, ANewTweenFirstMovesInTheNextFrame) {
     EXPECT_NEAR(t->localPosition().x, 1, 1e-4);
 }
 
+TEST_F(TweensTest, ATweenOfNoDurationWritesItsEndAndCompletesInItsFirstFrame) {
+    Transform* t = NewTransform();
+    int completions = 0;
+    Tweens::ScaleLocal(t, {2, 2, 2}, 0).OnComplete([&] { ++completions; });
+    Tweens::MoveLocal(t, {5, 0, 0}, 0).SetDelay(0.5f);
+    player.Step(kFrame);
+    EXPECT_EQ(t->localScale(), (Vector3{2, 2, 2}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(t->localPosition().x, 0) << "still in its delay";
+    Frames(40);
+    EXPECT_EQ(t->localPosition().x, 5);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(Tweens::PlayingCount(), 0);
+}
+
 TEST_F(TweensTest, EachKindReadsAndWritesItsValue) {
     Transform* t = NewTransform();
     t->set_localScale({2, 3, 4});
