@@ -101,13 +101,14 @@ void DoraraDezozid::Save(const LevelPtr& level, int32_t index, bool isUpdate) {
             numbered.push_back(std::move(copy));
         }
     }
-    std::string text(kByteOrderMark);
-    text += JsonHelper::Serialize(numbered, true);
+    const std::string text = JsonHelper::Serialize(numbered, true);
     numbered.clear();
 
     std::string error;
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (!host::FileIo::WriteAtomic(path, bytes, error)) {
+    const auto fill = [&text](const host::FileIo::ChunkWriter& write) {
+        return write(kByteOrderMark.data(), kByteOrderMark.size()) && write(text.data(), text.size());
+    };
+    if (!host::FileIo::WriteAtomic(path, fill, error)) {
         throw std::runtime_error("the level package was not saved: " + error);
     }
     // The writer may have made the resource folder: the next package load must look there.
