@@ -1,5 +1,6 @@
 #include "meta/DoraraDezozidScene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -486,7 +487,7 @@ int DoraraDezozidScene::TOLUA_OnClickLoadLevelDraw(lua_State* /*L*/) {
         throw std::out_of_range("LoadLevelDraw: level " + std::to_string(no) + " is neither in the package (1 to " +
                                 std::to_string(count) + ") nor the next new level");
     }
-    if (BubbleGlobal::mPackage->IsValidLevel(no - 1)) {
+    if (BubbleGlobal::mPackage && BubbleGlobal::mPackage->IsValidLevel(no - 1)) {
         scene->OnClickLoadLevelDraw(no);
     } else {
         scene->OnClickNewLevel(no);

@@ -48,6 +48,16 @@ protected:
         engine::GameObject* go = Find("Panel/Palette/StarGainControl/" + name);
         return go ? go->GetComponent<toolkit::TextInput>() : nullptr;
     }
+    // A click through the toolkit on the object at `path`, as a finger gives it.
+    void Tap(const std::string& path) {
+        const engine::Vector3 at =
+            editor->mCreator.viewCamera->WorldToScreenPoint(Find(path)->transform()->position());
+        Input::SetMousePosition({at.x, at.y});
+        Input::PressMouse(0);
+        Frames(1);
+        Input::ReleaseMouse(0);
+        Frames(1);
+    }
     std::string StartSprite(int slot) const {
         return Find("Panel/Palette/StartColorControl/ClickColor-" + std::to_string(slot))
             ->GetComponent<toolkit::Sprite>()
@@ -164,14 +174,7 @@ TEST_F(SceneTest, SetUpTakesTheSceneObjectsAndWiresEveryPaletteButton) {
         EXPECT_EQ(Brush().c, u.c == kUnchanged ? 5 : u.c);
     }
 
-    // A click through the toolkit, as a finger gives it.
-    const engine::Vector3 at = editor->mCreator.viewCamera->WorldToScreenPoint(
-        Find("Panel/Palette/ColorControl/ClickBlue")->transform()->position());
-    Input::SetMousePosition({at.x, at.y});
-    Input::PressMouse(0);
-    Frames(1);
-    Input::ReleaseMouse(0);
-    Frames(1);
+    Tap("Panel/Palette/ColorControl/ClickBlue");
     EXPECT_EQ(Brush().t * 1000 + Brush().c, 2);
 }
 
@@ -236,6 +239,42 @@ TEST_F(SceneTest, BrushKeysTakeTheFrameOneAtATime) {
     EXPECT_EQ(editor->conditions.fixedBubble[0], quillon::BubbleColor::Green);
     ASSERT_EQ(Lua("DoraraDezozid.SaveLevel(1)"), "");
     EXPECT_EQ(BubbleGlobal::GetLevels()[0]->boardCondition.startColor, (std::vector<int32_t>{1, 1, 2, 3, 0}));
+}
+
+// The editing half of an edit-save-play run: everything by keys, mouse, typing and script
+// calls, up to the test play's event.
+TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndSentToTestPlay) {
+    ASSERT_EQ(Lua("DoraraDezozid.LoadLevelDraw(1)"), "");
+    ASSERT_TRUE(fs::exists(PackageFile("novice")));
+    Input::InjectKeyDown(KeyCode::LeftControl);
+    Input::InjectKeyDown(KeyCode::Alpha7);
+    Frames(2);
+    ASSERT_EQ(Count(board->grid), 77);
+
+    // A random-colour cell takes no colour over it: it is erased, then painted red.
+    Click(5, 6, 1);
+    Tap("Panel/Palette/ColorControl/ClickRed");
+    Click(5, 6);
+    EXPECT_EQ(Cell(5, 6), "0:0");
+
+    Tap("Panel/Palette/StarGainControl/RemainInput");
+    ASSERT_TRUE(Input("RemainInput")->isSelected());
+    engine::Input::InjectText("\b\b5\n");
+    Frames(2);
+    EXPECT_EQ(Input("RemainInput")->value(), "5");
+
+    ASSERT_EQ(Lua("DoraraDezozid.SaveLevel(1)"), "");
+    const LEVEL saved = *BubbleGlobal::GetLevels()[0];
+    EXPECT_EQ(saved.boardCondition.moveCount, 5);
+    ASSERT_EQ(saved.bubbles.size(), 77u);
+    int red = 0;
+    for (const auto& bubble : saved.bubbles) red += bubble->c == 0 ? 1 : (bubble->c == 99 ? 0 : 100);
+    EXPECT_EQ(red, 1) << "one red cell, the rest random";
+    BubbleGlobal::LoadPackage("NOVICE");
+    EXPECT_EQ(Json(*BubbleGlobal::GetLevels()[0]), Json(saved)) << "the file holds what was saved";
+
+    ASSERT_EQ(Lua("DoraraDezozid.PlayGame()"), "");
+    EXPECT_EQ(events, std::vector<std::string>{"ZANTIVO_CREATELEVEL_TEST 1"});
 }
 
 TEST_F(SceneTest, LevelsAreCreatedOpenedAndSavedByNumber) {
