@@ -85,6 +85,11 @@ void AssetBundleUri::SetUp(Paths& p) {
     }
 }
 
+void AssetBundleUri::RefreshExistsRes() {
+    Paths& p = Mutable();
+    p.existsRes = IsFolder(p.res);
+}
+
 void AssetBundleUri::Reset(std::string_view externalUpdateFolder) {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.lock);

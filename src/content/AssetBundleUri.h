@@ -1,7 +1,8 @@
 // Where things live on the device: the application package file, the writable
 // persistent folder and the content folders under it, the identity texts of this build
 // and the content version. Every value is worked out once, on first use of any member,
-// and stays for the process (tests may `Reset`).
+// and stays for the process (tests may `Reset`), but for whether the resource folder
+// exists, which a writer that makes the folder has tested again.
 //
 // The external update folder "/sdcard/korv/" replaces `update/` only when the developer
 // setting "dev_sdcard_update" is on (default off) and the folder exists at set-up: in a
@@ -28,6 +29,9 @@ public:
     static const std::string& m_dir_cache() { return Get().cache; }
     static const std::string& m_dir_cfg() { return Get().cfg; }
     static bool mIsExistsRes() { return Get().existsRes; }
+    // Tests the resource folder again, for a writer that has just made it (the level
+    // editor's package writer). Main thread, as the flag's readers are.
+    static void RefreshExistsRes();
     static const std::string& m_app_platform() { return Get().platform; }
     static const std::string& m_app_sign() { return Get().sign; }
     static const std::string& m_app_maker() { return Get().maker; }

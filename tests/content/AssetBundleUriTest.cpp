@@ -25,10 +25,18 @@ TEST_F(AssetBundleUriTest, FoldersHangOffOneRoot) {
     EXPECT_EQ(AssetBundleUri::dataPath(), apk().string());
     EXPECT_EQ(AssetBundleUri::m_app_sign(), "Pro");
 
-    // Taken once: a resource folder made later is not seen until the next start.
+    // Taken once: a resource folder made later is not seen until the next start, or
+    // until the writer that made it has it tested again.
     EXPECT_FALSE(AssetBundleUri::mIsExistsRes());
     fs::create_directories(persistent() / "res");
     EXPECT_FALSE(AssetBundleUri::mIsExistsRes());
+    AssetBundleUri::RefreshExistsRes();
+    EXPECT_TRUE(AssetBundleUri::mIsExistsRes());
+    fs::remove(persistent() / "res");
+    AssetBundleUri::RefreshExistsRes();
+    EXPECT_FALSE(AssetBundleUri::mIsExistsRes());
+    EXPECT_EQ(AssetBundleUri::m_dir_res(), root + "res/") << "the folders stay";
+    fs::create_directories(persistent() / "res");
     AssetBundleUri::Reset();
     EXPECT_TRUE(AssetBundleUri::mIsExistsRes());
 }

@@ -3,6 +3,8 @@
 #include "engine/ComponentFactory.h"
 #include "meta/BubbleStoreHandler.h"
 #include "meta/BubbleStoreItem.h"
+#include "meta/CrossBoardWidget.h"
+#include "meta/DoraraDezozidScene.h"
 #include "puzzle/board/BoardClasses.h"
 
 namespace quillon {
@@ -13,6 +15,9 @@ void PuzzleClasses::Register() {
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();
+    // The level editor's scene controller and its cell markers.
+    engine::ComponentFactory::Register<DoraraDezozidScene>();
+    engine::ComponentFactory::Register<CrossBoardWidget>();
 }
 
 }  // namespace quillon
