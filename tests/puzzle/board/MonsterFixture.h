@@ -1,0 +1,79 @@
+// A laid-out board for the monster tests: the board initialised, the hit value 25, the
+// list pools warm, a controller stand-in that the monsters find as the running puzzle
+// (its board is this one), monster table rows filled in code and a sound recorder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/GameDefine.h"
+#include "data/MBInfoMgr.h"
+#include "engine/GameObject.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/loop/BubblePuzzle.h"
+#include "support/BoardScope.h"
+#include "support/ListPools.h"
+#include "support/SoundLog.h"
+
+namespace monstertest {
+
+constexpr int32_t kAttack = 25;
+
+class MonsterFixture : public testsupport::BoardScope {
+protected:
+    void SetUp() override {
+        BoardScope::SetUp();
+        board->Init();
+        quillon::GameDefine::set_attackSpin(kAttack);
+        testsupport::BoardListPools::Warm();
+        puzzle.grid = board;
+        quillon::BubblePuzzle::main = &puzzle;
+    }
+    void TearDown() override {
+        quillon::BubblePuzzle::main = nullptr;
+        quillon::mb_data_monster_list::GetView().Reset(0);
+        quillon::GameDefine::Reset();
+        BoardScope::TearDown();
+    }
+
+    // Rows of the monster table, in any order.
+    struct Row {
+        int32_t id, health, CastRound, JumpRound, CoverCount;
+    };
+    static void MonsterRows(std::vector<Row> rows) {
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+        auto& view = quillon::mb_data_monster_list::GetView();
+        view.Reset(static_cast<int>(rows.size()));
+        for (const Row& r : rows) {
+            auto row = std::make_unique<quillon::mb_data_monster_list>();
+            row->id = r.id;
+            row->health = r.health;
+            row->CastRound = r.CastRound;
+            row->JumpRound = r.JumpRound;
+            row->CoverCount = r.CoverCount;
+            view.Add(std::move(row));
+        }
+    }
+
+    // The behaviour T of a new monster cell of `kind` at column x, board row `row`.
+    template <class T>
+    T* Monster(int32_t kind, int32_t x, int32_t row) {
+        quillon::BubbleWidget* cell = Cell(kind, 0, x, row);
+        engine::GameObject* body = cell ? cell->mBubbleEtc.get() : nullptr;
+        return body ? body->GetComponent<T>() : nullptr;
+    }
+    static quillon::BubbleWidget* CellOf(const quillon::EntityAIHandler* monster) {
+        return monster ? monster->mBubbleParent.get() : nullptr;
+    }
+
+    quillon::BubblePuzzle puzzle;
+    testsupport::SoundLog sounds;
+};
+
+}  // namespace monstertest
