@@ -1,6 +1,6 @@
 // A laid-out board for the monster tests: the board initialised, the hit value 25, the
 // list pools warm, a controller stand-in that the monsters find as the running puzzle
-// (its board is this one), monster table rows filled in code and a sound recorder.
+// (its board is this one, its effect layer under the top sticker), monster table rows filled in code and a sound recorder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +33,9 @@ protected:
         quillon::GameDefine::set_attackSpin(kAttack);
         testsupport::BoardListPools::Warm();
         puzzle.grid = board;
+        effects = engine::GameObject::Create("effects");
+        effects->transform()->SetParent(topSticker->transform(), false);
+        puzzle.kEffectBoard = effects;
         quillon::BubblePuzzle::main = &puzzle;
     }
     void TearDown() override {
@@ -73,6 +76,7 @@ protected:
     }
 
     quillon::BubblePuzzle puzzle;
+    engine::GameObject* effects = nullptr;  // the puzzle's effect layer
     testsupport::SoundLog sounds;
 };
 
