@@ -60,6 +60,8 @@ void BoardClasses::Register() {
     ComponentFactory::Register<FireflyAIHandler>();
     ComponentFactory::Register<SnakeAIHandler>();
     ComponentFactory::Register<SpiderAIHandler>();
+    // The level-map line.
+    ComponentFactory::Register<BubbleLINE>();
     // The monsters' effects.
     ComponentFactory::Register<BoxingCrashHandler>();
     ComponentFactory::Register<BurningBigHandler>();
