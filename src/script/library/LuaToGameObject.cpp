@@ -73,7 +73,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"Animator_GetCurrentStateLength", G::Animator_GetCurrentStateLength},
     {"GO_TweenPosition", G::GO_TweenPosition},
     {"GO_TweenCoinPosition", G::GO_TweenCoinPosition},
-    {"GO_TweenUIUpDown", kNotBuiltYet},
+    {"GO_TweenUIUpDown", G::GO_TweenUIUpDown},
     {"GO_TweenUIScale", G::GO_TweenUIScale},
     {"GO_TweenUIFade", G::GO_TweenUIFade},
     {"GO_TweenUIKill", G::GO_TweenUIKill},
@@ -81,7 +81,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_TweenUIPunch", G::GO_TweenUIPunch},
     {"GO_TweenUIPopScale", G::GO_TweenUIPopScale},
     {"GO_TweenUIShakePunch", G::GO_TweenUIShakePunch},
-    {"GO_TweenUIPudding", kNotBuiltYet},
+    {"GO_TweenUIPudding", G::GO_TweenUIPudding},
     {"GO_TweenUICoinRoutee", kNotBuiltYet},
 }};
 
