@@ -12,6 +12,7 @@
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/loop/BossAIPuzzleOps.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "tween/Tweens.h"
 #include "ui/PooledList.h"
 #include "ui/WidgetTweenExtension.h"
 
@@ -27,6 +28,33 @@ const std::array<const engine::WaitForSeconds*, 5>& BlinkWaits() {
         CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
     return waits;
 }
+
+// The two cells of a swap, when the swap routine stops before they landed: both come to
+// rest at once at their new cells, the other at its own depth again.
+struct SettleSwap {
+    engine::Ref<BubbleWidget> own;
+    engine::Ref<BubbleWidget> other;
+    int32_t depth = 0;
+
+    void Settle() {
+        if (BubbleWidget* cell = own.get()) {
+            cell->SetReStayPosition();
+            cell->ParentHasChanged();
+        }
+        if (BubbleWidget* moved = other.get()) {
+            moved->SetReStayPosition();
+            moved->SetDepthOffset(depth);
+            moved->ParentHasChanged();
+        }
+        own = nullptr;
+        other = nullptr;
+    }
+    ~SettleSwap() {
+        if (BubbleWidget* cell = own.get()) tween::Tweens::Kill(cell->GameObjectUniqueIDStr);
+        if (BubbleWidget* moved = other.get()) tween::Tweens::Kill(moved->GameObjectUniqueIDStr);
+        Settle();
+    }
+};
 
 }  // namespace
 
@@ -156,7 +184,8 @@ engine::Routine FireflyAIHandler::CoSwap() {
     const engine::Ref<BubbleWidget> other = (*candidates)[engine::Random::Range(0, candidates->Count())];
     BubbleWidget* candidate = other.get();
     if (!candidate) co_return;
-    const int32_t depth = candidate->mDepthOffset;
+    SettleSwap settle{cell, candidate, candidate->mDepthOffset};
+    const int32_t depth = settle.depth;
     FireflyAIUnlink();
     candidate->SetDepthOffset(depth + kSwapDepthRaise);
     candidate->ParentHasChanged();
@@ -165,15 +194,7 @@ engine::Routine FireflyAIHandler::CoSwap() {
     BossAIPuzzleOps::BossAIBubble_Replacement(*puzzle, cell, candidate);
     co_yield CoroutineTool::waitForSeconds_0_6;
 
-    if (BubbleWidget* own = mBubbleParent.get()) {
-        own->SetReStayPosition();
-        own->ParentHasChanged();
-    }
-    if (BubbleWidget* moved = other.get()) {
-        moved->SetReStayPosition();
-        moved->SetDepthOffset(depth);
-        moved->ParentHasChanged();
-    }
+    settle.Settle();
     if (BubblePuzzle* running = Puzzle()) BossAIPuzzleOps::SetRotaryUnlinkBubbles(*running);
     FireflyAIGlowLink();
 }

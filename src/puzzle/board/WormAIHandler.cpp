@@ -22,6 +22,39 @@ namespace {
 
 constexpr std::array<int32_t, 6> kWalkOffsets{-2, -3, -4, 2, 3, 4};
 
+// The laid bubbles from `next` on, when the laying routine stops before they landed:
+// each comes to rest at once at its cell, full size, at the depth it was made with.
+struct SettleLaid {
+    const SharedList<engine::Ref<BubbleWidget>>& laid;
+    const SharedList<int32_t>& depths;
+    int32_t next = 0;
+
+    ~SettleLaid() {
+        for (int32_t i = next; i < laid.Count(); ++i) {
+            BubbleWidget* bubble = laid[i].get();
+            if (!bubble) continue;
+            tween::Tweens::Kill(bubble->GameObjectUniqueIDStr);
+            bubble->SetReStayPosition();
+            bubble->transform()->set_localScale(engine::Vector3::one());
+            bubble->SetDepthOffset(depths[i]);
+            bubble->ParentHasChanged();
+        }
+    }
+};
+
+// The worm's cell on its walk, when the walk routine stops before it arrived: it comes to
+// rest at once at its new cell.
+struct SettleWalk {
+    engine::Ref<BubbleWidget> cell;
+
+    ~SettleWalk() {
+        if (BubbleWidget* walking = cell.get()) {
+            tween::Tweens::Kill(walking->GameObjectUniqueIDStr);
+            walking->SetReStayPosition();
+        }
+    }
+};
+
 }  // namespace
 
 void WormAIHandler::OnDataExchange() {
@@ -107,8 +140,10 @@ engine::Routine WormAIHandler::CoWalk() {
     cell->mBubbleState = BubbleState::Fly;
     tween::Tweens::MoveLocal(t, BubblesFooter::coordinate.PuzzleToWorld(target, true), kWalkTime)
         .SetId(cell->GameObjectUniqueIDStr);
+    SettleWalk settle{cell};
     co_yield CoroutineTool::waitForSeconds_0_3;
 
+    settle.cell = nullptr;
     if (BubbleWidget* moved = mBubbleParent.get()) moved->SetReStayPosition();
     CrossBoard::BossAIBubble_LockFrame(mAnimCtrl.get());
 }
@@ -135,6 +170,8 @@ engine::Routine WormAIHandler::CoLay() {
         if (board->IsValidPoint(x, row) && !board->Get(x, row)) free->Add(BlockPoint{x, row});
     }
     PooledList<engine::Ref<BubbleWidget>> laid;
+    PooledList<int32_t> depths;
+    SettleLaid settle{*laid, *depths};
     const int32_t n = std::min(mCoverCount, free->Count());
     for (int32_t i = 0; i < n; ++i) {
         const int32_t pick = engine::Random::Range(0, free->Count());
@@ -144,13 +181,15 @@ engine::Routine WormAIHandler::CoLay() {
         if (BubbleWidget* bubble = board->BossAIBubble_CreateNormal(point, color)) {
             bubble->transform()->set_localScale(engine::Vector3::one() * kLaidScale);
             laid->Add(bubble);
+            depths->Add(bubble->mDepthOffset);
         }
     }
 
     for (int32_t i = 0; i < laid->Count(); ++i) {
+        settle.next = i;
         BubbleWidget* bubble = (*laid)[i].get();
         if (!bubble) continue;
-        const int32_t depth = bubble->mDepthOffset;
+        const int32_t depth = (*depths)[i];
         bubble->SetDepthOffset(depth + kLayDepthRaise);
         bubble->ParentHasChanged();
         bubble->mBubbleState = BubbleState::Fly;
@@ -171,6 +210,7 @@ engine::Routine WormAIHandler::CoLay() {
             landed->ParentHasChanged();
         }
     }
+    settle.next = laid->Count();
     co_yield CoroutineTool::waitForEndOfFrame;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MonsterFixture.h"
+#include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/FireflyAIHandler.h"
@@ -120,6 +121,23 @@ TEST_F(FireflyAIHandlerTest, SwapGivesTheColoursBackAndHoldsTheNewNeighbours) {
     EXPECT_EQ(nextToOther->mBossAIObj.get(), firefly);
     EXPECT_EQ(Held(), 1);
     EXPECT_EQ(PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles"), 1);
+}
+
+TEST_F(FireflyAIHandlerTest, ASwapCutShortPutsBothCellsAtRest) {
+    BubbleWidget* other = Cell(BubbleType::Normal, 6, 1, 10);
+    const testsupport::BoardListPools idle = testsupport::BoardListPools::Idle();
+    firefly->Cast();
+    Frames(20);
+    ASSERT_EQ(other->mDepthOffset, FireflyAIHandler::kSwapDepthRaise);
+    firefly->gameObject()->SetActive(false);
+    EXPECT_FALSE(firefly->mIsSpellCast);
+    EXPECT_EQ(testsupport::BoardListPools::Idle(), idle);
+    EXPECT_EQ(other->mDepthOffset, 0);
+    EXPECT_EQ(other->mBubbleState, quillon::BubbleState::Stay);
+    EXPECT_EQ(other->transform()->localPosition(),
+              quillon::BubblesFooter::coordinate.PuzzleToWorld(BlockPoint{kX, kRow}, true));
+    EXPECT_EQ(CellOf(firefly)->transform()->localPosition(),
+              quillon::BubblesFooter::coordinate.PuzzleToWorld(BlockPoint{1, 10}, true));
 }
 
 TEST_F(FireflyAIHandlerTest, ACountedHitGivesTheColoursBackAndFliesAway) {

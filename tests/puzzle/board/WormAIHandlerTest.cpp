@@ -75,6 +75,30 @@ TEST_F(WormAIHandlerTest, LaysIntoTheFreeCellsTwoRowsBelow) {
     EXPECT_FALSE(worm->mIsSpellCast);
 }
 
+TEST_F(WormAIHandlerTest, ALayingCutShortPutsEveryLaidBubbleAtRest) {
+    const int32_t row = kRow + 2;
+    FillRow(row, {1, 3, 5, 7});
+    const testsupport::BoardListPools idle = testsupport::BoardListPools::Idle();
+    worm->Cast();
+    Frames(20);  // the second of four is on its way
+    worm->gameObject()->SetActive(false);
+    EXPECT_FALSE(worm->mIsSpellCast);
+    EXPECT_EQ(testsupport::BoardListPools::Idle(), idle);
+    for (int32_t x : {1, 3, 5, 7}) {
+        BubbleWidget* b = board->Get(x, row);
+        ASSERT_NE(b, nullptr) << x;
+        EXPECT_EQ(b->mBubbleState, quillon::BubbleState::Stay) << x;
+        EXPECT_EQ(b->mDepthOffset, 0) << x;
+        EXPECT_EQ(b->transform()->localScale(), engine::Vector3::one()) << x;
+        EXPECT_EQ(b->transform()->localPosition(), quillon::BubblesFooter::coordinate.PuzzleToWorld({x, row}, true)) << x;
+    }
+    Frames(20);
+    for (int32_t x : {1, 3, 5, 7}) {
+        EXPECT_EQ(board->Get(x, row)->transform()->localPosition(),
+                  quillon::BubblesFooter::coordinate.PuzzleToWorld({x, row}, true)) << "nothing moves it on";
+    }
+}
+
 TEST_F(WormAIHandlerTest, WalksBySwappingWithTheBubbleThere) {
     // Its own row holds its body's proxies: whichever offset it draws, a bubble is there.
     BubbleWidget* cell = CellOf(worm);
