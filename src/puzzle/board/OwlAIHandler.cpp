@@ -77,7 +77,10 @@ void OwlAIHandler::SpellCast() {
         mBeHit = false;
         mBeOwlHit = false;
         mCanBeHitted = false;
-        if (toolkit::SpriteAnimation* anim = mAnimCtrl.get()) anim->namePrefix = "idle-";
+        if (toolkit::SpriteAnimation* anim = mAnimCtrl.get()) {
+            anim->namePrefix = "idle-";
+            anim->RebuildSpriteList();
+        }
         CrossBoard::BossAIBubble_LockFrame(mAnimCtrl.get());
         RecycleStunStars();
     } else if (mBeOwlHit) {

@@ -80,7 +80,9 @@ TEST_F(OwlAIHandlerTest, PunchesAfterAHeldPopAndIsHittableForOneHit) {
     EXPECT_EQ(owl->mAnimCtrl->framesPerSecond, OwlAIHandler::kSpellFps);
     EXPECT_FALSE(owl->mAnimCtrl->loop);
     EXPECT_TRUE(owl->mCanBeHitted);
-    Frames(17);
+    Frames(8);
+    EXPECT_EQ(owl->mSprite->spriteName(), "spell-02") << "10 frames a second";
+    Frames(9);
     EXPECT_EQ(Stars(), 0);
     Frames(3);  // 0.33 s
     EXPECT_EQ(Stars(), 1);
@@ -95,6 +97,7 @@ TEST_F(OwlAIHandlerTest, PunchesAfterAHeldPopAndIsHittableForOneHit) {
     EXPECT_FALSE(owl->mCanBeHitted);
     EXPECT_EQ(owl->mAnimCtrl->namePrefix, "idle-");
     EXPECT_FALSE(owl->mAnimCtrl->isPlaying());
+    EXPECT_EQ(owl->mSprite->spriteName(), "idle-01");
     EXPECT_EQ(owl->mOwlStunHit.get(), nullptr);
     EXPECT_EQ(Counts(BoxingCrashHandler::kStunTemplate).recycles, 1);
     ShotBeside();
