@@ -157,7 +157,7 @@ void PuzzleWorld::AddBubble(quillon::BubbleData::LEVEL& level, int32_t t, int32_
     level.bubbles.push_back(Record(t, c, x, y));
 }
 
-std::string PuzzleWorld::Run(const std::string& code) const { return L ? RunLua(L, code) : "no script host"; }
+std::string PuzzleWorld::RunScript(const std::string& code) const { return L ? RunLua(L, code) : "no script host"; }
 
 std::string PuzzleWorld::Eval(const std::string& expr) const { return L ? EvalLua(L, expr) : "no script host"; }
 

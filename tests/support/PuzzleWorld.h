@@ -66,7 +66,7 @@ public:
     }
     // Runs `code` on the main script state: "" on success, else the error text; the
     // value of `expr` as text, or "error: <message>".
-    std::string Run(const std::string& code) const;
+    std::string RunScript(const std::string& code) const;
     std::string Eval(const std::string& expr) const;
 
     engine::GameObject* screen = nullptr;

@@ -27,7 +27,8 @@ namespace {
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kRed{1, 0, 0, 1};
 constexpr float kScoreRollSeconds = 0.8f;
-constexpr float kAnimationSeconds = 0.1f;
+// Pushed as a double: a float 0.1 reads 0.10000000149 in a script.
+constexpr double kAnimationSeconds = 0.1;
 constexpr float kConstPixelF = 60;
 constexpr float kConstPixelSizeF = 64;
 constexpr int32_t kMovesLeftShape = 1;
@@ -140,7 +141,7 @@ int ContinueGame(lua_State*) {
     return 0;
 }
 
-int AnimationSeconds(lua_State*) { return LuaRgsHelper::Put<float>(kAnimationSeconds); }
+int AnimationSeconds(lua_State*) { return LuaRgsHelper::Put<double>(kAnimationSeconds); }
 
 int StartTuto(lua_State*) {
     // The finger tutorial comes with the in-puzzle tutorial.

@@ -244,7 +244,7 @@ TEST_F(BubblePuzzleLevelTest, TheLevelStartSlidesUpWaitsForPlayAndGivesTheShoote
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None);
     EXPECT_EQ(Count("BossAIBubble_CheckRound"), 0);
 
-    ASSERT_EQ(PuzzleWorld::Run("BubblePuzzle.ClickGameStart()"), "");
+    ASSERT_EQ(RunScript("BubblePuzzle.ClickGameStart()"), "");
     Frames(1);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::Stay);
     EXPECT_EQ(Count("BossAIBubble_CheckRound"), 1);
