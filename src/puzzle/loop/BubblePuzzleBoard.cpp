@@ -185,8 +185,13 @@ engine::Routine BubblePuzzle::CoBoardPosition(bool isStart, std::function<void(f
         const float sizeY = Coordinate::SizeY();
         if (isStart) lattice->set_localPosition({0, -sizeY * static_cast<float>(board->GetGridAreaY()), 0});
         const float speed = sizeY * kScrollRowsPerSecond;
-        duration = speed > 0 ? (target - lattice->localPosition()).magnitude() / speed : 0;
-        tween::Tweens::MoveLocal(lattice, target, duration).SetEase(tween::Ease::OutSine).SetTarget(lattice);
+        const float distance = (target - lattice->localPosition()).magnitude();
+        duration = speed > 0 ? distance / speed : 0;
+        // A board already at its target stays as it is: moving it by nothing would still
+        // make every view under it lay itself out again.
+        if (distance > 0) {
+            tween::Tweens::MoveLocal(lattice, target, duration).SetEase(tween::Ease::OutSine).SetTarget(lattice);
+        }
     }
     // A long scroll lets the routine go on a little before it ends.
     const float wait = duration > 1 ? duration - kScrollEarly : duration;

@@ -1,0 +1,81 @@
+// Arbitrary package text through the package reader, then every level it gives played on
+// the playing screen: "LoadLevel" of its number, 120 frames with the turn pump started,
+// one landed shot parked half-way, and "ClearBubbleBoard". Nothing may crash or read
+// outside a table; after each level the pooled views are all back in the pool. One
+// puzzle world serves every input.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "data/JsonHelper.h"
+#include "puzzle/board/BubbleData.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CrossBoard.h"
+#include "support/PuzzleWorld.h"
+
+namespace {
+
+constexpr size_t kMaxText = 1u << 14;
+constexpr size_t kMaxLevels = 4;
+constexpr size_t kMaxRecords = 400;
+constexpr int kFrames = 120;
+
+testsupport::PuzzleWorld& World() {
+    static testsupport::PuzzleWorld* world = [] {
+        // The sample's templates are in the source tree; a fuzz program sits in
+        // <source>/build/<preset>/tests/fuzz.
+        if (!std::getenv("QUILLON_SOURCE_DIR")) {
+            const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+            setenv("QUILLON_SOURCE_DIR",
+                   exe.parent_path().parent_path().parent_path().parent_path().parent_path().c_str(), 0);
+        }
+        auto* made = new testsupport::PuzzleWorld();
+        std::string error;
+        if (!made->Build({}, error)) {
+            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
+            std::abort();
+        }
+        return made;
+    }();
+    return *world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxText) return 0;
+    quillon::BubbleData::LevelList levels;
+    try {
+        levels = quillon::BubbleData::Json::Deserialize(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
+    if (levels.size() > kMaxLevels) levels.resize(kMaxLevels);
+    for (const auto& level : levels) {
+        // Big boards only cost time: the reader and the board are fuzzed on their own.
+        if (level && level->bubbles.size() + level->covers.size() + level->creators.size() > kMaxRecords) return 0;
+    }
+    testsupport::PuzzleWorld& world = World();
+    quillon::BubblePuzzle* puzzle = world.puzzle;
+    const size_t count = levels.size();
+    testsupport::PuzzleWorld::SetPackage(std::move(levels));
+    for (size_t i = 1; i <= count; ++i) {
+        if (!world.RunScript("BubblePuzzle.LoadLevel(" + std::to_string(i) + ")").empty()) __builtin_trap();
+        if (!world.RunScript("BubblePuzzle.ClickGameStart()").empty()) __builtin_trap();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kFrames / 2 && puzzle->mShooterState == quillon::BubblePuzzle::ShooterState::Stay) {
+                puzzle->Park();
+            }
+            world.Frames(1);
+        }
+        if (!world.RunScript("BubblePuzzle.ClearBubbleBoard()").empty()) __builtin_trap();
+        world.Frames(1);
+        const quillon::PrefabPoolCounts counts = world.Counts(quillon::BubbleWidget::kTemplate);
+        if (counts.spawns != counts.recycles) __builtin_trap();
+    }
+    return 0;
+}
