@@ -19,6 +19,7 @@
 #include "toolkit/Sprite.h"
 #include "tween/Tweens.h"
 #include "ui/OrlUI2DParent.h"
+#include "ui/PooledList.h"
 #include "ui/VexUIScrollObjects.h"
 #include "ui/VexUIScrollView.h"
 
@@ -296,6 +297,23 @@ TEST_F(BubblePuzzleLevelTest, DisablingStopsTheScrollAndDestructionLeavesNoContr
     EXPECT_EQ(BubblePuzzle::main, nullptr);
     EXPECT_EQ(quillon::CrossBoard::PC(), nullptr);
     puzzle = nullptr;
+}
+
+TEST_F(BubblePuzzleLevelTest, CellLookupsSkipEmptyCellsAndTakeTheShooterForMinusOne) {
+    Load(ColorLevel(8, 2));
+    BubbleWidget* shooter = BubbleWidget::Create(puzzle->kShooterBoard.get());
+    ASSERT_NE(shooter, nullptr);
+    puzzle->mShooter = shooter;
+    const int32_t top = puzzle->mBoardHighY;
+    EXPECT_EQ(puzzle->GetGridPointGameObject({0, top}), board->Get(0, top));
+    EXPECT_EQ(puzzle->GetGridPointGameObject({0, top + 5}), nullptr);
+    const quillon::BlockPoint cells[] = {{1, top}, {-1, -1}, {0, top + 5}, {2, top - 1}};
+    quillon::PooledList<engine::GameObject*> objects;
+    puzzle->GetGridPointsGameObject(*objects, cells);
+    ASSERT_EQ(objects->Count(), 3);
+    EXPECT_EQ((*objects)[0], board->Get(1, top)->gameObject());
+    EXPECT_EQ((*objects)[1], shooter->gameObject());
+    EXPECT_EQ((*objects)[2], board->Get(2, top - 1)->gameObject());
 }
 
 }  // namespace
