@@ -363,7 +363,6 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
-    void SetShooterState(ShooterState state) { mShooterState = state; }
 
     uint32_t mLevelGeneration = 0;
 };

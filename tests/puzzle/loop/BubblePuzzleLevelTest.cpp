@@ -2,11 +2,13 @@
 // generation, the board scroll and the level start.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/FWArg.h"
 #include "content/PrefabPoolExtensions.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "puzzle/board/BubbleGlobal.h"
 #include "puzzle/board/BubbleType.h"
@@ -61,6 +63,7 @@ protected:
 
     int observer = 0;
     std::vector<std::string> events;
+    int frameAtLoad = 0;
 };
 
 TEST_F(BubblePuzzleLevelTest, BoardHighYInitTakesPiecesThatReachARowAbove) {
@@ -120,6 +123,8 @@ TEST_F(BubblePuzzleLevelTest, LoadLevelResetsAndBuildsTheBoardInTheNextFrame) {
     puzzle->LoadLevel(3);
     puzzle->LoadLevel(-1);
     Frames(1);
+    EXPECT_EQ(log.Count("LoadLevel: no level 3 in the package"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("LoadLevel: no level -1 in the package"), 1);
     EXPECT_EQ(board->GetRemainCount(), 36);
     EXPECT_EQ(Count("GenerateShooter"), 1);
 }
@@ -314,6 +319,25 @@ TEST_F(BubblePuzzleLevelTest, CellLookupsSkipEmptyCellsAndTakeTheShooterForMinus
     EXPECT_EQ((*objects)[0], board->Get(1, top)->gameObject());
     EXPECT_EQ((*objects)[1], shooter->gameObject());
     EXPECT_EQ((*objects)[2], board->Get(2, top - 1)->gameObject());
+}
+
+TEST_F(BubblePuzzleLevelTest, ALevelReplaysFromTheSameSeed) {
+    auto level = ColorLevel(8, 0);
+    for (int32_t x = 0; x < 9; ++x) AddBubble(*level, BubbleType::Normal, quillon::CrossBoard::cRandomColor, x, 0);
+    const auto play = [&] {
+        engine::Random::InitState(7);
+        Load(level);
+        FramesUntil([&] { return !puzzle->mIsStart; });
+        std::vector<int32_t> colours;
+        for (int32_t x = 0; x < 9; ++x) colours.push_back(board->Get(x, 0) ? board->Get(x, 0)->mBubbleInfo->c : -1);
+        colours.push_back(engine::Time::frameCount() - frameAtLoad);
+        return colours;
+    };
+    frameAtLoad = engine::Time::frameCount();
+    const std::vector<int32_t> first = play();
+    EXPECT_GT(std::set<int32_t>(first.begin(), first.end() - 1).size(), 1u) << "colours were drawn";
+    frameAtLoad = engine::Time::frameCount();
+    EXPECT_EQ(play(), first);
 }
 
 }  // namespace
