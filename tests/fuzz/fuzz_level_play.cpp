@@ -24,6 +24,25 @@ constexpr size_t kMaxLevels = 4;
 constexpr size_t kMaxRecords = 400;
 constexpr int kFrames = 120;
 
+// Plays levels 1 to `count` of the loaded package.
+void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
+    quillon::BubblePuzzle* puzzle = world.puzzle;
+    for (size_t i = 1; i <= count; ++i) {
+        if (!world.RunScript("BubblePuzzle.LoadLevel(" + std::to_string(i) + ")").empty()) __builtin_trap();
+        if (!world.RunScript("BubblePuzzle.ClickGameStart()").empty()) __builtin_trap();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kFrames / 2 && puzzle->mShooterState == quillon::BubblePuzzle::ShooterState::Stay) {
+                puzzle->Park();
+            }
+            world.Frames(1);
+        }
+        if (!world.RunScript("BubblePuzzle.ClearBubbleBoard()").empty()) __builtin_trap();
+        world.Frames(1);
+        const quillon::PrefabPoolCounts counts = world.Counts(quillon::BubbleWidget::kTemplate);
+        if (counts.spawns != counts.recycles) __builtin_trap();
+    }
+}
+
 testsupport::PuzzleWorld& World() {
     static testsupport::PuzzleWorld* world = [] {
         // The sample's templates are in the source tree; a fuzz program sits in
@@ -46,6 +65,10 @@ testsupport::PuzzleWorld& World() {
 
 }  // namespace
 
+// The engine keeps the frames of ended routines on free lists whose links lie in poisoned
+// memory (a use after the end is still reported); the leak check must follow them.
+extern "C" const char* __lsan_default_options() { return "use_poisoned=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxText) return 0;
     quillon::BubbleData::LevelList levels;
@@ -60,22 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (level && level->bubbles.size() + level->covers.size() + level->creators.size() > kMaxRecords) return 0;
     }
     testsupport::PuzzleWorld& world = World();
-    quillon::BubblePuzzle* puzzle = world.puzzle;
     const size_t count = levels.size();
     testsupport::PuzzleWorld::SetPackage(std::move(levels));
-    for (size_t i = 1; i <= count; ++i) {
-        if (!world.RunScript("BubblePuzzle.LoadLevel(" + std::to_string(i) + ")").empty()) __builtin_trap();
-        if (!world.RunScript("BubblePuzzle.ClickGameStart()").empty()) __builtin_trap();
-        for (int frame = 0; frame < kFrames; ++frame) {
-            if (frame == kFrames / 2 && puzzle->mShooterState == quillon::BubblePuzzle::ShooterState::Stay) {
-                puzzle->Park();
-            }
-            world.Frames(1);
-        }
-        if (!world.RunScript("BubblePuzzle.ClearBubbleBoard()").empty()) __builtin_trap();
-        world.Frames(1);
-        const quillon::PrefabPoolCounts counts = world.Counts(quillon::BubbleWidget::kTemplate);
-        if (counts.spawns != counts.recycles) __builtin_trap();
-    }
+    PlayLevels(world, count);
     return 0;
 }
