@@ -1,4 +1,5 @@
-// Monsters on the tests' board world: 100 monsters idling (each wobbling and floating,
+// Monsters on the tests' playing screen (PuzzleWorld: the BoardWorld with the controller
+// running): 100 monsters idling (each wobbling and floating,
 // its body's frames playing, the fireflies blinking) as ns per frame, and one turn step
 // over the 100 (the turn rules, the casts and jumps they start) as ns per turn, with the
 // heap allocations of warm frames and warm turns.
@@ -14,8 +15,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
-#include "puzzle/loop/BubblePuzzle.h"
-#include "support/BoardWorld.h"
+#include "support/PuzzleWorld.h"
 #include "support/ListPools.h"
 #include "ui/AnimatePudding.h"
 #include "ui/AnimateUpDown.h"
@@ -28,7 +28,7 @@ using quillon::BubbleType;
 using quillon::BubbleWidget;
 using quillon::CrossBoard;
 using quillon::EntityAIHandler;
-using testsupport::BoardWorld;
+using testsupport::PuzzleWorld;
 
 constexpr int32_t kRows = 20;
 constexpr int32_t kPerRow = 5;  // columns 0, 2, 4, 6, 8: 100 monsters
@@ -36,18 +36,15 @@ constexpr int kWarmFrames = 240;
 constexpr int kWarmTurns = 12;
 constexpr int kFramesPerTurn = 110;  // the longest cast (the drool) ends within 1.7 s
 
-// 100 dogs and fireflies on the board, with normal bubbles between them, and a
-// controller stand-in as the running puzzle.
+// 100 dogs and fireflies on the controller's board, with normal bubbles between them.
 struct MonsterBoard {
     MonsterBoard() {
         std::string error;
         if (!world.Build({}, error)) {
-            std::fprintf(stderr, "no board world: %s\n", error.c_str());
+            std::fprintf(stderr, "no playing screen: %s\n", error.c_str());
             std::abort();
         }
         world.board->Init();
-        puzzle.grid = world.board;
-        quillon::BubblePuzzle::main = &puzzle;
         testsupport::BoardListPools::Warm();
         for (int32_t row = 0; row < kRows; ++row) {
             for (int32_t x = 0; x < 10; ++x) {
@@ -59,15 +56,12 @@ struct MonsterBoard {
             }
         }
     }
-    ~MonsterBoard() { quillon::BubblePuzzle::main = nullptr; }
-
     static EntityAIHandler* MonsterOf(const BubbleWidget* cell) {
         const engine::GameObject* go = cell ? cell->mBubbleEtc.get() : nullptr;
         return go ? go->GetComponent<EntityAIHandler>() : nullptr;
     }
 
-    BoardWorld world;
-    quillon::BubblePuzzle puzzle;
+    PuzzleWorld world;
     std::vector<BubbleWidget*> cells;
 };
 

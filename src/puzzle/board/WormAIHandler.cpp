@@ -75,7 +75,10 @@ void WormAIHandler::OnHitted() {
     }
 }
 
-void WormAIHandler::OnDeadEffect() {}
+void WormAIHandler::OnDeadEffect() {
+    BubblePuzzle* puzzle = Puzzle();
+    if (puzzle && puzzle->mCurrentPump == &puzzle->mMatchPump) puzzle->mMatchPump.SetBossDeadTime(false, kDeadWait);
+}
 
 void WormAIHandler::SpellCast() {
     switch (TwoCounterTurn(JUMP_ROUND, mJumpRoundCount)) {

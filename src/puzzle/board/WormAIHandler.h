@@ -29,6 +29,8 @@ public:
     static constexpr float kLayStartScale = 0.58f;
     static constexpr float kLaidScale = 0.01f;
     static constexpr int32_t kLayDepthRaise = 10;
+    // The match step waits this long for a worm that dies during it.
+    static constexpr float kDeadWait = 0.6f;
 
     WormAIHandler() = default;
     static void DescribeFields(engine::FieldList& fields) { EntityAIHandler::DescribeFields(fields); }

@@ -1,5 +1,7 @@
 #include "puzzle/loop/BossAIPuzzleOps.h"
 
+#include <array>
+
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
@@ -20,7 +22,9 @@ void FlyAlong(BubbleWidget* bubble, const std::array<engine::Vector3, 3>& path) 
 }  // namespace
 
 void BossAIPuzzleOps::BossAIBubble_GetRemainColor(const BubblePuzzle& puzzle, CrossBoard::ColorList& list) {
-    if (const CrossBoard* board = puzzle.grid.get()) board->GetRemainColor(list, kCalculateColorLineCount);
+    if (const CrossBoard* board = puzzle.grid.get()) board->GetRemainColor(list, puzzle.mCalculateColorLineCount);
+    if (list.Count() > 0 || !puzzle.mCurrentLevel) return;
+    for (const int32_t color : puzzle.mCurrentLevel->boardCondition.color) list.Add(color);
 }
 
 void BossAIPuzzleOps::BossAIBubble_Replacement(BubblePuzzle& puzzle, BubbleWidget* left, BubbleWidget* right) {
@@ -33,10 +37,11 @@ void BossAIPuzzleOps::BossAIBubble_Replacement(BubblePuzzle& puzzle, BubbleWidge
     const engine::Vector3 posL = left->transform()->localPosition();
     const engine::Vector3 posR = right->transform()->localPosition();
     const engine::Vector3 middle = (posL + posR) * 0.5f;
-    array3 = {posL, middle + engine::Vector3{0, kSwapArc, 0}, posR};
-    FlyAlong(left, array3);
-    array3 = {posR, middle - engine::Vector3{0, kSwapArc, 0}, posL};
-    FlyAlong(right, array3);
+    std::array<engine::Vector3, 3>& path = BubblePuzzle::array3;
+    path = {posL, middle + engine::Vector3{0, kSwapArc, 0}, posR};
+    FlyAlong(left, path);
+    path = {posR, middle - engine::Vector3{0, kSwapArc, 0}, posL};
+    FlyAlong(right, path);
 }
 
 void BossAIPuzzleOps::BossAIBubble_Wing(BubblePuzzle& puzzle, BubbleWidget* bubbleItem) {

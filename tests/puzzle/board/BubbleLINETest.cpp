@@ -5,20 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/GameApp.h"
-#include "app/GameAppLoad.h"
-#include "content/AssetBundleManager.h"
 #include "engine/GameObject.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/EntityAIHandler.h"
-#include "script/runtime/HostFixture.h"
 #include "script/runtime/LuaToAddonMgr.h"
-#include "support/BoardScope.h"
+#include "support/PuzzleScope.h"
 #include "support/LuaRun.h"
 #include "toolkit/Sprite.h"
 #include "tween/Tweens.h"
@@ -38,22 +32,12 @@ constexpr int kBombLevel = 27;
 constexpr int kDogLevel = 19;
 constexpr int kRopeLevel = 43;
 
-class BubbleLINETest : public testsupport::BoardScope {
+// The segment under the playing screen's top sticker, with its path artwork and cloud, as
+// the script global `line`.
+class BubbleLINETest : public testsupport::PuzzleScope {
 protected:
     void SetUp() override {
-        BoardScope::SetUp();
-        for (const auto& [name, text] : hosttest::DefaultScripts()) {
-            std::filesystem::create_directories((resources() / name).parent_path());
-            std::ofstream(resources() / name) << text;
-        }
-        engine::GameObject* root = engine::GameObject::Create("GameApp");
-        quillon::GameApp* app = root->AddComponent<quillon::GameApp>();
-        app->gamePlay = quillon::GameChoose::Develop;
-        quillon::LuaToAddonMgr::Init();
-        app->gamePlay = quillon::GameChoose::Browse;
-        L = quillon::LuaToAddonMgr::m_L;
-        ASSERT_NE(L, nullptr);
-
+        PuzzleScope::SetUp();
         segment = engine::GameObject::Create("segment");
         segment->SetActive(false);
         segment->transform()->SetParent(topSticker->transform(), false);
@@ -70,14 +54,6 @@ protected:
         quillon::LuaToAddonMgr::PushObject(component);
         lua_setglobal(L, "line");
     }
-    void TearDown() override {
-        if (L) {
-            EXPECT_EQ(lua_gettop(L), 0) << "unbalanced stack";
-        }
-        quillon::GameAppLoad::Reset();
-        quillon::LuaToAddonMgr::Reset();
-        BoardScope::TearDown();
-    }
     void Run(const std::string& code) { EXPECT_EQ(RunLua(L, code), "") << code; }
     engine::GameObject* Button(int i) const { return component->radio[static_cast<size_t>(i)].get(); }
     engine::GameObject* Part(int i, std::string_view path) const {
@@ -92,7 +68,6 @@ protected:
         return go && go->activeSelf() ? go : nullptr;
     }
 
-    lua_State* L = nullptr;
     engine::GameObject* segment = nullptr;
     engine::GameObject* cloud = nullptr;
     BubbleLINE* component = nullptr;

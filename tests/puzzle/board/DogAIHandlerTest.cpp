@@ -149,7 +149,7 @@ TEST_F(DogAIHandlerTest, HitsAndJumps) {
     quillon::BubblePuzzle::main = nullptr;
     dog->Jump();
     EXPECT_EQ(PlaceholderLog::Count(CellOf(dog), "BossAIBubble_Wing"), 1);
-    quillon::BubblePuzzle::main = &puzzle;
+    quillon::BubblePuzzle::main = puzzle;
     // A dead dog neither casts nor jumps.
     dog->Hitted(500);
     EXPECT_EQ(dog->mCastRoundCount, 0);

@@ -1,6 +1,6 @@
-// A laid-out board for the monster tests: the board initialised, the hit value 25, the
-// list pools warm, a controller stand-in that the monsters find as the running puzzle
-// (its board is this one, its effect layer under the top sticker), monster table rows filled in code and a sound recorder.
+// The playing screen for the monster tests: the controller running with its board (the
+// board initialised, no level loaded), the hit value 25 from the define rows, the list
+// pools warm, monster table rows filled in code and a sound recorder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,39 +10,31 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameDefine.h"
 #include "data/MBInfoMgr.h"
 #include "engine/GameObject.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
-#include "support/BoardScope.h"
 #include "support/ListPools.h"
+#include "support/PuzzleScope.h"
 #include "support/SoundLog.h"
 
 namespace monstertest {
 
 constexpr int32_t kAttack = 25;
 
-class MonsterFixture : public testsupport::BoardScope {
+class MonsterFixture : public testsupport::PuzzleScope {
 protected:
     void SetUp() override {
-        BoardScope::SetUp();
+        PuzzleScope::SetUp();
         board->Init();
-        quillon::GameDefine::set_attackSpin(kAttack);
         testsupport::BoardListPools::Warm();
-        puzzle.grid = board;
-        effects = engine::GameObject::Create("effects");
-        effects->transform()->SetParent(topSticker->transform(), false);
-        puzzle.kEffectBoard = effects;
-        quillon::BubblePuzzle::main = &puzzle;
+        effects = puzzle->kEffectBoard.get();
     }
     void TearDown() override {
-        quillon::BubblePuzzle::main = nullptr;
         quillon::mb_data_monster_list::GetView().Reset(0);
-        quillon::GameDefine::Reset();
-        BoardScope::TearDown();
+        PuzzleScope::TearDown();
     }
 
     // Rows of the monster table, in any order.
@@ -75,8 +67,7 @@ protected:
         return monster ? monster->mBubbleParent.get() : nullptr;
     }
 
-    quillon::BubblePuzzle puzzle;
-    engine::GameObject* effects = nullptr;  // the puzzle's effect layer
+    engine::GameObject* effects = nullptr;  // the controller's effect layer
     testsupport::SoundLog sounds;
 };
 

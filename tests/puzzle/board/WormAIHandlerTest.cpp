@@ -141,6 +141,38 @@ TEST_F(WormAIHandlerTest, StaysWithoutAnOpenColumnOrABubbleAtTheTarget) {
     EXPECT_EQ(board->Get(2, 8), CellOf(narrow));
 }
 
+TEST_F(WormAIHandlerTest, WithoutColoursOnTheBoardItLaysTheLevelsColours) {
+    auto level = testsupport::PuzzleWorld::ColorLevel(20, 1);
+    level->boardCondition.color = {5};
+    puzzle->mCurrentLevel = level;
+    worm->Cast();
+    Frames(40);
+    const int32_t row = kRow + 2;
+    ASSERT_EQ(RowCount(row), 4) << "its cover count";
+    for (int32_t x = 0; x < board->mBoardWidth; ++x) {
+        if (BubbleWidget* b = board->Get(x, row)) {
+            EXPECT_EQ(b->mBubbleInfo->c, 5) << x;
+        }
+    }
+}
+
+TEST_F(WormAIHandlerTest, ADeathDuringTheMatchStepHoldsThatStep) {
+    quillon::GamePump* const idle = puzzle->mCurrentPump;
+    ASSERT_NE(idle, &puzzle->mMatchPump);
+    WormAIHandler* other = Monster<WormAIHandler>(BubbleType::Worm, 4, 8);
+    ASSERT_NE(other, nullptr);
+    puzzle->mMatchPump.SetBossDeadTime(true, 0);
+    other->Hitted(500);
+    EXPECT_TRUE(puzzle->mMatchPump.mIsBossDeadOver) << "no wait outside the match step";
+    EXPECT_FLOAT_EQ(puzzle->mMatchPump.mBossDeadTime, 0);
+
+    puzzle->mCurrentPump = &puzzle->mMatchPump;
+    worm->Hitted(500);
+    EXPECT_FALSE(puzzle->mMatchPump.mIsBossDeadOver);
+    EXPECT_FLOAT_EQ(puzzle->mMatchPump.mBossDeadTime, WormAIHandler::kDeadWait);
+    puzzle->mCurrentPump = idle;
+}
+
 TEST_F(WormAIHandlerTest, HitsFlashAndDeathZeroesTheCounters) {
     worm->Hitted(monstertest::kAttack);
     EXPECT_EQ(sounds.Count(WormAIHandler::kHitSound), 1);
