@@ -172,6 +172,10 @@ TEST_F(EntityAIHandlerTest, DeathSequenceOfAMonsterOnACell) {
     at(38);  // 0.63 s
     ASSERT_EQ(sounds.Count(quillon::EntityAIHandler::kDeadSound), 1);
     EXPECT_EQ(Counts(quillon::BurningBigHandler::kTemplate).spawns, 1);
+    const engine::GameObject* fire = engine::GameObject::Find("BurningCat");
+    ASSERT_NE(fire, nullptr) << "at the top of the scene";
+    EXPECT_EQ(fire->transform()->parent(), nullptr);
+    EXPECT_EQ(fire->transform()->position(), cell->transform()->position());
     at(54);
     EXPECT_GT(body->alpha(), 0);
     at(56);  // 0.93 s
