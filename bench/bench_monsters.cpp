@@ -82,12 +82,20 @@ void BM_IdleMonstersFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleMonstersFrame)->Unit(benchmark::kMicrosecond);
 
-// The turn end's monster step: a round step on each monster, then its park mark cleared.
+// The turn end's monster step: the 80 monsters of the upper rows take their round step
+// (then their park mark is cleared), the 20 of the lowest rows, as if off screen, skip it.
 // Between turns (untimed) the routines the step started run to their end.
 void BM_MonsterTurnStep(benchmark::State& state) {
     MonsterBoard b;
+    const size_t onScreen = b.cells.size() * 4 / 5;
     const auto turn = [&] {
-        for (BubbleWidget* cell : b.cells) CrossBoard::BossAIBubble_SpellCast(cell);
+        for (size_t i = 0; i < b.cells.size(); ++i) {
+            if (i < onScreen) {
+                CrossBoard::BossAIBubble_SpellCast(b.cells[i]);
+            } else {
+                CrossBoard::BossAIBubble_SkipCast(b.cells[i]);
+            }
+        }
     };
     for (int i = 0; i < kWarmTurns; ++i) {
         turn();
