@@ -50,7 +50,8 @@ void FruitBoxEffectHandler::PlayEffect() {
         if (FruitBoxEffectHandler* effect = self.get()) effect->CreateEffect();
     });
     seq.Insert(kBurstAt, tween::Tweens::ScaleLocal(t, 0.5f, kShrink).SetEase(tween::Ease::InSine));
-    if (box) seq.Insert(kBurstAt, WidgetTweenExtension::DOColorFade(box, engine::Color{1, 1, 1, 0}, kFade, kFadeDelay));
+    // Placed at its delayed start: a delay inside a sequence would not count.
+    if (box) seq.Insert(kBurstAt + kFadeDelay, WidgetTweenExtension::DOColorFade(box, engine::Color{1, 1, 1, 0}, kFade, 0));
     seq.SetId(StringIdForFruitMotion).SetAutoKill(true).OnComplete([self] {
         if (FruitBoxEffectHandler* effect = self.get()) effect->GreenRecycle();
     });
