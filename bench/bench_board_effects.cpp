@@ -1,6 +1,7 @@
 // Board effects on the sample's templates (the tests' board world): a frame of 500 effect
-// motions at once (250 fruit pieces and 250 circle motions), and 500 coin flights started
-// in one frame, with the heap allocations of each once the pools are warm.
+// motions at once (250 fruit pieces and 250 circle motions), 500 coin flights started in
+// one frame, and frames in which a script starts 20 icon flights (GO_TweenUICoinRoutee),
+// with the heap allocations of each once the pools are warm (goal: 0).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,11 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "app/GameApp.h"
+#include "app/GameAppLoad.h"
+#include <fstream>
+#include <lua.hpp>
+#include "script/runtime/LuaToAddonMgr.h"
 #include "engine/Behaviour.h"
 #include "puzzle/board/CoinRouteeHandler.h"
 #include "puzzle/board/JuiceParabolaHandler.h"
@@ -100,5 +106,62 @@ void BM_CoinFlightsStartedInOneFrame(benchmark::State& state) {
     state.counters["ns_per_flight"] = seconds * 1e9 / static_cast<double>(state.iterations() * kFlights);
 }
 BENCHMARK(BM_CoinFlightsStartedInOneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+constexpr int kScriptFlights = 20;
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void BM_IconFlightsFromAScript(benchmark::State& state) {
+    World w;
+    const std::filesystem::path res = w.world.resources();
+    Write(res / "lua/base/System/Global.bytes", "function traceback(msg) return debug.traceback(msg, 2) end");
+    Write(res / "lua/base/System/Main.bytes", "function Main() end");
+    Write(res / "lua/src/module.bytes", R"({"lua_core": {"files": []}})");
+    auto* app = engine::GameObject::Create("GameApp")->AddComponent<quillon::GameApp>();
+    app->gamePlay = quillon::GameChoose::Develop;
+    quillon::LuaToAddonMgr::Init();
+    app->gamePlay = quillon::GameChoose::Browse;
+    lua_State* L = quillon::LuaToAddonMgr::m_L;
+    quillon::LuaToAddonMgr::PushObject(w.world.board->drawBoard.get());
+    lua_setglobal(L, "layer");
+    const std::string code = "local layer, a, b = layer, Vector3(0, -0.5, 0), Vector3(0.3, 0.5, 0) for i = 1, " +
+                             std::to_string(kScriptFlights) + " do layer:GO_TweenUICoinRoutee(i % 5, a, b) end";
+    luaL_loadbuffer(L, code.data(), code.size(), "=flights");
+    const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
+    const auto frame = [&] {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
+        if (lua_pcall(L, 0, 0, 0) != 0) {
+            std::fprintf(stderr, "flights failed: %s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    };
+    // Icons fly 1 s and trails return 4 s after arrival: after 6 s the pools hold all in use.
+    for (int i = 0; i < 6 * 60; ++i) {
+        frame();
+        w.world.Frames(1);
+    }
+    size_t allocations = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const size_t before = gAllocations;
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        w.world.Frames(1);
+        allocations += gAllocations - before;
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["ns_per_flight"] =
+        seconds * 1e9 / static_cast<double>(state.iterations() * kScriptFlights);
+    quillon::GameAppLoad::Reset();
+    w.world.Shutdown();
+    quillon::LuaToAddonMgr::Reset();
+}
+BENCHMARK(BM_IconFlightsFromAScript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
