@@ -2,6 +2,7 @@
 // return at 1 s, a restart during a run, and kinds outside the tables.
 #include <gtest/gtest.h>
 
+#include "puzzle/loop/COMPLIMENT.h"
 #include "support/BoardScope.h"
 #include "ui/ComplimentEffect.h"
 
@@ -12,7 +13,7 @@ using quillon::ComplimentEffect;
 class ComplimentEffectTest : public testsupport::BoardScope {};
 
 TEST_F(ComplimentEffectTest, ANoticePopsRisesFadesAndReturnsAfterASecond) {
-    ComplimentEffect* notice = ComplimentEffect::Create(board->drawBoard.get(), 4);
+    ComplimentEffect* notice = ComplimentEffect::Create(board->drawBoard.get(), quillon::COMPLIMENT::Amazing);
     ASSERT_NE(notice, nullptr) << log.Dump();
     ASSERT_NE(notice->mComboTex.get(), nullptr);
     notice->transform()->set_position({0.1f, 0.2f, 0});
@@ -45,7 +46,8 @@ TEST_F(ComplimentEffectTest, PlayingDuringARunRestartsIt) {
 }
 
 TEST_F(ComplimentEffectTest, KindsOutsideTheTablesGiveNoNotice) {
-    EXPECT_EQ(ComplimentEffect::Create(board->drawBoard.get(), 6), nullptr);
+    EXPECT_EQ(ComplimentEffect::Create(board->drawBoard.get(), quillon::COMPLIMENT::Amesome + 1), nullptr);
+    EXPECT_NE(ComplimentEffect::Create(board->drawBoard.get(), quillon::COMPLIMENT::Amesome), nullptr);
     EXPECT_EQ(ComplimentEffect::Create(board->drawBoard.get(), -1), nullptr);
     EXPECT_EQ(ComplimentEffect::CreateMovesLeft(board->drawBoard.get(), 2), nullptr);
     EXPECT_EQ(log.Count("[ComplimentEffect] no notice for shape"), 3) << log.Dump();

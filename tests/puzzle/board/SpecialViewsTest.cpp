@@ -2,10 +2,13 @@
 // winged balloon's depths and the coin's animation restarted by Play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "puzzle/board/BubbleSprite.h"
+#include "puzzle/board/BubbleType.h"
+#include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/GoldBubbleHandler.h"
@@ -63,6 +66,20 @@ TEST_F(SpecialViewsTest, IceBlocksAreSizedAndPlacedByShape) {
     }
     EXPECT_EQ(tex->fileUri(), quillon::BubbleSprite::mIceCubeName[3]);
     EXPECT_EQ(log.Count("no ice texture for shape 5"), 1) << log.Dump();
+}
+
+TEST_F(SpecialViewsTest, AnIceRecordBoundOnTheBoardShowsItsSizedPicture) {
+    for (std::string_view name : quillon::BubbleSprite::mIceCubeName) WriteTexture(std::string(name), 100, 80);
+    quillon::BubbleWidget* view = Cell(quillon::BubbleType::IceCube, 1, 2, 3);
+    ASSERT_NE(view, nullptr) << log.Dump();
+    engine::GameObject* etc = view->mBubbleEtc.get();
+    ASSERT_NE(etc, nullptr);
+    auto* ice = etc->GetComponent<IceCubeBubbleHandler>();
+    ASSERT_NE(ice, nullptr);
+    const float pitch = quillon::BubblesFooter::PixelF;
+    EXPECT_EQ(ice->mIceCube->width(), static_cast<int>(std::floor(2 * pitch - 10)));
+    EXPECT_EQ(ice->mIceCube->height(), static_cast<int>(std::floor(80 * (2 * pitch - 10) / 100)));
+    EXPECT_EQ(ice->mIceCube->transform()->localPosition().y, std::ceil(-quillon::Coordinate::SizeY() / 2));
 }
 
 TEST_F(SpecialViewsTest, WingDepthsAndCoinAnimationRestart) {
