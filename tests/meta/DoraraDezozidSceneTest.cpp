@@ -156,20 +156,25 @@ TEST_F(SceneTest, SetUpTakesTheSceneObjectsAndWiresEveryPaletteButton) {
     }
     EXPECT_EQ(wired, 43) << "the 44 entries, ClickBomb in two groups";
 
+    // Plain function pointers: GCC 12's undefined-behaviour checks miscompile a call through a
+    // member-function pointer here and report a misaligned `this`.
     struct Unwired {
-        void (DoraraDezozidScene::*action)(engine::GameObject*);
+        void (*action)(DoraraDezozidScene&);
         int32_t t;
         int32_t c;
     };
-    for (const Unwired& u : {Unwired{&DoraraDezozidScene::OnClickRandomFusion, 11, 99},
-                             {&DoraraDezozidScene::OnClickSpikeDisable, 31, 0},
-                             {&DoraraDezozidScene::OnClickGhostDisable, 21, kUnchanged},
-                             {&DoraraDezozidScene::OnClickBee, 26, kUnchanged},
-                             {&DoraraDezozidScene::OnClickLadybird, 27, kUnchanged},
-                             {&DoraraDezozidScene::OnClickPinata, 15, 1},
-                             {&DoraraDezozidScene::OnClickPaint, 60, kUnchanged}}) {
+    const Unwired unwired[] = {
+        {[](DoraraDezozidScene& s) { s.OnClickRandomFusion(nullptr); }, 11, 99},
+        {[](DoraraDezozidScene& s) { s.OnClickSpikeDisable(nullptr); }, 31, 0},
+        {[](DoraraDezozidScene& s) { s.OnClickGhostDisable(nullptr); }, 21, kUnchanged},
+        {[](DoraraDezozidScene& s) { s.OnClickBee(nullptr); }, 26, kUnchanged},
+        {[](DoraraDezozidScene& s) { s.OnClickLadybird(nullptr); }, 27, kUnchanged},
+        {[](DoraraDezozidScene& s) { s.OnClickPinata(nullptr); }, 15, 1},
+        {[](DoraraDezozidScene& s) { s.OnClickPaint(nullptr); }, 60, kUnchanged},
+    };
+    for (const Unwired& u : unwired) {
         SetBrush(77, 5);
-        (editor->*u.action)(nullptr);
+        u.action(*editor);
         EXPECT_EQ(Brush().t, u.t);
         EXPECT_EQ(Brush().c, u.c == kUnchanged ? 5 : u.c);
     }

@@ -71,6 +71,8 @@ public:
     // What became of the instances of a template in the shared object pool.
     quillon::PrefabPoolCounts Counts(std::string_view name) const;
     std::filesystem::path resources() const { return mRoot / "res"; }
+    // The world's temporary folder; a world that is never destroyed leaves it for its owner.
+    const std::filesystem::path& folder() const { return mRoot; }
 
     LogCapture log;
     SampleTemplates samples;

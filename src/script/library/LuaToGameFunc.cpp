@@ -31,8 +31,6 @@
 namespace quillon {
 namespace {
 
-constexpr lua_CFunction kNotBuiltYet = LuaToGameFunc::kNotBuiltYet;
-
 // The scripts' screen fade always takes this long; their third argument is the delay.
 constexpr float kFadeSeconds = 0.2f;
 
@@ -40,8 +38,7 @@ constexpr std::string_view kFlushGoldEvent = "ZANTIVO_FLUSH_GOLD";
 
 using F = LuaToGameFunc;
 
-// The library in registration order. A later service swaps its body in for kNotBuiltYet;
-// rows are never moved, added or removed.
+// The library in registration order; rows are never moved, added or removed.
 const std::array<LuaToGameFunc::Function, LuaToGameFunc::kFunctionCount> kFunctions{{
     {"LoadModule", F::LoadModule},
     {"AddonLoadRetry", F::RetryLoadModule},
