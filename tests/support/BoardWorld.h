@@ -39,6 +39,8 @@ public:
         int32_t seed = 20240601;
         // Run the first frame, in which the board lays itself out.
         bool layout = true;
+        // Make the board scene; a world whose board comes from a template leaves it out.
+        bool board = true;
     };
 
     BoardWorld() = default;
