@@ -1,6 +1,7 @@
 // The fruit-box effect on the sample's template outside a puzzle: the arc and its end, the
 // bursts where the box stands at 0.8 s and their returns, the box's own return, the wobble
-// of the pack box, and a template without the pack box.
+// of the pack box, and a template without the pack box; on the playing screen, the hop to
+// the pack-box counter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/FruitBoxEffectHandler.h"
 #include "support/BoardScope.h"
+#include "support/PuzzleScope.h"
 #include "tween/Tweens.h"
 
 namespace {
@@ -97,6 +99,30 @@ TEST_F(FruitBoxEffectHandlerTest, WithoutThePackBoxTheMotionAndBurstsStillRun) {
     EXPECT_EQ(Counts(FruitBoxEffectHandler::kConfetti).spawns, 1);
     Frames(12);
     EXPECT_EQ(Counts(file).recycles, 1);
+}
+
+class FruitBoxOnThePlayingScreenTest : public testsupport::PuzzleScope {};
+
+TEST_F(FruitBoxOnThePlayingScreenTest, TheBoxHopsToThePackBoxCounterAndBurstsThere) {
+    ASSERT_NE(quillon::CrossBoard::PC(), nullptr);
+    engine::GameObject* counter = puzzle->kPackboxPosition.get();
+    ASSERT_NE(counter, nullptr);
+    FruitBoxEffectHandler* effect = FruitBoxEffectHandler::Create(puzzle->kEffectBoard.get());
+    ASSERT_NE(effect, nullptr) << log.Dump();
+    const engine::Vector3 start{0.1f, -0.3f, 0};
+    effect->transform()->set_position(start);
+    effect->PlayEffect();
+    const engine::Vector3 at = counter->transform()->position();
+    const auto& p = FruitBoxEffectHandler::Vector3PathArray;
+    EXPECT_NEAR((p[2] - at).magnitude(), 0, 1e-6f);
+    EXPECT_NEAR(p[1].y, (start.y + at.y) / 2 + 0.2f, 1e-5f);
+    Frames(49);
+    engine::GameObject* confetti = engine::GameObject::Find("PS_Confetti2DEffect");
+    ASSERT_NE(confetti, nullptr);
+    EXPECT_NEAR((confetti->transform()->position() - at).magnitude(), 0, 1e-4f);
+    engine::GameObject* box = engine::GameObject::Find("PS_GetFruitBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR((box->transform()->position() - at).magnitude(), 0, 1e-4f);
 }
 
 }  // namespace
