@@ -32,10 +32,8 @@ namespace quillon {
 namespace {
 
 using G = LuaToGameObject;
-constexpr lua_CFunction kNotBuiltYet = LuaToGameFunc::kNotBuiltYet;
 
-// The class in registration order. A later service swaps its body in for kNotBuiltYet;
-// rows are never moved, added or removed.
+// The class in registration order; rows are never moved, added or removed.
 const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunctions{{
     {"GO_GetComponent", G::GO_GetComponent},
     {"GO_EnableComponent", G::GO_EnableComponent},
@@ -82,7 +80,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_TweenUIPopScale", G::GO_TweenUIPopScale},
     {"GO_TweenUIShakePunch", G::GO_TweenUIShakePunch},
     {"GO_TweenUIPudding", G::GO_TweenUIPudding},
-    {"GO_TweenUICoinRoutee", kNotBuiltYet},
+    {"GO_TweenUICoinRoutee", G::GO_TweenUICoinRoutee},
 }};
 
 const std::array<LuaToGameObject::Property, LuaToGameObject::kPropertyCount> kProperties{{
