@@ -347,6 +347,9 @@ TEST_F(LuckySpinTest, TheSecondChanceRaisesNoClaimAndClosesAfterTheGrant) {
         EXPECT_FALSE(popup->mIsSecondChance) << more;
         EXPECT_EQ(popup->mForceReward, -1) << more;
     }
+    ASSERT_EQ(Call("ClickLuckySpinState", popup, "true"), "");
+    ASSERT_EQ(Call("ClickEnterPopup", popup), "");
+    EXPECT_FALSE(popup->mIsSecondChance) << "entering starts on the first chance";
     heard.clear();
     SpinOnto(popup, 2);
     FramesUntil([&] { return heard.size() == 2; });
