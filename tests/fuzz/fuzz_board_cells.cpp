@@ -44,6 +44,12 @@ testsupport::BoardWorld& World() {
             std::fprintf(stderr, "no board world: %s\n", error.c_str());
             std::abort();
         }
+        // The world lives until the process ends; its folder goes at exit.
+        static const std::filesystem::path folder = made->folder();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        });
         return made;
     }();
     return *world;

@@ -41,6 +41,12 @@ Editor& World() {
             std::fprintf(stderr, "no board world: %s\n", error.c_str());
             std::abort();
         }
+        // The world lives until the process ends; its folder goes at exit.
+        static const std::filesystem::path folder = e->world.folder();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        });
         e->editor.editCtrl = e->world.board;
         e->editor.Init();
         return e;

@@ -89,6 +89,7 @@ bool BoardWorld::Build(const Options& options, std::string& error) {
     tween::Tweens::SetTweensCapacity(kTweeners, kSequences);
     engine::Random::InitState(options.seed);
 
+    if (!options.board) return true;
     container = Child("Container", ui.panel ? ui.panel->gameObject() : ui.ui);
     sticker = container->AddComponent<quillon::StretchedSticker>();
     topMarker = Child("TopPosition", container, kMarkerY);

@@ -39,6 +39,8 @@ public:
         int32_t seed = 20240601;
         // Run the first frame, in which the board lays itself out.
         bool layout = true;
+        // Make the board scene; a world whose board comes from a template leaves it out.
+        bool board = true;
     };
 
     BoardWorld() = default;
@@ -71,6 +73,8 @@ public:
     // What became of the instances of a template in the shared object pool.
     quillon::PrefabPoolCounts Counts(std::string_view name) const;
     std::filesystem::path resources() const { return mRoot / "res"; }
+    // The world's temporary folder; a world that is never destroyed leaves it for its owner.
+    const std::filesystem::path& folder() const { return mRoot; }
 
     LogCapture log;
     SampleTemplates samples;

@@ -6,7 +6,6 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/PlaceholderLog.h"
-#include "script/runtime/LuaRgsHelper.h"
 
 namespace quillon {
 bool BubblePuzzle::IsIceCubeBubble(int32_t t) { return t == BubbleType::IceCube; }
@@ -142,7 +141,5 @@ void BubblePuzzle::BossAIBubble_DeadGrid(BubbleWidget* bubbleItem) {
     if (board->Get(p) == bubbleItem) board->Destroy(p.x, p.y, false);
     board->RemoveBossAI(bubbleItem);
 }
-
-void BubblePuzzle::Register(lua_State* state) { LuaRgsHelper::RgsModule lib = LuaRgsHelper::RgsM("BubblePuzzle"); }
 
 }  // namespace quillon

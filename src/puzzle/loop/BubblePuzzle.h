@@ -1,37 +1,315 @@
-// The puzzle controller. For now: its kind tests, class operations that take a cell
-// kind (the `t` of a cell record) or a view object and read no board state, the line
-// distance of the rocket area, the script library `BubblePuzzle`, whose functions are
-// added as the controller lands, and the few members of a running controller that the
-// board's view objects and monster services use; no controller runs yet, so `main`
-// stays none.
+// The puzzle controller: one scene component on the playing screen that plays one level
+// at a time on the board lattice. It owns the level being played, the turn pump, the
+// aiming state, the level's score record and the handles of the animations still
+// running; the board, the view objects and the monsters reach it through `main`. Scripts
+// drive it through the library "BubblePuzzle"; it answers through the event bus.
+//
+// It also holds the kind tests, class operations that take a cell kind (the `t` of a
+// cell record) or a view object and read no board state, and the line distance of the
+// rocket area. The rules that end a turn (match, drop, combos, clouds and creators,
+// monster rounds, the level end, boosters, tutorial, shooter queue) come with their own
+// code; until then the controller runs stand-ins with their interface that record their
+// calls (PlaceholderLog). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <lua.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/SharedList.h"
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "puzzle/board/BlockPoint.h"
+#include "puzzle/board/BubbleData.h"
+#include "puzzle/loop/ComboPopScore.h"
+#include "puzzle/loop/GamePump.h"
+
+namespace engine {
+class Animator;
+class Camera;
+}  // namespace engine
+namespace toolkit {
+class Label;
+class Sprite;
+}  // namespace toolkit
 
 namespace quillon {
 
 class BubbleWidget;
 class CrossBoard;
 
-class BubblePuzzle {
+class BubblePuzzle : public engine::Behaviour {
+    ENGINE_TYPE(BubblePuzzle, engine::Behaviour, "")
 public:
-    // The running controller; none outside a level.
-    static inline BubblePuzzle* main = nullptr;
+    enum class GAME_STATE : uint8_t { PENDING = 0, PLAY = 1, PAUSE = 2, FINAL = 3, OVER = 4 };
+    enum class ShooterState : uint8_t { Wait = 0, Stay = 1, Move = 2, Park = 3, None = 4 };
+    enum class BallChangeState : uint8_t { None = 0, Change = 1 };
 
-    engine::Ref<engine::GameObject> kEffectBoard;  // parent of the bursts
-    engine::Ref<engine::GameObject> kGreatBoard;   // parent of the score labels and notices
-    engine::Ref<BubbleWidget> moveShooter;         // the shot in flight
-    engine::Ref<CrossBoard> grid;                  // the board the level is played on
+    // A running routine and the view it animates (falling bubbles, bonus shots).
+    struct RoutineEntry {
+        engine::Coroutine routine;
+        engine::Ref<BubbleWidget> bubble;
+    };
+    using RoutineMap = std::vector<RoutineEntry>;
+
+    // The running controller; none outside a playing screen.
+    static inline BubblePuzzle* main = nullptr;
+    static constexpr std::string_view libName = "BubblePuzzle";
+    static constexpr std::array<int32_t, 10> d_RadishRoll{21001, 21002, 21003, 21003, 21003,
+                                                          21003, 21003, 21003, 21003, 21003};
+    // The path buffer of monster moves.
+    static inline std::array<engine::Vector3, 3> array3{};
+    static constexpr float EffectSpace = 0.12f;
+    static constexpr float P_EffectSpace2 = 0.1f;
+
+    // Routine names: the first three are started and stopped by name.
+    static constexpr std::string_view kCoPump = "CoPump";
+    static constexpr std::string_view kCoRotaryWheelPump = "CoRotaryWheelPump";
+    static constexpr std::string_view kCoClearAnimation = "CoClearAnimation";
+    static constexpr std::string_view kCoGenerateBoard = "CoGenerateBoard";
+    static constexpr std::string_view kCoBoardPosition = "CoBoardPosition";
+
+    // Sounds and events of the level start and the moves-left warning.
+    static constexpr int32_t kReadySound = 655;
+    static constexpr int32_t kReadyValue = 700;
+    static constexpr int32_t kMoveLeftSound = 641;
+    static constexpr int kWarningDefine = 521;
+    static constexpr int kKeyCapDefine = 522;
+    static constexpr float kCounterPop = 1.2f;
+    // The board scroll: rows per second, and how much sooner than its end a long scroll
+    // lets its routine go on.
+    static constexpr float kScrollRowsPerSecond = 15;
+    static constexpr float kScrollEarly = 0.38f;
+    static constexpr int32_t kAimDots = 40;
+
+    BubblePuzzle();
+    ~BubblePuzzle() override;
+    static void DescribeFields(engine::FieldList& fields);
+
+    // Level load and start.
+    // Level `index` (0-based) of the loaded package: an index outside the package or an
+    // empty slot does nothing (the first is logged).
+    void LoadLevel(int32_t index, bool isTuto = false);
+    void BoardHighYInit();
+    void Init();
+    void GameStart() { mIsGameState = GAME_STATE::PLAY; }
+    bool GetIsGameStart() const { return mIsGameState == GAME_STATE::PLAY; }
+    bool GetIsGamePending() const { return mIsGameState == GAME_STATE::PENDING; }
+    bool IsFailLevel() const { return remainCount <= 0; }
+    bool IsAllBubbleStable() const { return mComboScore.matchBubbles.empty(); }
+    void MoveFast();
+    void SetReadyEffect(BubbleWidget* bubble, bool isActive);
+    // Raised by every Init: completions of routines of an older level compare it and only
+    // give their view back to the pool.
+    uint32_t LevelGeneration() const { return mLevelGeneration; }
+
+    // The turn pump.
+    void Park();
+    void GameGoMatch();
+    engine::Routine CoPump();
+
+    // Board generation and scroll.
+    void InitEffectBoard();
+    void InitBoard();
+    engine::Routine CoGenerateBoard();
+    void InitClearBubbles();
+    void GenerateBoard();
+    void CheckGateKeeperSprite(const BubbleData::Bubble& bubble);
+    void CoGenerateBoardCompleteFunc();
+    void BoardPosition(bool isStart, std::function<void(float)> returnTime = nullptr);
+    engine::Routine CoBoardPosition(bool isStart, std::function<void(float)> returnTime);
+    void SetBoardPanelClipping(int32_t value);
+    // The scroll's target and duration from where the lattice stands now; the level-start
+    // slide begins one visible board height lower.
+    engine::Vector3 BoardScrollTarget();
+
+    // Cell lookups for other components.
+    BubbleWidget* GetGridPointGameObject(const BlockPoint& point) const;
+    // For each cell in order, the object of its bubble; (−1, −1) is the shooter. An empty
+    // cell appends nothing.
+    void GetGridPointsGameObject(SharedList<engine::GameObject*>& list, std::span<const BlockPoint> array) const;
 
     // Frees the cells of a dead monster: its cell, cover and creator leave the lattice
     // (the cover and the creator back to the pool; the cell's own object goes at the end
     // of the death sequence) and the cell leaves the monster list. Popping the proxies of
     // its body comes with the monster rounds; the call is recorded (PlaceholderLog).
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
+
+    // Stand-ins of the rules still to come, with their interface.
+    void Match();
+    void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
+              const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
+    void SetPopCombo();
+    void SetDropCombo(float offsetTime);
+    static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
+    void SetRemainCloudState();
+    void CloudBubble(CloudPump* returnTime);
+    void CreateBubble(int32_t fromType, int32_t toType);
+    void BounceBubbles();
+    void ChangeWaterBombBubble(bool isActive);
+    void ChangeColorCopyBubble(bool isActive);
+    void BossAIBubble_CheckRound(bool isStart);
+    bool IsClear(bool isClearPump);
+    void ExecuteBonusTime();
+    void ExecuteFail();
+    void ContinueGame();
+    void AddMove(int32_t addMoveCount);
+    void ShowAwardRadishBoard(bool isActive);
+    void CheckUnlockItem();
+    void SetItemActiveCallback();
+    void ItemCancel();
+    int32_t UseBooster(int32_t kind);
+    void ShowTutorial(int32_t step);
+    void CheckItemTutorial();
+    void ShowItemPopupTutorial();
+    void InitShooter();
+    void GenerateShooter(bool startGame, bool isChangeBallState);
+    void BallChange(bool isForce);
+    void ConstraitTouchBoard();
+    void SetShooterDirection(const engine::Vector3& touchPos, const engine::Vector3& startPos);
+    void DirectionActive(bool isActive, BubbleWidget* shooter);
+    void GuideAreaActive(bool isActive);
+    engine::Routine CoRotaryWheelPump();
+
+    // Notification hooks and their handlers.
+    void OnRemainCountCallback(int32_t value);
+    void OnClearStartCallback(std::function<void()> callback);
+    void OnClearRemainCountCallback(int32_t value);
+    void OnPuzzleClearCallback(const ComboPopScore& score);
+    void OnPuzzleReadyCallback();
+    void OnPuzzleFailCallback();
+    void OnMoveLeftCallback(int32_t count);
+
+    // Scene-assigned objects.
+    engine::Ref<engine::GameObject> kCrossControl;
+    engine::Ref<engine::GameObject> kSpinnerBoard;
+    engine::Ref<engine::GameObject> kGreatBoard;  // parent of the score labels and notices
+    engine::Ref<engine::GameObject> kComboControl;
+    engine::Ref<engine::GameObject> kGainStarBoard;
+    engine::Ref<engine::GameObject> kGoldBoard;
+    engine::Ref<engine::GameObject> kShooterBoard;
+    engine::Ref<engine::GameObject> kDIRECTION;
+    engine::Ref<engine::GameObject> kEffectBoard;  // parent of the bursts; emptied by Init
+    engine::Ref<engine::GameObject> kBallCount;
+    engine::Ref<engine::GameObject> kRibbonControl;
+    engine::Ref<engine::GameObject> GroundTree;
+    engine::Ref<engine::GameObject> RECYCLE;
+    engine::Ref<engine::GameObject> TurretControl;
+    engine::Ref<engine::GameObject> kCurrentPosition;
+    engine::Ref<engine::GameObject> kNextPosition;
+    engine::Ref<engine::GameObject> kThirdPosition;
+    engine::Ref<engine::GameObject> kLeftPosition;
+    engine::Ref<engine::GameObject> kBallChangePosition;
+    engine::Ref<engine::GameObject> kDropPosition;
+    engine::Ref<engine::GameObject> kShooterUpDown;
+    engine::Ref<engine::GameObject> kCoinsPosition;
+    engine::Ref<engine::GameObject> kSilverItemPosition;
+    engine::Ref<engine::GameObject> kPackboxPosition;
+    engine::Ref<engine::GameObject> kBombItemPosition;
+    engine::Ref<engine::GameObject> kRocketItemPosition;
+    engine::Ref<engine::GameObject> kRainbowItemPosition;
+    engine::Ref<engine::GameObject> itemForm;
+    engine::Ref<engine::GameObject> itemCancel;
+    engine::Ref<engine::GameObject> itemChange;
+
+    // Board and level.
+    engine::Ref<CrossBoard> grid;  // the board the level is played on
+    std::shared_ptr<BubbleData::LEVEL> mCurrentLevel;
+    int32_t mBoardHighY = 0;
+    int32_t minX = -5, maxX = 5, minY = -5, maxY = 5;
+    engine::Coroutine mBoardCoroutine;
+    std::vector<int32_t> mBossIDList;
+
+    // Turn pump.
+    GamePump* mCurrentPump = nullptr;
+    IdlePump mIdlePump;
+    MatchPump mMatchPump;
+    CreateBubblePump mCreatePump;
+    CloudPump mCloudPump;
+    EndPump mEndPump;
+    ClearStatePump mClearPump;
+    FailPump mFailPump;
+    bool mIsEnabledPump = false;
+    RotaryWheelPump mRotaryWheelPump;
+    bool mIsRotaryWheelPump = false;
+
+    // Level progress.
+    int32_t remainCount = 0;
+    int32_t mInitCount = 0;
+    GAME_STATE mIsGameState = GAME_STATE::PLAY;
+    bool mIsStart = false;
+
+    // Score.
+    ComboPopScore mComboScore;
+    engine::Ref<engine::GameObject> mBubProgress;
+    engine::Ref<toolkit::Label> mComboText;
+    engine::Ref<toolkit::Sprite> mComboGateKeeper;
+    int32_t mBoosterComboCount = 7;
+
+    // Running animations.
+    RoutineMap mDropCoroutines;
+    RoutineMap mClearCoroutines;
+    std::vector<engine::Ref<BubbleWidget>> mClearBubbles;
+
+    // Shooter, aiming and input.
+    ShooterState mShooterState = ShooterState::Stay;
+    BallChangeState mBallChangeState = BallChangeState::None;
+    engine::Ref<BubbleWidget> mShooter;
+    engine::Ref<BubbleWidget> mNextShooter;
+    engine::Ref<BubbleWidget> mThirdShooter;
+    engine::Ref<BubbleWidget> mItemShooter;
+    engine::Ref<BubbleWidget> moveShooter;  // the shot in flight
+    std::shared_ptr<BubbleData::Bubble> mShooterBubble;
+    std::shared_ptr<BubbleData::Bubble> mNextShooterBubble;
+    std::shared_ptr<BubbleData::Bubble> mThirdShooterBubble;
+    engine::Vector3 mShooterDirection{};
+    engine::Vector3 prevShooterDirection{};
+    engine::Vector3 prev2ShooterDirection{};
+    float mFlowOffset = 0;
+    std::vector<engine::Vector3> mLeadMovePath;
+    std::vector<engine::Ref<engine::GameObject>> mLeadDirections;
+    int32_t mDirectionCount = 0;
+    int32_t reflectCount = 0;
+    std::vector<int32_t> mBounceSound;
+    std::vector<int32_t> mColorList;
+    int32_t mCalculateColorLineCount = 8;
+    int32_t mShooterBubbleCreateCount = 0;
+    float mTouchTime = 0;
+    engine::Ref<engine::Camera> mCam;
+    float mNextScale = 0.8f;
+    float mThirdScale = 0.72f;
+    engine::Ref<engine::GameObject> mTurretCore;
+    engine::Ref<engine::Animator> mTurretController;
+    engine::Ref<toolkit::Label> mRemainCount;  // the moves label
+
+    // Boosters and the free-booster award.
+    bool mIsUnlockBomb = false;
+    bool mIsUnlockRainbow = false;
+    bool mIsUnlockRocket = false;
+    int32_t commonShootCount = 0;
+    int32_t mShooterAwardCount = 0;
+    uint64_t mRadishAwardTick = 0;  // engine::Time::tickMs(), never the wrapping 32-bit count
+    engine::Ref<engine::GameObject> mRadishBoard;
+
+    // Tutorial.
+    engine::Coroutine mTutorialCoroutine;
+
+    // Notification hooks.
+    std::function<void(int32_t)> OnRemainCount;
+    std::function<void(int32_t)> OnMoveLeft;
+    std::function<void(int32_t)> OnClearRemainCount;
+    std::function<void(std::function<void()>)> OnPuzzleClearStart;
+    std::function<void(const ComboPopScore&)> OnPuzzleClear;
+    std::function<void()> OnPuzzleFail;
+    std::function<void()> OnPuzzleReady;
+    std::function<void()> OnItemReset;
 
     static bool IsIceCubeBubble(int32_t t);
     static bool IsLightningType(int32_t t);
@@ -72,8 +350,21 @@ public:
     // side lengths.
     static float CalcDistance(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c);
 
-    // Opens the script library `BubblePuzzle`.
+    // Opens the script library "BubblePuzzle" with its nineteen functions.
     static void Register(lua_State* state);
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    // Stops a running routine of `map` and gives its view back to the pool; empties it.
+    void StopRoutines(RoutineMap& map);
+    void StopBoardScroll();
+    void WireHooks();
+
+    uint32_t mLevelGeneration = 0;
 };
 
 }  // namespace quillon

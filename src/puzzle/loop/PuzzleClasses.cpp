@@ -7,12 +7,14 @@
 #include "meta/LuckySpinPopupHandler.h"
 #include "meta/DoraraDezozidScene.h"
 #include "puzzle/board/BoardClasses.h"
+#include "puzzle/loop/BubblePuzzle.h"
 
 namespace quillon {
 
 void PuzzleClasses::Register() {
     BoardClasses::Register();
-    // No class of the puzzle loop has landed yet.
+    // The puzzle controller of the playing screen.
+    engine::ComponentFactory::Register<BubblePuzzle>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();

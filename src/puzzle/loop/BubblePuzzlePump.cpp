@@ -1,0 +1,165 @@
+// The controller's side of the turn pump (the landed shot, the pump's start and its
+// routine) and the stand-ins of the turn-end rules still to come: each keeps its
+// interface and records its call, so that the pump runs a whole turn today.
+#include <cmath>
+
+#include "app/AudioSourceMgr.h"
+#include "app/FWArg.h"
+#include "app/GCOptimize.h"
+#include "engine/Time.h"
+#include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/PlaceholderLog.h"
+#include "puzzle/loop/BubblePuzzle.h"
+#include "ui/OrlUI2DParent.h"
+
+namespace quillon {
+
+void BubblePuzzle::Park() {
+    mShooterState = ShooterState::None;
+    remainCount = remainCount > 0 ? remainCount - 1 : 0;
+    if (OnRemainCount) OnRemainCount(remainCount);
+    if (OnMoveLeft) OnMoveLeft(remainCount);
+    mComboScore.ResetTurn();
+    BounceBubbles();
+    mMatchPump.ResetPump();
+    mCurrentPump = &mMatchPump;
+    if (CrossBoard* board = grid.get()) board->BossAIBubble_CheckHitted(moveShooter.get());
+    prevShooterDirection = prev2ShooterDirection = engine::Vector3{};
+}
+
+void BubblePuzzle::GameGoMatch() {
+    DirectionActive(false, nullptr);
+    GuideAreaActive(false);
+    mIdlePump.ResetPump();
+    mMatchPump.Init();
+    mFailPump.ResetPump();
+    mCurrentPump = &mIdlePump;
+    StopCoroutine(kCoPump);
+    StopCoroutine(kCoRotaryWheelPump);
+    StartCoroutine(kCoPump, CoPump());
+    StartCoroutine(kCoRotaryWheelPump, CoRotaryWheelPump());
+}
+
+engine::Routine BubblePuzzle::CoPump() {
+    // One pump routine at a time.
+    if (mIsEnabledPump) co_return;
+    mIsEnabledPump = true;
+    for (;;) {
+        if (mIsGameState == GAME_STATE::OVER) {
+            mIsEnabledPump = false;
+            co_return;
+        }
+        co_yield nullptr;
+        if (mIsGameState == GAME_STATE::PLAY && mCurrentPump) {
+            if (GamePump* next = mCurrentPump->Next()) mCurrentPump = next;
+        }
+    }
+}
+
+engine::Routine BubblePuzzle::CoRotaryWheelPump() {
+    mIsRotaryWheelPump = true;
+    while (mIsGameState != GAME_STATE::OVER) co_yield nullptr;
+}
+
+// Stand-ins.
+
+void BubblePuzzle::Match() { PlaceholderLog::Add(this, "Match"); }
+
+void BubblePuzzle::Drop(const MatchPump::DropMap&, const MatchPump::BubbleList&, const MatchPump::BubbleList&,
+                        MatchPump* returnTime) {
+    PlaceholderLog::Add(this, "Drop");
+    if (returnTime) returnTime->Callback(0);
+}
+
+void BubblePuzzle::SetPopCombo() { PlaceholderLog::Add(this, "SetPopCombo"); }
+
+void BubblePuzzle::SetDropCombo(float offsetTime) {
+    PlaceholderLog::Add(this, "SetDropCombo", static_cast<int32_t>(std::lround(offsetTime * 1000)));
+}
+
+std::string BubblePuzzle::StrComboScore(const ComboPopScore& popScore, bool) {
+    return GCOptimize::X_IntToString(popScore.score);
+}
+
+void BubblePuzzle::SetRemainCloudState() { PlaceholderLog::Add(this, "SetRemainCloudState"); }
+
+void BubblePuzzle::CloudBubble(CloudPump* returnTime) {
+    PlaceholderLog::Add(this, "CloudBubble");
+    if (returnTime) returnTime->Callback(0);
+}
+
+void BubblePuzzle::CreateBubble(int32_t fromType, int32_t) { PlaceholderLog::Add(this, "CreateBubble", fromType); }
+
+void BubblePuzzle::BounceBubbles() { PlaceholderLog::Add(this, "BounceBubbles"); }
+
+void BubblePuzzle::ChangeWaterBombBubble(bool isActive) { PlaceholderLog::Add(this, "ChangeWaterBombBubble", isActive); }
+
+void BubblePuzzle::ChangeColorCopyBubble(bool isActive) { PlaceholderLog::Add(this, "ChangeColorCopyBubble", isActive); }
+
+void BubblePuzzle::BossAIBubble_CheckRound(bool isStart) {
+    PlaceholderLog::Add(this, "BossAIBubble_CheckRound", isStart);
+}
+
+bool BubblePuzzle::IsClear(bool) {
+    const CrossBoard* board = grid.get();
+    return board && board->GetRemainColorBubbleCount() == 0;
+}
+
+void BubblePuzzle::ExecuteBonusTime() { PlaceholderLog::Add(this, "ExecuteBonusTime"); }
+
+void BubblePuzzle::ExecuteFail() {
+    PlaceholderLog::Add(this, "ExecuteFail");
+    if (IsFailLevel()) mIsGameState = GAME_STATE::OVER;
+}
+
+void BubblePuzzle::ContinueGame() { PlaceholderLog::Add(this, "ContinueGame"); }
+
+void BubblePuzzle::AddMove(int32_t addMoveCount) { PlaceholderLog::Add(this, "AddMove", addMoveCount); }
+
+void BubblePuzzle::ShowAwardRadishBoard(bool isActive) {
+    PlaceholderLog::Add(this, "ShowAwardRadishBoard", isActive);
+    if (engine::GameObject* board = mRadishBoard.get()) board->SetActive(isActive);
+}
+
+void BubblePuzzle::CheckUnlockItem() { mIsUnlockBomb = mIsUnlockRainbow = mIsUnlockRocket = false; }
+
+void BubblePuzzle::SetItemActiveCallback() { PlaceholderLog::Add(this, "SetItemActiveCallback"); }
+
+void BubblePuzzle::ItemCancel() { PlaceholderLog::Add(this, "ItemCancel"); }
+
+int32_t BubblePuzzle::UseBooster(int32_t kind) {
+    PlaceholderLog::Add(this, "UseBooster", kind);
+    return -1;
+}
+
+void BubblePuzzle::ShowTutorial(int32_t step) {
+    PlaceholderLog::Add(this, "ShowTutorial", step);
+    // A level without tutorial rows: the ready event.
+    AudioSourceMgr::PlaySound(kReadySound, false, 0, 0, 0);
+    const FWArg args[] = {FWArg(kReadyValue)};
+    OrlUI2DParent::CallOnEvent("ZANTIVO_PUZZLE_READY", args);
+}
+
+void BubblePuzzle::CheckItemTutorial() { PlaceholderLog::Add(this, "CheckItemTutorial"); }
+
+void BubblePuzzle::ShowItemPopupTutorial() { PlaceholderLog::Add(this, "ShowItemPopupTutorial"); }
+
+void BubblePuzzle::InitShooter() { PlaceholderLog::Add(this, "InitShooter"); }
+
+void BubblePuzzle::GenerateShooter(bool startGame, bool) { PlaceholderLog::Add(this, "GenerateShooter", startGame); }
+
+void BubblePuzzle::BallChange(bool isForce) { PlaceholderLog::Add(this, "BallChange", isForce); }
+
+void BubblePuzzle::ConstraitTouchBoard() { PlaceholderLog::Add(this, "ConstraitTouchBoard"); }
+
+void BubblePuzzle::SetShooterDirection(const engine::Vector3& touchPos, const engine::Vector3& startPos) {
+    mShooterDirection = (touchPos - startPos).normalized();
+}
+
+void BubblePuzzle::DirectionActive(bool isActive, BubbleWidget*) {
+    PlaceholderLog::Add(this, "DirectionActive", isActive);
+}
+
+void BubblePuzzle::GuideAreaActive(bool isActive) { PlaceholderLog::Add(this, "GuideAreaActive", isActive); }
+
+}  // namespace quillon
