@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "puzzle/board/CoinRouteeHandler.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "toolkit/Label.h"
 #include "toolkit/Sprite.h"
@@ -56,7 +57,6 @@ const engine::Vector3 kFlightBow = {-0.16f, 0, 0};
 const engine::Vector3 kCoinsBoardDepth = {0, 0, -1};
 
 constexpr std::string_view kSpinRoutine = "CoPlay";
-constexpr std::string_view kFlightRoutine = "CoCoinAnimation";
 constexpr std::string_view kLampPrefix = "t";
 constexpr std::string_view kSlotIconPrefix = "coinItem-";
 constexpr std::string_view kLabelChild = "TEXT";
@@ -72,11 +72,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool show) {
 }
 
 void PlaySound(int32_t id) { AudioSourceMgr::PlaySound(id, false, kUnusedDistance, kUnusedDistance, 0); }
-
-// The flying icon of `shape` under `parent`, or none. The board effects' icon spawner
-// takes this place when it lands; until then nothing spawns, and the flight skips every
-// icon as it skips those a spent pool cannot give.
-engine::GameObject* SpawnFlightIcon(engine::GameObject* /*parent*/, int /*shape*/) { return nullptr; }
 
 }  // namespace
 
@@ -383,7 +378,7 @@ engine::Routine LuckySpinPopupHandler::CoCoinAnimation() {
     if (board) board->transform()->set_localPosition(start + kCoinsBoardDepth);
     PlaySound(kFlightSound);
     for (int i = 0; i < icons; ++i) {
-        engine::GameObject* icon = SpawnFlightIcon(coinsBoard.get(), shape);
+        engine::GameObject* icon = CoinRouteeHandler::CreateShape(coinsBoard.get(), shape);
         if (!icon) continue;
         engine::Transform* body = icon->transform();
         body->set_localPosition(start);

@@ -39,6 +39,7 @@ public:
     static constexpr std::string_view kMarqueeRoutine = "CoAnimationMarquee";
     static constexpr std::string_view kClaimRoutine = "CoClaim";
     static constexpr std::string_view kCloseRoutine = "CoClose";
+    static constexpr std::string_view kFlightRoutine = "CoCoinAnimation";
 
     static constexpr std::string_view kLampOff = "LIGHT-01";
     static constexpr std::string_view kLampOn = "LIGHT-02";

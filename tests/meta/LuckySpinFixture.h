@@ -3,6 +3,7 @@
 // with the catalogue, the object and texture pools and the tween library over them, a UI,
 // the player stepped at 60 frames a second on a seeded random stream, and a script frame
 // bound to the five "ZANTIVO_LUCKYSPIN_" events that notes each with the game time it came.
+// A test may change the resources (`WriteResources`, before the catalogue is built).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
         UITest::SetUp();
         std::string error;
         ASSERT_TRUE(samples.CopyTo(resources(), error)) << error;
+        WriteResources();
         quillon::AssetBundleManager::Init();
         quillon::AssetBundleWorker::Init();
         quillon::AssetPoolManager::Init();
@@ -76,6 +78,9 @@ protected:
         engine::AsyncOperation::ClearAll();
         quillon::GameGlobal::Reset();
     }
+
+    // Files the catalogue must see before it is built.
+    virtual void WriteResources() {}
 
     // A new popup under the UI, made from the sample's template.
     LuckySpinPopupHandler* OpenPopup() {

@@ -1,14 +1,17 @@
 // The lucky-spin popup on the sample's template: the draw by weights, the spin onto the
 // drawn slot with its pointer and lamps, the prize shown, the grant and its events on the
-// frame clock, the second chance, the sounds, and the library `LuckySpinPopup`.
+// frame clock, the second chance, the prize's flight, the sounds, and the library
+// `LuckySpinPopup`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "LuckySpinFixture.h"
 #include "app/SharedList.h"
+#include "content/PrefabPool_ObjectsPool.h"
 #include "support/ListPools.h"
 #include "support/SoundLog.h"
 #include "toolkit/Label.h"
@@ -365,6 +368,130 @@ TEST_F(LuckySpinTest, TheSpinThePrizeAndItsFlightAskForTheirSoundsInOrder) {
     ASSERT_EQ(Call("ClickClaim", popup), "");
     Frames(1);
     EXPECT_EQ(sounds.ids(), (std::vector<int32_t>{703, 701, 516}));
+}
+
+// What became of the instances of a template in the shared object pool.
+quillon::PrefabPoolCounts Counts(std::string_view name) {
+    const quillon::PrefabPool_ObjectsPool* pool = quillon::PrefabManager::objectsPool;
+    return pool ? pool->Counts(name) : quillon::PrefabPoolCounts{};
+}
+
+// One flying icon as a test saw it: the frames, counted from a claim, in which it came
+// under the coins board and went back to the pool, and where it was then.
+struct Flight {
+    engine::Ref<engine::GameObject> icon;
+    int spawned = 0;
+    int parked = -1;
+    engine::Vector3 lastWorld;  // its world position in the last frame it was out
+};
+
+class LuckySpinFlightTest : public LuckySpinTest {
+protected:
+    // A claim of the prize on `slot`, then `frames` frames watched.
+    std::vector<Flight> ClaimAndWatch(LuckySpinPopupHandler* popup, int32_t slot, int frames) {
+        SpinOnto(popup, slot);
+        FramesUntil([&] { return heard.size() == 2; });
+        popup->TopItem->SetActive(false);
+        EXPECT_EQ(Call("ClickClaim", popup), "");
+        EXPECT_TRUE(popup->TopItem->activeSelf()) << "the flight shows the top bar at once";
+        EXPECT_EQ(popup->coinsBoard->transform()->childCount(), 0) << "nothing flies before the end of the frame";
+        std::vector<Flight> flights;
+        const engine::Transform* board = popup->coinsBoard->transform();
+        for (int f = 1; f <= frames; ++f) {
+            Frames(1);
+            for (Flight& flight : flights) {
+                if (flight.parked >= 0) continue;
+                if (flight.icon->activeSelf()) {
+                    flight.lastWorld = flight.icon->transform()->position();
+                } else {
+                    flight.parked = f;
+                }
+            }
+            for (int i = 0; i < board->childCount(); ++i) {
+                engine::GameObject* go = board->GetChild(i)->gameObject();
+                const bool seen = std::any_of(flights.begin(), flights.end(),
+                                              [&](const Flight& flight) { return flight.icon.get() == go; });
+                if (!seen && go->activeSelf()) flights.push_back({go, f, -1, go->transform()->position()});
+            }
+        }
+        return flights;
+    }
+};
+
+TEST_F(LuckySpinFlightTest, APrizeFliesItsIconsFromThePrizeToTheTopIconAndBackToThePool) {
+    struct Case {
+        int32_t slot;
+        const char* icon;
+        size_t icons;
+    };
+    const Case cases[] = {
+        {0, "addons/briskos/BubbleGold", 5},
+        {7, "addons/briskos/BubbleGold", 5},  // odd, and gold all the same
+        {3, "addons/briskos/BombShape", 1},
+        {1, "addons/briskos/RocketShape", 1},
+        {5, "addons/briskos/RainbowShape", 1},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        LuckySpinPopupHandler* popup = EnteredPopup();
+        const quillon::PrefabPoolCounts before = Counts(c.icon);
+        const std::vector<Flight> flights = ClaimAndWatch(popup, c.slot, 80);
+        ASSERT_EQ(flights.size(), c.icons) << c.slot;
+
+        // The board sits under the prize picture, one unit nearer; the icons start on the picture.
+        engine::Vector3 picture = popup->mItemTexture->transform()->localPosition();
+        picture.z = 0;
+        const engine::Transform* board = popup->coinsBoard->transform();
+        EXPECT_EQ(board->localPosition(), (picture + engine::Vector3{0, 0, -1})) << c.slot;
+        const engine::Vector3 top = popup->mTopItemTex->transform()->position();
+        for (size_t i = 0; i < flights.size(); ++i) {
+            const Flight& flight = flights[i];
+            EXPECT_EQ(flight.spawned, 1 + 6 * static_cast<int>(i)) << c.slot << " icon " << i << ": 0.1 s apart";
+            EXPECT_EQ(flight.parked - flight.spawned, 32) << c.slot << " icon " << i << ": 0.52 s on the way";
+            EXPECT_LT((flight.lastWorld - top).magnitude(), 0.005f) << c.slot << " icon " << i << " arrives";
+        }
+        const quillon::PrefabPoolCounts after = Counts(c.icon);
+        EXPECT_EQ(after.spawns - before.spawns, static_cast<int64_t>(c.icons)) << c.slot;
+        EXPECT_EQ(after.recycles - before.recycles, static_cast<int64_t>(c.icons)) << c.slot;
+        EXPECT_FALSE(popup->IsCoroutineRunning(LuckySpinPopupHandler::kFlightRoutine)) << c.slot;
+        engine::Object::Destroy(popup->gameObject());
+    }
+}
+
+TEST_F(LuckySpinFlightTest, AnIconArrivesExactlyOnTheTopIcon) {
+    LuckySpinPopupHandler* popup = EnteredPopup();
+    SpinOnto(popup, 3);
+    ASSERT_EQ(Call("ClickClaim", popup), "");
+    Frames(1);
+    ASSERT_EQ(popup->coinsBoard->transform()->childCount(), 1);
+    engine::GameObject* icon = popup->coinsBoard->transform()->GetChild(0)->gameObject();
+    const engine::Vector3 top = popup->mTopItemTex->transform()->position();
+    const engine::Vector3 start = popup->coinsBoard->transform()->localPosition() - engine::Vector3{0, 0, -1};
+    EXPECT_EQ(icon->transform()->localPosition(), start) << "it starts where the picture is, under the board";
+    Frames(31);
+    ASSERT_TRUE(icon->activeSelf());
+    Frames(1);
+    EXPECT_FALSE(icon->activeSelf()) << "back in the pool";
+    // Parked with its local position kept: the last one the flight wrote, the top icon's.
+    const engine::Vector3 end = popup->coinsBoard->transform()->InverseTransformPoint(top);
+    EXPECT_LT((icon->transform()->localPosition() - end).magnitude(), 1e-3f);
+}
+
+// The pool cannot make a gold icon: its template is missing.
+class LuckySpinWithoutGoldIconTest : public LuckySpinFlightTest {
+protected:
+    void WriteResources() override { contenttest::fs::remove(resources() / "addons/briskos/BubbleGold.prefab"); }
+};
+
+TEST_F(LuckySpinWithoutGoldIconTest, AnIconThePoolCannotGiveIsSkippedWithoutAWait) {
+    testsupport::SoundLog sounds;
+    LuckySpinPopupHandler* popup = EnteredPopup();
+    const std::vector<Flight> flights = ClaimAndWatch(popup, 0, 1);
+    EXPECT_TRUE(flights.empty());
+    EXPECT_FALSE(popup->IsCoroutineRunning(LuckySpinPopupHandler::kFlightRoutine)) << "five skips, no wait";
+    EXPECT_EQ(sounds.ids(), (std::vector<int32_t>{703, 701, 516}));
+    FramesUntil([&] { return heard.size() == 4; });
+    EXPECT_EQ(heard.back().line, kOneMore) << "the grant goes on";
 }
 
 TEST_F(LuckySpinTest, LibraryFunctionsGivenNoPopupDoNothing) {

@@ -4,8 +4,8 @@
 #include "meta/BubbleStoreHandler.h"
 #include "meta/BubbleStoreItem.h"
 #include "meta/CrossBoardWidget.h"
-#include "meta/LuckySpinPopupHandler.h"
 #include "meta/DoraraDezozidScene.h"
+#include "meta/LuckySpinPopupHandler.h"
 #include "puzzle/board/BoardClasses.h"
 #include "puzzle/loop/BubblePuzzle.h"
 
