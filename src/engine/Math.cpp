@@ -13,6 +13,11 @@ float Normalize360(float deg) {
 }
 }  // namespace
 
+float DeltaAngle(float current, float target) {
+    const float d = Normalize360(target - current);
+    return d > 180.0f ? d - 360.0f : d;
+}
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     auto axis = [](float deg, float ax, float ay, float az) {
         const float h = deg * kDeg2Rad * 0.5f;

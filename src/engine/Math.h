@@ -132,5 +132,8 @@ struct RectInt {
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// The signed shortest turn from `current` to `target` in degrees, in (-180, 180]: half a
+// turn either way counts as +180.
+float DeltaAngle(float current, float target);
 
 }  // namespace engine

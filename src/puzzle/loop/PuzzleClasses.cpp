@@ -5,6 +5,7 @@
 #include "meta/BubbleStoreItem.h"
 #include "meta/CrossBoardWidget.h"
 #include "meta/DoraraDezozidScene.h"
+#include "meta/LuckySpinPopupHandler.h"
 #include "puzzle/board/BoardClasses.h"
 #include "puzzle/loop/BubblePuzzle.h"
 
@@ -17,6 +18,8 @@ void PuzzleClasses::Register() {
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();
+    // The lucky-spin popup.
+    engine::ComponentFactory::Register<LuckySpinPopupHandler>();
     // The level editor's scene controller and its cell markers.
     engine::ComponentFactory::Register<DoraraDezozidScene>();
     engine::ComponentFactory::Register<CrossBoardWidget>();
