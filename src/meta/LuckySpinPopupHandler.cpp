@@ -199,6 +199,9 @@ void LuckySpinPopupHandler::StartRound() {
     int32_t slot = 0;
     float angle = 0;
     mForceReward = GetRandomElement(slot, angle);
+    // A second stop during a spin replaces it: two spins at once would show one draw's prize
+    // on a wheel still turning to the other.
+    StopCoroutine(kSpinRoutine);
     StartCoroutine(kSpinRoutine, CoPlay(angle, &LuckySpinPopupHandler::FinishAnimation));
     InitMarquee();
     StopCoroutine(kMarqueeRoutine);

@@ -329,6 +329,19 @@ TEST_F(LuckySpinTest, AClaimDuringTheSpinGrantsTheDrawnPrizeAtOnce) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{Reward("Rainbow", 1), kOneMore, Gain("Rainbow"), kClaim}));
 }
 
+TEST_F(LuckySpinTest, AStopDuringTheSpinReplacesItWithOneNewSpin) {
+    LuckySpinPopupHandler* popup = EnteredPopup();
+    DrawNext(*popup, 2);
+    ASSERT_EQ(Call("ClickStop", popup), "");
+    Frames(60);
+    DrawNext(*popup, 6);
+    ASSERT_EQ(Call("ClickStop", popup), "");
+    FramesUntil([&] { return !heard.empty(); });
+    Frames(400);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Gain(popup->itemIds[6].data()), kClaim})) << "one spin ends";
+    EXPECT_LT(AngleGap(WorldZ(popup->wheel.get()), 6 * 45.0f), 1e-3) << "the wheel shows the prize";
+}
+
 TEST_F(LuckySpinTest, TheSecondChanceRaisesNoClaimAndClosesAfterTheGrant) {
     LuckySpinPopupHandler* popup = EnteredPopup();
     ASSERT_EQ(Call("ClickLuckySpinState", popup, "true"), "");
