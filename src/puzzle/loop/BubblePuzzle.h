@@ -142,6 +142,29 @@ public:
     // its body comes with the monster rounds; the call is recorded (PlaceholderLog).
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
 
+    // Match areas. A list of waves of view objects; wave 0 holds the start bubble.
+    using MatchWave = std::vector<BubbleWidget*>;
+    using MatchWaves = std::vector<MatchWave>;
+    using BubbleQueue = SharedList<BubbleWidget*>;
+    using PointList = SharedList<BlockPoint>;
+    // Whether `bubble` belongs to a flood of `matchColor` by its colours.
+    static bool IsMatchTarget(const BubbleWidget* bubble, int32_t matchColor);
+    // The flood of `matchColor` from `bubble` in waves, each bubble given its delay.
+    MatchWaves GetWaveMatchBubble(BubbleWidget* bubble, int32_t matchColor, bool isContainCopyBubble);
+    // The area `bubble` sets off by its kind, its bubbles marked; `matchWaveBubbles` is read
+    // only, so a bubble already queued keeps its delay.
+    MatchWaves GetMatchArea(BubbleWidget* bubble, int32_t matchColor, float offsetTime, bool isContainCopyBubble,
+                            const BubbleQueue& matchWaveBubbles);
+    // The floods of every colour of `targetBubble` merged wave by wave; with `isMatch`
+    // false nothing is marked.
+    MatchWaves GetColorTypeWaveMatchBubbles(bool isMatch, BubbleWidget* targetBubble, float offsetTime);
+    // The cells a paper plane may hit, `remainPointsList` cleared first; none of
+    // `extraList` (when given).
+    void GetPaperPlaneRemainPointsList(PointList& remainPointsList, const BubbleQueue* extraList,
+                                       bool extraNoCover) const;
+    // Appends the cells along the current aim that a rocket hits.
+    void GetRocketArea(PointList& list) const;
+
     // Stand-ins of the rules still to come, with their interface.
     void Match();
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
