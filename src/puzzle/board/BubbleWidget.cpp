@@ -212,9 +212,7 @@ void BubbleWidget::CoChangeFlowParticle(bool isActive) {
 
 void BubbleWidget::AnimationBloodFillPang() { PlaceholderLog::Add(this, "AnimationBloodFillPang"); }
 
-void BubbleWidget::AnimationWaterBombPang() { PlaceholderLog::Add(this, "AnimationWaterBombPang"); }
 
-void BubbleWidget::AnimationBurningSmall() { PlaceholderLog::Add(this, "AnimationBurningSmall"); }
 
 void BubbleWidget::StartTail() {
     PlaceholderLog::Add(this, "StartTail");

@@ -165,8 +165,38 @@ public:
     // Appends the cells along the current aim that a rocket hits.
     void GetRocketArea(PointList& list) const;
 
-    // Stand-ins of the rules still to come, with their interface.
+    // Match resolution: every pop of the landed shot is issued in this one call.
     void Match();
+    // Whether the shot's colour flood holds more than two counted bubbles.
+    bool IsMatchable(BubbleWidget* shot) const;
+    // Whether the bubble goes on to its pop; removes and pops a cover the hit destroys.
+    bool MatchCover(BubbleWidget* bubble, int32_t x, int32_t y);
+    void MatchCreator(BubbleWidget* bubble, int32_t x, int32_t y);
+    // Pops the cover of (x, y) at once, with points.
+    void MatchCoverEffect(int32_t x, int32_t y);
+    // Whole milliseconds of the delays' difference, rounded up; above 0 swaps.
+    static int32_t CoEffectTimeArraySort(BubbleWidget* const& left, BubbleWidget* const& right);
+    static void NonFunction(float) {}
+    engine::Routine CoSpikeBubble(BubbleWidget* shot);
+    engine::Routine CoMatchEffect(BubbleQueue* waveMatchBubbles, int32_t efxSoundIndex, BubbleQueue* matchBubbles);
+    // Completions of the pops (see the table in BubblePuzzleMatch.cpp).
+    static void CoAnimationMatchCompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationMatch2CompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationLeavesCompleteFunc(BubbleWidget* bubble, int32_t points);
+    // Kind changes and multi-cell pieces still to come: each records its call.
+    void ChangeMorphBubble(void (*returnTime)(float));
+    void ChangeGhostBubble(void (*returnTime)(float));
+    void ChangeSpikeBubble(void (*returnTime)(float));
+    void SetGridUnlinkIceCube(BubbleWidget* bubble);
+    void SetGridUnlinkWood(BubbleWidget* bubble);
+    void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
+    void SetGridDyeingLargeBalloon(BubbleWidget* bubble, int32_t color);
+    void PaperPlaneCrashWithGridUnlinkLargeBalloon(BubbleWidget* bubble);
+    // A copy bubble turns into a plain bubble of the colour it took.
+    void AnimationMatchCopyBubble(BubbleWidget* bubble);
+
+    // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
     void SetPopCombo();
@@ -386,6 +416,12 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
+    // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
+    void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
+    // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.
+    bool TrackPop(BubbleWidget* bubble, bool scored);
+    void Untrack(BubbleWidget* bubble);
+    static void CompletePop(BubbleWidget* bubble, int32_t points, bool tracked, bool scored, bool recycle);
 
     uint32_t mLevelGeneration = 0;
 };

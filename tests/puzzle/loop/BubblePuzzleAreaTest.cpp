@@ -11,7 +11,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
-#include "support/PuzzleScope.h"
+#include "puzzle/loop/MatchBoard.h"
 #include "ui/PooledList.h"
 
 namespace {
@@ -24,22 +24,8 @@ using quillon::BubbleType;
 using quillon::BubbleWidget;
 using Waves = BubblePuzzle::MatchWaves;
 
-class BubblePuzzleAreaTest : public testsupport::PuzzleScope {
+class BubblePuzzleAreaTest : public testsupport::MatchBoardScope {
 protected:
-    void SetUp() override {
-        PuzzleScope::SetUp();
-        board->Init();
-    }
-    BubbleWidget* Put(int32_t t, int32_t c, const BlockPoint& at) {
-        BubbleWidget* view = Cell(t, c, at.x, at.y);
-        EXPECT_NE(view, nullptr) << at.x << "," << at.y;
-        return view;
-    }
-    static BlockPoint Around(const BlockPoint& at, int i) {
-        BubblesFooter::NeighborArray cells{};
-        BubblesFooter::GetNeighborPoints(at, cells);
-        return cells[static_cast<size_t>(i)];
-    }
     Waves Area(BubbleWidget* bubble, int32_t color = -1, float offset = 0) {
         quillon::PooledList<BubbleWidget*> queue;
         return puzzle->GetMatchArea(bubble, color, offset, true, *queue);
