@@ -111,6 +111,9 @@ void TweenPool::Recycle(int32_t slot) {
 }
 
 void TweenPool::Flush() {
+    // Nothing released: the roots are as they were (a look-up that matched nothing, which
+    // is most kills and completes by id, costs one pass over the roots, not two).
+    if (sPending.empty()) return;
     // Recycling runs no callbacks, but clearing a slot destroys the callbacks it held.
     for (const int32_t slot : sPending) Recycle(slot);
     sPending.clear();

@@ -13,6 +13,7 @@
 #include "toolkit/Root.h"
 #include "ui/AssetRefList.h"
 #include "ui/BezierPath.h"
+#include "ui/ComplimentEffect.h"
 #include "ui/DigitalRoll.h"
 #include "ui/DragDropItem.h"
 #include "ui/FlowTexture.h"
@@ -20,9 +21,11 @@
 #include "ui/HttpTexture.h"
 #include "ui/JellyButton.h"
 #include "ui/LazyTexture.h"
+#include "ui/LineBBParticle.h"
 #include "ui/ListWalk.h"
 #include "ui/OrlUITools.h"
 #include "ui/PackedSpriteSheet.h"
+#include "ui/ParticleKFAnimation.h"
 #include "ui/PathWayManager.h"
 #include "ui/PhotoFill.h"
 #include "ui/PhotoTack.h"
@@ -78,6 +81,9 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<PackedSpriteSheet>();
     engine::ComponentFactory::Register<SpriteAnim>();
     engine::ComponentFactory::Register<SpriteAnimNodesList>();
+    engine::ComponentFactory::Register<ComplimentEffect>();
+    engine::ComponentFactory::Register<LineBBParticle>();
+    engine::ComponentFactory::Register<ParticleKFAnimation>();
 }
 
 // ---- UI root and frame registry ---------------------------------------------------------

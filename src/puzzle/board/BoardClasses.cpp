@@ -10,11 +10,19 @@
 #include "puzzle/board/DogAIHandler.h"
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/FireflyAIHandler.h"
+#include "puzzle/board/FlowParticleHandler.h"
+#include "puzzle/board/FruitBoxEffectHandler.h"
 #include "puzzle/board/GoldBubbleHandler.h"
 #include "puzzle/board/IceCubeBubbleHandler.h"
+#include "puzzle/board/IceCubeCrashHandler.h"
 #include "puzzle/board/ItemBubbleHandler.h"
+#include "puzzle/board/JuiceExplosionHandler.h"
+#include "puzzle/board/JuiceParabolaHandler.h"
+#include "puzzle/board/LadybugCrashHandler.h"
 #include "puzzle/board/LightningBubbleHandler.h"
+#include "puzzle/board/LightningCrashHandler.h"
 #include "puzzle/board/OwlAIHandler.h"
+#include "puzzle/board/PaperPlaneCrashHandler.h"
 #include "puzzle/board/PaperPlaneHandler.h"
 #include "puzzle/board/SnakeAIHandler.h"
 #include "puzzle/board/SparrowAIHandler.h"
@@ -23,6 +31,7 @@
 #include "puzzle/board/SpikeSleepyHandler.h"
 #include "puzzle/board/TreeDemonAIHandler.h"
 #include "puzzle/board/WaterBalloonHandler.h"
+#include "puzzle/board/WaterBombPangHandler.h"
 #include "puzzle/board/WingBalloonHandler.h"
 #include "puzzle/board/WormAIHandler.h"
 
@@ -46,6 +55,16 @@ void BoardClasses::Register() {
     ComponentFactory::Register<WingBalloonHandler>();
     ComponentFactory::Register<PaperPlaneHandler>();
     ComponentFactory::Register<SpikeSleepyHandler>();
+    // The board effects.
+    ComponentFactory::Register<FlowParticleHandler>();
+    ComponentFactory::Register<WaterBombPangHandler>();
+    ComponentFactory::Register<IceCubeCrashHandler>();
+    ComponentFactory::Register<LadybugCrashHandler>();
+    ComponentFactory::Register<LightningCrashHandler>();
+    ComponentFactory::Register<PaperPlaneCrashHandler>();
+    ComponentFactory::Register<FruitBoxEffectHandler>();
+    ComponentFactory::Register<JuiceExplosionHandler>();
+    ComponentFactory::Register<JuiceParabolaHandler>();
     // The monsters.
     ComponentFactory::Register<EntityAIHandler>();
     ComponentFactory::Register<CatAIHandler>();

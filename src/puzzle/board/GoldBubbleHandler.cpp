@@ -1,7 +1,6 @@
 #include "puzzle/board/GoldBubbleHandler.h"
 
 #include "puzzle/board/KindViews.h"
-#include "puzzle/board/PlaceholderLog.h"
 
 namespace quillon {
 
@@ -26,6 +25,11 @@ void GoldBubbleHandler::Awake() {
 
 void GoldBubbleHandler::SetSprite(std::string_view name) { KindViews::SetNaturalSprite(mBalloon.get(), name); }
 
-void GoldBubbleHandler::Play() { PlaceholderLog::Add(this, "Play"); }
+void GoldBubbleHandler::Play() {
+    toolkit::SpriteAnimation* anim = mAnimSprite.get();
+    if (!anim) return;
+    anim->ResetToBeginning();
+    anim->Play();
+}
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 // The view of the collectables in a balloon (gold coin, juice cup) and of the fruit
-// pack: a balloon sprite and an animated item, hung under the bubble's view object. The
-// item animation comes with the special views; for now `Play` records that it was asked for.
+// pack: a balloon sprite and an animated item, hung under the bubble's view object.
 #pragma once
 
 #include <string_view>
@@ -26,6 +25,7 @@ public:
 
     // The balloon shows `name` at its natural size.
     void SetSprite(std::string_view name);
+    // Restarts the animation from its first frame; nothing without one.
     void Play();
 
     engine::Ref<toolkit::Sprite> mGoldkey;              // child "key"

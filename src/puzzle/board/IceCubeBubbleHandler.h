@@ -1,6 +1,5 @@
-// The view of an ice block: a lazily loaded ice picture chosen by the block's shape,
-// hung under the block's bubble view object. Its sizing by shape comes with the special
-// views; for now it shows the picture of the shape.
+// The view of an ice block: a lazily loaded ice picture chosen by the block's shape and
+// sized to the cells the block covers, hung under the block's bubble view object.
 #pragma once
 
 #include <string_view>
@@ -20,7 +19,8 @@ public:
     static void DescribeFields(engine::FieldList& fields) { Behaviour::DescribeFields(fields); }
     static IceCubeBubbleHandler* Create(engine::GameObject* parent);
 
-    // The ice picture of the record's shape `c`; none for a shape outside the table.
+    // The ice picture of the record's shape `c`, sized and placed by shape in whole pixels;
+    // a shape outside the table logs and keeps the picture it has at its native size.
     void SetSprite(const BubbleData::Bubble& bubbleInfo);
 
     engine::Ref<LazyTexture> mIceCube;  // child "BBL"

@@ -1,7 +1,6 @@
 #include "puzzle/board/LightningBubbleHandler.h"
 
 #include "puzzle/board/KindViews.h"
-#include "puzzle/board/PlaceholderLog.h"
 
 namespace quillon {
 
@@ -16,6 +15,11 @@ void LightningBubbleHandler::Awake() {
     mBalloon = KindViews::PartAt<toolkit::Widget>(gameObject(), "bubble");
 }
 
-void LightningBubbleHandler::Play() { PlaceholderLog::Add(this, "Play"); }
+void LightningBubbleHandler::Play() {
+    toolkit::SpriteAnimation* anim = mAnimSprite.get();
+    if (!anim) return;
+    anim->ResetToBeginning();
+    anim->Play();
+}
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 // The view of a lightning bubble: an animated lightning over a plain balloon widget,
-// hung under the bubble's view object. Its animation comes with the special views; for
-// now `Play` records that it was asked for.
+// hung under the bubble's view object.
 #pragma once
 
 #include <string_view>
@@ -21,6 +20,7 @@ public:
     static void DescribeFields(engine::FieldList& fields) { Behaviour::DescribeFields(fields); }
     static LightningBubbleHandler* Create(engine::GameObject* parent);
 
+    // Restarts the animation from its first frame; nothing without one.
     void Play();
 
     engine::Ref<toolkit::Sprite> mLightning;            // child "BBL"

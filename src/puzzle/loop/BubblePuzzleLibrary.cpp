@@ -17,6 +17,7 @@
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "toolkit/Label.h"
+#include "ui/ComplimentEffect.h"
 #include "ui/DigitalRoll.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/WidgetTweenExtension.h"
@@ -32,6 +33,8 @@ constexpr double kAnimationSeconds = 0.1;
 constexpr float kConstPixelF = 60;
 constexpr float kConstPixelSizeF = 64;
 constexpr int32_t kMovesLeftShape = 1;
+// The moves-left notice's text sits below the notice's centre.
+constexpr engine::Vector3 kMovesLeftTextAt{0, -64, 0};
 
 void RaiseEvent(std::string_view name) { OrlUI2DParent::CallOnEvent(name); }
 
@@ -243,8 +246,13 @@ void BubblePuzzle::OnMoveLeftCallback(int32_t count) {
     if (count != GameDefine::GetInt(kWarningDefine) || count == mInitCount) return;
     if (toolkit::Label* label = mRemainCount.get()) label->set_color(kRed);
     AudioSourceMgr::PlaySound(kMoveLeftSound, false, 0, 0, 0);
-    // The moves-left notice comes with the board effects.
-    PlaceholderLog::Add(this, "CreateMovesLeft", kMovesLeftShape);
+    if (ComplimentEffect* notice = ComplimentEffect::CreateMovesLeft(kEffectBoard.get(), kMovesLeftShape)) {
+        if (engine::Transform* text = notice->mComboTrans.get()) text->set_localPosition(kMovesLeftTextAt);
+        engine::Transform* t = notice->mTrans.get();
+        t->set_localScale(engine::Vector3::one());
+        t->set_position(engine::Vector3::zero());
+        notice->Play();
+    }
 }
 
 }  // namespace quillon

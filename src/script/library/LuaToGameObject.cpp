@@ -82,7 +82,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_TweenUIPopScale", G::GO_TweenUIPopScale},
     {"GO_TweenUIShakePunch", G::GO_TweenUIShakePunch},
     {"GO_TweenUIPudding", kNotBuiltYet},
-    {"GO_TweenUICoinRoutee", kNotBuiltYet},
+    {"GO_TweenUICoinRoutee", G::GO_TweenUICoinRoutee},
 }};
 
 const std::array<LuaToGameObject::Property, LuaToGameObject::kPropertyCount> kProperties{{

@@ -127,6 +127,11 @@ public:
     // GO_TweenCoinPosition(end, duration, ease, speedBased): a local flight along a curve
     // through the mid-point moved 70 units toward negative x.
     static int GO_TweenCoinPosition(lua_State* L);
+    // GO_TweenUICoinRoutee(shape, from, to, duration, speedBased): an icon of the shape (0
+    // to 4; another is a script error) spawned under the object flies from `from` to `to`
+    // in world space with a star trail, shrinks and goes back to its pool. Without a number
+    // in slot 5 the duration is 0.8 and slot 5 is the speed-based flag.
+    static int GO_TweenUICoinRoutee(lua_State* L);
     // GO_TweenUIScale(start, end, duration, ease): the start scale at once, then a scale tween.
     static int GO_TweenUIScale(lua_State* L);
     // GO_TweenUIFade(start, end, duration, ease): the alpha of the object's clipping panel.

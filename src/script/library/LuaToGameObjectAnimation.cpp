@@ -9,7 +9,9 @@
 #include "app/FWDebugUtil.h"
 #include "app/GCOptimize.h"
 #include "engine/Animator.h"
+#include "content/PrefabPoolExtensions.h"
 #include "engine/Transform.h"
+#include "puzzle/board/CoinRouteeHandler.h"
 #include "script/library/LuaToGameObject.h"
 #include "script/library/Rotate2DComponent.h"
 #include "script/runtime/LuaRgsHelper.h"
@@ -35,6 +37,10 @@ constexpr int kDefaultSwingLoops = -1;
 constexpr int kPathResolution = 10;
 // The coin flight bows this far toward negative x at its middle.
 constexpr Vector3 kCoinBow{-70, 0, 0};
+// The icon flight: its default duration, its end scale and the time it takes to shrink.
+constexpr float kRouteeDuration = 0.8f;
+constexpr float kRouteeEndScale = 0.02f;
+constexpr float kRouteeShrink = 0.2f;
 
 // Rotate modes of GO_TweenUIRotate.
 constexpr int kSpinRoutine = 1;
@@ -172,6 +178,42 @@ int LuaToGameObject::GO_TweenCoinPosition(lua_State* L) {
         .SetAutoKill(true)
         .SetEase(ease)
         .SetSpeedBased(speedBased);
+    return 0;
+}
+
+int LuaToGameObject::GO_TweenUICoinRoutee(lua_State* L) {
+    engine::GameObject* parent = LuaRgsHelper::GetGameObject(1);
+    if (!parent) return 0;
+    const int32_t shape = LuaRgsHelper::Get<int32_t>(2);
+    if (shape < 0 || shape >= static_cast<int32_t>(CoinRouteeHandler::ShapeUri.size())) {
+        throw std::out_of_range("GO_TweenUICoinRoutee: no icon of shape " + std::to_string(shape));
+    }
+    engine::GameObject* icon = CoinRouteeHandler::CreateShape(parent, shape);
+    if (!icon) return 0;
+    const std::string key = GCOptimize::X_IntToString(icon->GetInstanceID());
+    // The icon is this call's from here on: nothing left under its key may take it back.
+    Tweens::Complete(key, false);
+    engine::Transform* t = icon->transform();
+    array[0] = LuaRgsHelper::Get<Vector3>(3);
+    array[2] = LuaRgsHelper::Get<Vector3>(4);
+    array[1] = (array[0] + array[2]) * 0.5f + CoinRouteeHandler::kBend;
+    t->set_localScale(Vector3::one());
+    t->set_position(array[0]);
+    const bool timed = lua_isnumber(L, 5);
+    const float duration = timed ? LuaRgsHelper::Get<float>(5) : kRouteeDuration;
+    const bool speedBased = OptionalFlag(L, timed ? 6 : 5, false);
+
+    const engine::Ref<engine::GameObject> held(icon);
+    tween::Sequence seq = Tweens::NewSequence();
+    seq.Insert(0, Tweens::Path(t, array, duration, tween::PathType::Linear, kPathResolution)
+                      .SetEase(Ease::InSine)
+                      .SetSpeedBased(speedBased));
+    seq.Append(Tweens::ScaleLocal(t, kRouteeEndScale, kRouteeShrink).SetEase(Ease::InSine));
+    seq.AppendCallback([held] {
+        if (engine::GameObject* go = held.get()) PrefabPoolExtensions::GreenRecycle(go);
+    });
+    seq.SetId(key).SetAutoKill(true);
+    CoinRouteeHandler::AnimationStarFlow(array, duration, speedBased);
     return 0;
 }
 

@@ -12,11 +12,15 @@
 #include "support/PuzzleScope.h"
 #include "support/SoundLog.h"
 #include "toolkit/Label.h"
+#include "tween/Tweens.h"
+#include "ui/ComplimentEffect.h"
+#include "ui/WidgetTweenExtension.h"
 
 namespace {
 
 using quillon::BubblePuzzle;
 using quillon::BubblesFooter;
+using quillon::ComplimentEffect;
 using quillon::PlaceholderLog;
 using ShooterState = BubblePuzzle::ShooterState;
 
@@ -144,8 +148,16 @@ TEST_F(BubblePuzzleLibraryTest, TheMovesLabelTurnsRedAtTheWarningAndTheWarningFi
     EXPECT_EQ(label->text(), "5");
     EXPECT_EQ(label->color(), kRed);
     EXPECT_EQ(sounds.Count(BubblePuzzle::kMoveLeftSound), 1);
-    EXPECT_EQ(Count("CreateMovesLeft"), 1);
-    EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "CreateMovesLeft"), 1);
+    // The notice of 10 moves left, under the effect layer at the world's origin, its text below.
+    EXPECT_EQ(Counts(ComplimentEffect::MovesLeftUri[1]).spawns, 1);
+    engine::GameObject* notice = nullptr;
+    for (engine::Transform* child : puzzle->kEffectBoard->transform()->children()) {
+        if (child->gameObject()->GetComponent<ComplimentEffect>()) notice = child->gameObject();
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NEAR(notice->transform()->position().magnitude(), 0, 1e-6f);
+    EXPECT_EQ(notice->GetComponent<ComplimentEffect>()->mComboTrans->localPosition(), (engine::Vector3{0, -64, 0}));
+    EXPECT_TRUE(tween::Tweens::IsTweening(quillon::WidgetTweenExtension::ObjectKey(notice->GetComponent<ComplimentEffect>())));
     Frames(12);  // the counter pops to 1.2 times its scale in 0.2 s
     EXPECT_NEAR(puzzle->kBallCount->transform()->localScale().x, scale.x * 1.2f, 0.01f);
     puzzle->Park();  // 4
@@ -158,7 +170,7 @@ TEST_F(BubblePuzzleLibraryTest, TheMovesLabelTurnsRedAtTheWarningAndTheWarningFi
     EXPECT_EQ(label->color(), kRed);
     for (int i = 0; i < 5; ++i) puzzle->Park();
     EXPECT_EQ(sounds.Count(BubblePuzzle::kMoveLeftSound), 1);
-    EXPECT_EQ(Count("CreateMovesLeft"), 0);
+    EXPECT_EQ(Counts(ComplimentEffect::MovesLeftUri[1]).spawns, 1);
 }
 
 }  // namespace
