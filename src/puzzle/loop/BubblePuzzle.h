@@ -156,6 +156,7 @@ public:
     static constexpr int32_t kRainbowLaunchSound = 644;
     static constexpr int32_t kRocketLaunchSound = 645;
     static constexpr int32_t kWallSound = 627;
+    static constexpr float kRocketShockReach = 2;
 
     // The shooter queue.
     static constexpr int32_t kBallChangeSound = 602;
@@ -505,7 +506,7 @@ private:
     // The up-down motion of the loaded shooter's carrier.
     void StartShooterBob();
     void StopShooterBob();
-    // The rocket's fire along the aim.
+    // The rocket's fire from the muzzle along the aim.
     void LaunchRocketShock();
 
     uint32_t mLevelGeneration = 0;

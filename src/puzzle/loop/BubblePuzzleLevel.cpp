@@ -172,6 +172,9 @@ void BubblePuzzle::Init() {
     if (engine::GameObject* mascot = RECYCLE.get()) mascot->SetActive(true);
     // The star gauge comes with the scores.
     mColorList.clear();
+    // The aims of the old level are no turn of this one: its first release must not be
+    // judged against them.
+    prevShooterDirection = prev2ShooterDirection = engine::Vector3{};
     SetShooterDirection({0, 1, 0}, {0, 0, 0});
 
     InitEffectBoard();

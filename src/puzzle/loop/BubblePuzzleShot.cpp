@@ -12,6 +12,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/ItemBubbleHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "ui/PooledList.h"
@@ -55,6 +56,8 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
         turret->Play(kTurretShootState);
     }
     const engine::Ref<BubbleWidget> shot = moveShooter;
+    // A level loaded during the flight has taken the shooter back; this shot is over.
+    const uint32_t generation = mLevelGeneration;
     CrossBoard* board = grid.get();
     if (!shot || !board || !shot->mBubbleInfo) {
         mShooterState = ShooterState::Park;
@@ -101,6 +104,7 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
         }
         while (addedTime + kPaceTolerance < intervalTime * i) {
             co_yield nullptr;
+            if (generation != mLevelGeneration) co_return;
             addedTime += engine::Time::deltaTime();
         }
     }
@@ -166,8 +170,10 @@ void BubblePuzzle::CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t) 
 }
 
 void BubblePuzzle::LaunchRocketShock() {
-    // The rocket's fire effect comes with the board effects; its launch is recorded.
-    PlaceholderLog::Add(this, "PlayRocketShock", 2);
+    ItemBubbleHandler* shock = ItemBubbleHandler::CreateRocketShock(kEffectBoard.get());
+    if (!shock) return;
+    const engine::Vector3 from = kCurrentPosition ? kCurrentPosition->transform()->position() : engine::Vector3{};
+    shock->PlayRocketShock(from, mShooterDirection, kRocketShockReach);
 }
 
 }  // namespace quillon
