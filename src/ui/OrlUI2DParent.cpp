@@ -11,6 +11,9 @@
 #include "platform/qv_gameware.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "toolkit/Root.h"
+#include "ui/AnimatePudding.h"
+#include "ui/AnimateScaleUpDown.h"
+#include "ui/AnimateUpDown.h"
 #include "ui/AssetRefList.h"
 #include "ui/BezierPath.h"
 #include "ui/ComplimentEffect.h"
@@ -71,6 +74,9 @@ void OrlUI2DParent::RegisterClasses() {
     engine::ComponentFactory::Register<ScriptListener>();
     engine::ComponentFactory::Register<PopupAnimation>();
     engine::ComponentFactory::Register<JellyButton>();
+    engine::ComponentFactory::Register<AnimatePudding>();
+    engine::ComponentFactory::Register<AnimateScaleUpDown>();
+    engine::ComponentFactory::Register<AnimateUpDown>();
     engine::ComponentFactory::Register<DigitalRoll>();
     engine::ComponentFactory::Register<PhotoFill>();
     engine::ComponentFactory::Register<PhotoTack>();

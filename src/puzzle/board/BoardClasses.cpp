@@ -1,7 +1,10 @@
 #include "puzzle/board/BoardClasses.h"
 
 #include "engine/ComponentFactory.h"
+#include "puzzle/board/BoxingCrashHandler.h"
+#include "puzzle/board/BubbleLINE.h"
 #include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/BurningBigHandler.h"
 #include "puzzle/board/CatAIHandler.h"
 #include "puzzle/board/CloudBubbleHandler.h"
 #include "puzzle/board/ColorMineHandler.h"
@@ -76,6 +79,11 @@ void BoardClasses::Register() {
     ComponentFactory::Register<FireflyAIHandler>();
     ComponentFactory::Register<SnakeAIHandler>();
     ComponentFactory::Register<SpiderAIHandler>();
+    // The level-map line.
+    ComponentFactory::Register<BubbleLINE>();
+    // The monsters' effects.
+    ComponentFactory::Register<BoxingCrashHandler>();
+    ComponentFactory::Register<BurningBigHandler>();
 }
 
 }  // namespace quillon

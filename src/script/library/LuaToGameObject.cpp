@@ -32,10 +32,8 @@ namespace quillon {
 namespace {
 
 using G = LuaToGameObject;
-constexpr lua_CFunction kNotBuiltYet = LuaToGameFunc::kNotBuiltYet;
 
-// The class in registration order. A later service swaps its body in for kNotBuiltYet;
-// rows are never moved, added or removed.
+// The class in registration order; rows are never moved, added or removed.
 const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunctions{{
     {"GO_GetComponent", G::GO_GetComponent},
     {"GO_EnableComponent", G::GO_EnableComponent},
@@ -73,7 +71,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"Animator_GetCurrentStateLength", G::Animator_GetCurrentStateLength},
     {"GO_TweenPosition", G::GO_TweenPosition},
     {"GO_TweenCoinPosition", G::GO_TweenCoinPosition},
-    {"GO_TweenUIUpDown", kNotBuiltYet},
+    {"GO_TweenUIUpDown", G::GO_TweenUIUpDown},
     {"GO_TweenUIScale", G::GO_TweenUIScale},
     {"GO_TweenUIFade", G::GO_TweenUIFade},
     {"GO_TweenUIKill", G::GO_TweenUIKill},
@@ -81,7 +79,7 @@ const std::array<LuaToGameFunc::Function, LuaToGameObject::kFunctionCount> kFunc
     {"GO_TweenUIPunch", G::GO_TweenUIPunch},
     {"GO_TweenUIPopScale", G::GO_TweenUIPopScale},
     {"GO_TweenUIShakePunch", G::GO_TweenUIShakePunch},
-    {"GO_TweenUIPudding", kNotBuiltYet},
+    {"GO_TweenUIPudding", G::GO_TweenUIPudding},
     {"GO_TweenUICoinRoutee", G::GO_TweenUICoinRoutee},
 }};
 

@@ -148,6 +148,12 @@ public:
     static int GO_TweenUIPopScale(lua_State* L);
     // GO_TweenUIShakePunch(): the endless shake.
     static int GO_TweenUIShakePunch(lua_State* L);
+    // GO_TweenUIUpDown(on, duration, delay): restarts the object's floating with these
+    // timings (1 and 0.5 s by default) or stops it; nothing without the component.
+    static int GO_TweenUIUpDown(lua_State* L);
+    // GO_TweenUIPudding(on, fixed): restarts the object's wobble (a fixed start wait with
+    // `fixed`) or stops it; nothing without the component or on an inactive object.
+    static int GO_TweenUIPudding(lua_State* L);
 
     // Not registered: no script reaches them.
     // GO_TweenUISwing(offset, duration, ease, loops): a snapped yoyo move by the offset.

@@ -19,6 +19,8 @@
 #include "toolkit/ScaleTween.h"
 #include "toolkit/SpriteAnimation.h"
 #include "tween/Tweens.h"
+#include "ui/AnimatePudding.h"
+#include "ui/AnimateUpDown.h"
 #include "ui/FlowTexture.h"
 #include "ui/WidgetTweenExtension.h"
 
@@ -32,6 +34,8 @@ using tween::Tweens;
 constexpr float kDefaultSpeed = 1;
 constexpr float kDefaultAngleSpeed = 20;
 constexpr float kDefaultPopScale = 1.2f;
+constexpr float kDefaultUpDownDuration = 1;
+constexpr float kDefaultUpDownDelay = 0.5f;
 constexpr int kDefaultPunchLoops = 1;
 constexpr int kDefaultSwingLoops = -1;
 constexpr int kPathResolution = 10;
@@ -300,6 +304,33 @@ int LuaToGameObject::GO_TweenUIShakePunch(lua_State* L) {
     engine::GameObject* go = LuaRgsHelper::GetGameObject(1);
     if (!go) return 0;
     WidgetTweenExtension::DOShakePunch(go);
+    return 0;
+}
+
+int LuaToGameObject::GO_TweenUIUpDown(lua_State* L) {
+    engine::GameObject* go = LuaRgsHelper::GetGameObject(1);
+    AnimateUpDown* floating = go ? go->GetComponent<AnimateUpDown>() : nullptr;
+    if (!floating) return 0;
+    if (!LuaRgsHelper::Get<bool>(2)) {
+        floating->StopAnimation();
+        return 0;
+    }
+    floating->p_duration = OptionalNumber(L, 3, kDefaultUpDownDuration);
+    floating->p_delay = OptionalNumber(L, 4, kDefaultUpDownDelay);
+    floating->StartAnimation();
+    return 0;
+}
+
+int LuaToGameObject::GO_TweenUIPudding(lua_State* L) {
+    engine::GameObject* go = LuaRgsHelper::GetGameObject(1);
+    AnimatePudding* pudding = go ? go->GetComponent<AnimatePudding>() : nullptr;
+    if (!pudding || !go->activeInHierarchy()) return 0;
+    if (!LuaRgsHelper::Get<bool>(2)) {
+        pudding->StopAnimation();
+        return 0;
+    }
+    pudding->playNotRandom = OptionalFlag(L, 3, false);
+    pudding->StartAnimation();
     return 0;
 }
 

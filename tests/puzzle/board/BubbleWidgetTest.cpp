@@ -300,7 +300,7 @@ TEST_F(BubbleWidgetTest, AMonsterCellCarriesItsMonster) {
     EXPECT_TRUE(cat->IsDead());
     EXPECT_EQ(cat->mLifeValue, 0);
     EXPECT_FALSE(cat->mLifeBar->gameObject()->activeSelf());
-    EXPECT_EQ(PlaceholderLog::Count(cat, "CoDead"), 1);
+    EXPECT_TRUE(cat->IsCoroutineRunning("CoDead"));
 
     // Rebound as a bubble, the monster goes back to its pool.
     view->SetData(Record(BubbleType::Normal, 0), BubbleState::Stay, 0);

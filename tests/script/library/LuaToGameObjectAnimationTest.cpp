@@ -21,6 +21,8 @@
 #include "toolkit/ScaleTween.h"
 #include "tween/Eases.h"
 #include "tween/Tweens.h"
+#include "ui/AnimatePudding.h"
+#include "ui/AnimateUpDown.h"
 #include "ui/FlowTexture.h"
 #include "ui/WidgetTweenExtension.h"
 
@@ -247,6 +249,45 @@ TEST_F(LuaToGameObjectAnimationTest, PunchesLoopAsAskedAndShakesRunOn) {
     ASSERT_EQ(Run("shaken:GO_TweenUIShakePunch()"), "");
     Frames(600);
     EXPECT_TRUE(tween::Tweens::IsTweening(WidgetTweenExtension::ObjectKey(shaken))) << "endless";
+}
+
+TEST_F(LuaToGameObjectAnimationTest, UpDownAndPuddingDriveTheObjectsOwnComponents) {
+    GameObject* plain = Make("plain");
+    ASSERT_EQ(Run("plain:GO_TweenUIUpDown(true) plain:GO_TweenUIPudding(true)"), "");
+    EXPECT_EQ(plain->GetComponent<quillon::AnimateUpDown>(), nullptr) << "none added";
+    EXPECT_EQ(plain->GetComponent<quillon::AnimatePudding>(), nullptr);
+
+    GameObject* bob = Make("bob");
+    bob->transform()->set_localPosition({0, 10, 0});
+    auto* floating = bob->AddComponent<quillon::AnimateUpDown>();
+    ASSERT_EQ(Run("bob:GO_TweenUIUpDown(true)"), "");
+    EXPECT_FLOAT_EQ(floating->p_duration, 1);
+    EXPECT_FLOAT_EQ(floating->p_delay, 0.5f);
+    ASSERT_EQ(Run("bob:GO_TweenUIUpDown(true, 0.5, 0)"), "");
+    EXPECT_FLOAT_EQ(floating->p_duration, 0.5f);
+    EXPECT_FLOAT_EQ(floating->p_delay, 0);
+    Frames(30);
+    EXPECT_NEAR(At(bob).y, 12, 1e-3f) << "up by the offset in 0.5 s";
+    ASSERT_EQ(Run("bob:GO_TweenUIUpDown(false)"), "");
+    EXPECT_EQ(At(bob), (Vector3{0, 10, 0}));
+
+    GameObject* jelly = Make("jelly");
+    auto* pudding = jelly->AddComponent<quillon::AnimatePudding>();
+    ASSERT_EQ(Run("jelly:GO_TweenUIPudding(true, true)"), "");
+    EXPECT_TRUE(pudding->playNotRandom);
+    Frames(30);
+    EXPECT_NE(jelly->transform()->localScale(), Vector3::one());
+    ASSERT_EQ(Run("jelly:GO_TweenUIPudding(false)"), "");
+    EXPECT_EQ(jelly->transform()->localScale(), Vector3::one());
+
+    // Inactive: neither a start nor a stop.
+    ASSERT_EQ(Run("jelly:GO_TweenUIPudding(true)"), "");
+    jelly->SetActive(false);
+    jelly->transform()->set_localScale({3, 3, 3});
+    ASSERT_EQ(Run("jelly:GO_TweenUIPudding(false) jelly:GO_TweenUIPudding(true, false)"), "");
+    EXPECT_EQ(jelly->transform()->localScale(), (Vector3{3, 3, 3}));
+    EXPECT_FALSE(pudding->playNotRandom) << "kept from the last call while active";
+    EXPECT_FALSE(pudding->IsCoroutineRunning(quillon::AnimatePudding::kRoutineName));
 }
 
 // ---- Spins and dead objects ----

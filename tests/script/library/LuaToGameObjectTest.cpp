@@ -163,7 +163,6 @@ TEST_F(LuaToGameObjectTest, ClassHoldsTheRowsInOrderAndEveryRowTakesAComponentHa
         {"J(Engine.GameObject.GO_GetPosition(box))", "3:1|2|3"},
         {"J(Engine.GameObject.GO_GetChild(box, 0))", "1:nil"},
         {"J(obj:GO_GetUILeftPad())", "1:0"},
-        {"select(2, pcall(obj.GO_TweenUIPudding, obj))", "GO_TweenUIPudding: not built yet"},
         {"obj.GO_onUpdate", "nil"},
     });
     // A property without setter ignores a write.

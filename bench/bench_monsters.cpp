@@ -1,0 +1,119 @@
+// Monsters on the tests' playing screen (PuzzleWorld: the BoardWorld with the controller
+// running): 100 monsters idling (each wobbling and floating,
+// its body's frames playing, the fireflies blinking) as ns per frame, and one turn step
+// over the 100 (the turn rules, the casts and jumps they start) as ns per turn, with the
+// heap allocations of warm frames and warm turns.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchAllocations.h"
+#include "puzzle/board/BubbleType.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/EntityAIHandler.h"
+#include "support/PuzzleWorld.h"
+#include "support/ListPools.h"
+#include "ui/AnimatePudding.h"
+#include "ui/AnimateUpDown.h"
+
+namespace {
+
+using benchalloc::gAllocations;
+using benchalloc::ReportAllocations;
+using quillon::BubbleType;
+using quillon::BubbleWidget;
+using quillon::CrossBoard;
+using quillon::EntityAIHandler;
+using testsupport::PuzzleWorld;
+
+constexpr int32_t kRows = 20;
+constexpr int32_t kPerRow = 5;  // columns 0, 2, 4, 6, 8: 100 monsters
+constexpr int kWarmFrames = 240;
+constexpr int kWarmTurns = 12;
+constexpr int kFramesPerTurn = 110;  // the longest cast (the drool) ends within 1.7 s
+
+// 100 dogs and fireflies on the controller's board, with normal bubbles between them.
+struct MonsterBoard {
+    MonsterBoard() {
+        std::string error;
+        if (!world.Build({}, error)) {
+            std::fprintf(stderr, "no playing screen: %s\n", error.c_str());
+            std::abort();
+        }
+        world.board->Init();
+        testsupport::BoardListPools::Warm();
+        for (int32_t row = 0; row < kRows; ++row) {
+            for (int32_t x = 0; x < 10; ++x) {
+                if (!world.board->IsValidPoint(x, row)) continue;
+                const bool monster = x % 2 == 0 && x / 2 < kPerRow;
+                const int32_t kind = (row + x / 2) % 2 == 0 ? BubbleType::Dog : BubbleType::Glowworm;
+                BubbleWidget* cell = world.Cell(monster ? kind : BubbleType::Normal, (x + row) % 4, x, row);
+                if (monster && cell) cells.push_back(cell);
+            }
+        }
+    }
+    static EntityAIHandler* MonsterOf(const BubbleWidget* cell) {
+        const engine::GameObject* go = cell ? cell->mBubbleEtc.get() : nullptr;
+        return go ? go->GetComponent<EntityAIHandler>() : nullptr;
+    }
+
+    PuzzleWorld world;
+    std::vector<BubbleWidget*> cells;
+};
+
+void BM_IdleMonstersFrame(benchmark::State& state) {
+    MonsterBoard b;
+    for (BubbleWidget* cell : b.cells) {
+        EntityAIHandler* monster = MonsterBoard::MonsterOf(cell);
+        if (!monster) continue;
+        quillon::AnimatePudding::Do(monster->gameObject());
+        quillon::AnimateUpDown::Create(monster->gameObject(), 0.42f, 0.5f, {0, 2, 0});
+        CrossBoard::BossAIBubble_PlayAnimation(monster->mAnimCtrl.get(), "idle-", true, 8);
+    }
+    b.world.Frames(kWarmFrames);
+    const size_t before = gAllocations;
+    for (auto _ : state) b.world.Frames(1);
+    ReportAllocations(state, gAllocations - before);
+    state.counters["monsters"] = static_cast<double>(b.cells.size());
+}
+BENCHMARK(BM_IdleMonstersFrame)->Unit(benchmark::kMicrosecond);
+
+// The turn end's monster step: the 80 monsters of the upper rows take their round step
+// (then their park mark is cleared), the 20 of the lowest rows, as if off screen, skip it.
+// Between turns (untimed) the routines the step started run to their end.
+void BM_MonsterTurnStep(benchmark::State& state) {
+    MonsterBoard b;
+    const size_t onScreen = b.cells.size() * 4 / 5;
+    const auto turn = [&] {
+        for (size_t i = 0; i < b.cells.size(); ++i) {
+            if (i < onScreen) {
+                CrossBoard::BossAIBubble_SpellCast(b.cells[i]);
+            } else {
+                CrossBoard::BossAIBubble_SkipCast(b.cells[i]);
+            }
+        }
+    };
+    for (int i = 0; i < kWarmTurns; ++i) {
+        turn();
+        b.world.Frames(kFramesPerTurn);
+    }
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const size_t before = gAllocations;
+        turn();
+        allocations += gAllocations - before;
+        state.PauseTiming();
+        b.world.Frames(kFramesPerTurn);
+        state.ResumeTiming();
+    }
+    ReportAllocations(state, allocations);
+    state.counters["monsters"] = static_cast<double>(b.cells.size());
+}
+// The untimed frames between turns dwarf the turn: a fixed count of turns.
+BENCHMARK(BM_MonsterTurnStep)->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+}  // namespace
