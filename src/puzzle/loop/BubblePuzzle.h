@@ -503,7 +503,7 @@ private:
     int32_t NextStartColor();
     void RememberColor(int32_t color, size_t keep);
     void PopPassThrough(BubbleWidget* bubble, void (*report)(BubbleWidget*, int32_t), std::string_view name);
-    // The up-down motion of the loaded shooter's carrier.
+    // The up-down motion of the loaded shooter's carrier: from local zero, or stopped.
     void StartShooterBob();
     void StopShooterBob();
     // The rocket's fire from the muzzle along the aim.

@@ -13,11 +13,11 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
-#include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "toolkit/Camera.h"
 #include "toolkit/Panel.h"
 #include "toolkit/Sprite.h"
+#include "ui/AnimateUpDown.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/OrlUIPrefs.h"
 #include "ui/TouchInputProvider.h"
@@ -299,17 +299,15 @@ void BubblePuzzle::ExcludeParkSetShooterState(ShooterState byState) {
     if (mShooterState != ShooterState::Park) mShooterState = byState;
 }
 
-// Seams to visuals of other components.
+// The loaded shooter's carrier bobs while no finger is down.
 
 void BubblePuzzle::StartShooterBob() {
     engine::GameObject* carrier = kShooterUpDown.get();
     if (!carrier) return;
     carrier->transform()->set_localPosition({});
-    PlaceholderLog::Add(this, "AnimateUpDown.Create");
+    AnimateUpDown::Create(carrier, kBobDuration, kBobDelay, {0, kBobOffset, 0});
 }
 
-void BubblePuzzle::StopShooterBob() {
-    if (kShooterUpDown) PlaceholderLog::Add(this, "AnimateUpDown.Stop");
-}
+void BubblePuzzle::StopShooterBob() { AnimateUpDown::Stop(kShooterUpDown.get()); }
 
 }  // namespace quillon

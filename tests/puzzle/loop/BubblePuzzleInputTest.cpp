@@ -218,17 +218,30 @@ TEST_F(BubblePuzzleInputTest, TheTopPanelsFadeOnlyOnAScrolledBoard) {
     EXPECT_NEAR(alpha(), 1, 1e-5);
 }
 
-TEST_F(BubblePuzzleInputTest, TheShooterBobsAfterARelease) {
+TEST_F(BubblePuzzleInputTest, TheShooterBobsFourUnitsAfterARelease) {
     Start(ColorLevel(10, 3));
     puzzle->mShooterState = ShooterState::Wait;
-    puzzle->kShooterUpDown->transform()->set_localPosition({0, 3, 0});
+    engine::Transform* carrier = puzzle->kShooterUpDown->transform();
+    carrier->set_localPosition({0, 3, 0});
     Input::PressTouch(0, AimPoint(60));
     Frames(1);
-    EXPECT_EQ(Count("AnimateUpDown.Stop"), 1);
     Input::ReleaseTouch(0);
     Frames(1);
-    EXPECT_EQ(Count("AnimateUpDown.Create"), 1);
-    EXPECT_EQ(puzzle->kShooterUpDown->transform()->localPosition(), Vector3{});
+    EXPECT_EQ(carrier->localPosition(), Vector3{}) << "from local zero";
+    float high = 0;
+    for (int i = 0; i < 72; ++i) {  // 1.2 s up
+        Frames(1);
+        high = std::max(high, carrier->localPosition().y);
+    }
+    EXPECT_NEAR(high, 4, 1e-3);
+    // A finger going down stops it at its rest.
+    Input::PressTouch(0, AimPoint(60));
+    Frames(1);
+    EXPECT_EQ(carrier->localPosition(), Vector3{});
+    Frames(30);
+    EXPECT_EQ(carrier->localPosition(), Vector3{});
+    Input::ReleaseTouch(0);
+    Frames(1);
 }
 
 TEST_F(BubblePuzzleInputTest, AFingerBeforeTheStartSpeedsTheGameUp) {
