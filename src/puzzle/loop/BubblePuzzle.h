@@ -396,6 +396,7 @@ public:
     float mFlowOffset = 0;
     std::vector<engine::Vector3> mLeadMovePath;
     std::vector<engine::Ref<engine::GameObject>> mLeadDirections;
+    std::array<engine::Vector3, kAimDots> mDotPositions{};  // where the dots were put, in the top frame
     int32_t mDirectionCount = 0;
     int32_t reflectCount = 0;
     std::vector<int32_t> mBounceSound;
@@ -488,14 +489,12 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
-    // Between world space and the board's top frame, and the lattice's space.
+    // From world space to the board's top frame.
     engine::Transform* TopFrame() const;
     engine::Vector3 ToTopFrame(const engine::Vector3& world) const;
-    engine::Vector3 FromTopFrame(const engine::Vector3& local) const;
-    BlockPoint TopFrameToCell(const engine::Vector3& local) const;
     // The muzzle in the top frame, z 0.
     engine::Vector3 MuzzleInTopFrame() const;
-    void PlaceDot(int32_t index, const engine::Vector3& local);
+    void PlaceDot(int32_t index, const engine::Vector3& local, const engine::Matrix4x4& topToDots);
     // A colour drawn from `colors`, recorded among the last two draws; 0 (logged) from an
     // empty list.
     int32_t DrawShooterColor(const SharedList<int32_t>& colors);

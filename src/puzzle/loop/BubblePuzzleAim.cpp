@@ -9,6 +9,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/FrameMatrix.h"
 #include "puzzle/board/TreeDemonAIHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "ui/PooledList.h"
@@ -59,6 +60,29 @@ Walls MakeWalls(const engine::Rect& touchBoard, int32_t minX, int32_t maxX, bool
     return {{{left, yMin}, {left, wallTop}}, {{right, yMin}, {right, wallTop}}, yMax + sizeY};
 }
 
+// The conversions of one aim, out of the top frame: made once per call, since each
+// conversion through the transforms walks every parent up to the root.
+struct AimFrames {
+    AimFrames(const CrossBoard& board, const engine::GameObject* dots) {
+        const engine::Transform* top = board.TopSticker ? board.TopSticker->transform() : nullptr;
+        const engine::Transform* lattice = board.transform();
+        topToWorld = LocalToAncestor(top, nullptr);
+        worldToTop = AncestorToLocal(top, nullptr);
+        topToLattice = top && IsAncestor(lattice, top) ? AncestorToLocal(lattice, top)
+                                                       : AncestorToLocal(lattice, nullptr) * topToWorld;
+        topToDots = dots ? AncestorToLocal(dots->transform(), nullptr) * topToWorld : topToWorld;
+    }
+    engine::Vector3 World(const engine::Vector3& local) const { return topToWorld.MultiplyPoint3x4(local); }
+    BlockPoint Cell(const engine::Vector3& local) const {
+        return BubblesFooter::coordinate.WorldToPuzzle(topToLattice.MultiplyPoint3x4(local), true);
+    }
+
+    engine::Matrix4x4 topToWorld;
+    engine::Matrix4x4 worldToTop;
+    engine::Matrix4x4 topToLattice;
+    engine::Matrix4x4 topToDots;
+};
+
 }  // namespace
 
 engine::Transform* BubblePuzzle::TopFrame() const {
@@ -71,27 +95,17 @@ engine::Vector3 BubblePuzzle::ToTopFrame(const engine::Vector3& world) const {
     return top ? top->InverseTransformPoint(world) : world;
 }
 
-engine::Vector3 BubblePuzzle::FromTopFrame(const engine::Vector3& local) const {
-    const engine::Transform* top = TopFrame();
-    return top ? top->TransformPoint(local) : local;
-}
-
-BlockPoint BubblePuzzle::TopFrameToCell(const engine::Vector3& local) const {
-    const CrossBoard* board = grid.get();
-    const engine::Vector3 world = FromTopFrame(local);
-    const engine::Vector3 lattice = board ? board->transform()->InverseTransformPoint(world) : world;
-    return BubblesFooter::coordinate.WorldToPuzzle(lattice, true);
-}
-
 engine::Vector3 BubblePuzzle::MuzzleInTopFrame() const {
     const engine::Vector3 world = kCurrentPosition ? kCurrentPosition->transform()->position() : engine::Vector3{};
     return Flat(ToTopFrame(world));
 }
 
-void BubblePuzzle::PlaceDot(int32_t index, const engine::Vector3& local) {
-    if (index < 0 || static_cast<size_t>(index) >= mLeadDirections.size()) return;
+void BubblePuzzle::PlaceDot(int32_t index, const engine::Vector3& local, const engine::Matrix4x4& topToDots) {
+    if (index < 0 || index >= kAimDots) return;
+    mDotPositions[static_cast<size_t>(index)] = Flat(local);
+    if (static_cast<size_t>(index) >= mLeadDirections.size()) return;
     if (engine::GameObject* dot = mLeadDirections[static_cast<size_t>(index)].get()) {
-        dot->transform()->set_position(FromTopFrame(Flat(local)));
+        dot->transform()->set_localPosition(topToDots.MultiplyPoint3x4(Flat(local)));
     }
 }
 
@@ -104,6 +118,8 @@ void BubblePuzzle::DirectionMove(BubbleWidget* shooter) {
     mFlowOffset = mFlowOffset > 1 ? 0 : mFlowOffset + kFlowStep;
 
     const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, false);
+    const AimFrames frames(*board, kDIRECTION.get());
+    const engine::Matrix4x4& toDots = frames.topToDots;
     engine::Vector3 c = MuzzleInTopFrame() + step * mFlowOffset;
     float f = 1;
     int32_t i = 0;
@@ -115,7 +131,7 @@ void BubblePuzzle::DirectionMove(BubbleWidget* shooter) {
         if (!top && walls.Crossing(c, n, crossing)) {
             if (board->IsCollidingBubble(c, n) || rocket) break;
             step.x = -step.x;
-            PlaceDot(i, crossing);
+            PlaceDot(i, crossing, toDots);
             ++i;
             reflected = true;
         }
@@ -130,7 +146,7 @@ void BubblePuzzle::DirectionMove(BubbleWidget* shooter) {
             f = whole > 0 ? f * Length2D(n - crossing) / whole : 0;
             c = crossing;
         } else {
-            PlaceDot(i, n);
+            PlaceDot(i, n, toDots);
             f = 1;
             c = n;
             ++i;
@@ -139,19 +155,15 @@ void BubblePuzzle::DirectionMove(BubbleWidget* shooter) {
 
     const int32_t k = std::max(i - 2, 0);
     int32_t count = k - 1;
-    if (engine::GameObject* dot = static_cast<size_t>(k) < mLeadDirections.size()
-                                      ? mLeadDirections[static_cast<size_t>(k)].get()
-                                      : nullptr) {
-        const engine::Vector3 at = Flat(ToTopFrame(dot->transform()->position()));
-        const BlockPoint cell = TopFrameToCell(at);
-        if (board->IsValidPoint(cell)) {
-            const BubbleWidget* bubble = board->Get(cell);
-            if (!bubble || CrossBoard::IsOvergoType(board->GetCover(cell), bubble)) {
-                PlaceDot(k, at - step * kDotPullBack);
-                count = k + 1;
-            } else {
-                count = k;
-            }
+    const engine::Vector3 at = mDotPositions[static_cast<size_t>(k)];
+    const BlockPoint cell = frames.Cell(at);
+    if (board->IsValidPoint(cell)) {
+        const BubbleWidget* bubble = board->Get(cell);
+        if (!bubble || CrossBoard::IsOvergoType(board->GetCover(cell), bubble)) {
+            PlaceDot(k, at - step * kDotPullBack, toDots);
+            count = k + 1;
+        } else {
+            count = k;
         }
     }
 
@@ -175,6 +187,7 @@ void BubblePuzzle::SetParkingPosition(BubbleWidget*) {
         return;
     }
     const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, true);
+    const AimFrames frames(*board, nullptr);
     engine::Vector3 c = MuzzleInTopFrame();
     engine::Vector3 d = Flat(mShooterDirection);
     const float h = Coordinate::SizeX() * 0.5f;
@@ -193,8 +206,8 @@ void BubblePuzzle::SetParkingPosition(BubbleWidget*) {
         }
         if (hit || board->IsCollidingBubble(c, n)) break;
         if (reflectCount > kMaxReflections) break;
-        mLeadMovePath.push_back(FromTopFrame(n));
-        BlockPoint cell = TopFrameToCell(n);
+        mLeadMovePath.push_back(frames.World(n));
+        BlockPoint cell = frames.Cell(n);
         cell.x = std::max(cell.x, 0);
         cells->Add(BubblesFooter::coordinate.CorrectPoint(cell));
         c = n;
