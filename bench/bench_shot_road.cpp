@@ -3,7 +3,8 @@
 // for an aim that changes every call (10 and 170 degrees in turn, three wall reflections
 // each), the dots alone for an unchanged aim, and a 200-point flight at 60 frames a
 // second, timed per frame of the flight routine alone (the scene's frames between its
-// steps untimed). Heap allocations of warm calls are counted.
+// steps untimed). Heap allocations of warm calls are counted; those of the flight's
+// last step, which lands the bubble on the board, apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,6 +109,7 @@ void BM_FlightFrame(benchmark::State& state) {
     const quillon::BlockPoint landing{4, kRows + 1};
     using Clock = std::chrono::steady_clock;
     size_t allocations = 0;
+    size_t landingAllocations = 0;
     long long steps = 0;
     // One flight: the routine's start untimed, then each step after a frame.
     const auto flight = [&] {
@@ -120,22 +122,28 @@ void BM_FlightFrame(benchmark::State& state) {
         puzzle->moveShooter = shot;
         engine::Routine routine = puzzle->CoShoot(kFlightPoints / BubblePuzzle::kShotPointsPerSecond);
         routine.MoveNext();
-        const size_t before = gAllocations;
         Clock::duration spent{};
         for (int frame = 0; !routine.done() && frame < kFrameLimit; ++frame) {
             s.world.Frames(1);
+            const size_t before = gAllocations;
             const Clock::time_point t = Clock::now();
             routine.MoveNext();
             spent += Clock::now() - t;
             ++steps;
+            // The landing step lands the bubble (the board names its cell) and drops
+            // its trail; the flying steps are counted apart.
+            if (routine.done()) {
+                landingAllocations += gAllocations - before;
+            } else {
+                allocations += gAllocations - before;
+            }
         }
-        allocations += gAllocations - before;
         board->Destroy(landing.x, landing.y, false);
         puzzle->mShooterState = BubblePuzzle::ShooterState::Wait;
         return std::chrono::duration<double>(spent).count();
     };
     for (int i = 0; i < 2; ++i) flight();
-    allocations = 0;
+    allocations = landingAllocations = 0;
     steps = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -144,6 +152,7 @@ void BM_FlightFrame(benchmark::State& state) {
         state.SetIterationTime(spent);
     }
     ReportAllocations(state, allocations);
+    state.counters["landingAllocs"] = static_cast<double>(landingAllocations) / static_cast<double>(state.iterations());
     state.counters["frames/flight"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
     state.counters["ns/frame"] = steps > 0 ? seconds * 1e9 / static_cast<double>(steps) : 0;
 }

@@ -49,10 +49,13 @@ struct Walls {
     }
 };
 
-Walls MakeWalls(const engine::Rect& touchBoard, int32_t minX, int32_t maxX, bool flight) {
+Walls MakeWalls(const engine::Rect& touchBoard, int32_t minX, int32_t maxX, bool flight, float muzzleY) {
     const float r = BubblesFooter::zoom * BubblesFooter::PixelBall;
     const float sizeY = Coordinate::SizeY();
-    const float yMin = touchBoard.yMin();
+    // The walls reach down to the muzzle: on a scrolled board the muzzle lies below the
+    // aimable area, and a flat aim would pass under the walls' lower ends and leave the
+    // board.
+    const float yMin = std::min(touchBoard.yMin(), muzzleY);
     const float yMax = touchBoard.yMax();
     const float wallTop = flight ? yMax + 2 * sizeY : yMax;
     const float left = static_cast<float>(minX) + r;
@@ -117,10 +120,11 @@ void BubblePuzzle::DirectionMove(BubbleWidget* shooter) {
     const bool rocket = shooter && shooter->GetIsRocketBubble();
     mFlowOffset = mFlowOffset > 1 ? 0 : mFlowOffset + kFlowStep;
 
-    const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, false);
+    const engine::Vector3 muzzle = MuzzleInTopFrame();
+    const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, false, muzzle.y);
     const AimFrames frames(*board, kDIRECTION.get());
     const engine::Matrix4x4& toDots = frames.topToDots;
-    engine::Vector3 c = MuzzleInTopFrame() + step * mFlowOffset;
+    engine::Vector3 c = muzzle + step * mFlowOffset;
     float f = 1;
     int32_t i = 0;
     while (i < kAimDots) {
@@ -186,9 +190,9 @@ void BubblePuzzle::SetParkingPosition(BubbleWidget*) {
         mParkingState.mIsParkingFound = false;
         return;
     }
-    const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, true);
-    const AimFrames frames(*board, nullptr);
     engine::Vector3 c = MuzzleInTopFrame();
+    const Walls walls = MakeWalls(mTouchCtrl->mTouchBoard, minX, maxX, true, c.y);
+    const AimFrames frames(*board, nullptr);
     engine::Vector3 d = Flat(mShooterDirection);
     const float h = Coordinate::SizeX() * 0.5f;
     PooledList<BlockPoint> cells;

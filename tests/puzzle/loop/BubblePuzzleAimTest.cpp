@@ -167,6 +167,20 @@ TEST_F(BubblePuzzleAimTest, StraightUpAnEmptyColumnLandsInTheLastFreeTopCell) {
     }
 }
 
+TEST_F(BubblePuzzleAimTest, OnAScrolledBoardAFlatAimStillMeetsTheWall) {
+    Start(CornerLevel(10));
+    // The top frame 60 units up: the muzzle lies 110 units below the aimable area, more
+    // than a 10-degree aim rises before it reaches the wall.
+    topSticker->transform()->set_localPosition(board->mDrawOrigOffset + Vector3{0, 60, 0});
+    ASSERT_LT(Muzzle().y + (RightWall() - Muzzle().x) * std::tan(10 * std::numbers::pi_v<float> / 180),
+              puzzle->mTouchCtrl->mTouchBoard.yMin());
+    Aim(10);
+    ASSERT_FALSE(puzzle->mBounceSound.empty());
+    EXPECT_NEAR(PathPoint(static_cast<size_t>(puzzle->mBounceSound[0])).x, RightWall(), 1e-3);
+    for (size_t i = 0; i < puzzle->mLeadMovePath.size(); ++i) EXPECT_LE(PathPoint(i).x, RightWall() + 1e-3f) << i;
+    for (int i = 0; i < puzzle->mDirectionCount; ++i) EXPECT_LE(Dot(i).x, RightWall() + 1e-3f) << i;
+}
+
 TEST_F(BubblePuzzleAimTest, ThePathStopsAtItsTwentyFirstWall) {
     Start(CornerLevel(10));
     // Walls 56 units apart and the muzzle up in the aimable area: a 30-degree aim meets
