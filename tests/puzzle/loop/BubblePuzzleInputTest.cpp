@@ -297,3 +297,26 @@ TEST_F(BubblePuzzleInputTest, TheReleaseRuleUndoesTheLiftingFingersJump) {
 }
 
 }  // namespace
+
+namespace {
+
+class BubblePuzzleReleasePathTest : public testsupport::ShotScope {};
+
+TEST_F(BubblePuzzleReleasePathTest, ANormalShooterRecomputesItsPathOnReleaseABoosterKeepsIt) {
+    for (const int32_t kind : {BubbleType::Normal, BubbleType::Bomb}) {
+        Start(ColorLevel(10, 3));
+        puzzle->mShooter->mBubbleInfo->t = kind;
+        Input::PressTouch(0, AimPoint(60));
+        Frames(3);
+        Input::MoveTouch(0, AimPoint(75));
+        Frames(1);
+        const std::vector<Vector3> aimed = puzzle->mLeadMovePath;
+        Input::ReleaseTouch(0);
+        Frames(2);
+        ASSERT_EQ(puzzle->commonShootCount, 1) << kind;
+        ExpectAim(puzzle->mShooterDirection, 60, "back to the aim before the jump");
+        EXPECT_EQ(puzzle->mLeadMovePath == aimed, kind != BubbleType::Normal) << kind;
+    }
+}
+
+}  // namespace
