@@ -236,4 +236,10 @@ void BubbleWidget::StopTail() {
     tailParticle.reset();
 }
 
+engine::Routine BubbleWidget::CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint) {
+    PlaceholderLog::Add(this, "CoAnimationOvergo", isScore ? efxSoundIndex : -efxSoundIndex);
+    co_yield engine::WaitForSeconds(kOvergoPlaceholderTime);
+    if (returnPoint) returnPoint(this, GetPopScore());
+}
+
 }  // namespace quillon

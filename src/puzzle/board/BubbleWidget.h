@@ -113,6 +113,10 @@ public:
     void AnimationBurningSmall();
     void StartTail();
     void StopTail();
+    // The pass-through pop; until the pop visuals land it records its call, waits 0.3 s
+    // and reports its pop points once.
+    static constexpr float kOvergoPlaceholderTime = 0.3f;
+    engine::Routine CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
 
     // A pooled water shell under `parent`; none when the pool gives none.
     static engine::GameObject* CreateShell(engine::GameObject* parent);
