@@ -7,6 +7,7 @@
 #include "app/GameAppLoad.h"
 #include "app/GameDefine.h"
 #include "data/MBInfoMgr.h"
+#include "engine/Input.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -17,6 +18,7 @@
 #include "support/LuaRun.h"
 #include "ui/OrlUI2DParent.h"
 #include "ui/OrlUIPrefs.h"
+#include "ui/TouchInputProvider.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -87,6 +89,10 @@ bool PuzzleWorld::Build(const PuzzleOptions& options, std::string& error) {
     // The root object seeds the stream from the clock; a level must replay.
     engine::Random::InitState(options.seed);
 
+    // The touch dispatcher and the UI camera, as the load sequence and the UI root set them.
+    quillon::TouchInputProvider::Init();
+    quillon::OrlUI2DParent::UICamera = ui.camera;
+
     engine::ObjectTemplate* screenTemplate = samples.Template(kScreen);
     if (!screenTemplate) {
         error = "no template " + std::string(kScreen);
@@ -123,6 +129,11 @@ void PuzzleWorld::Shutdown() {
     quillon::OrlUI2DParent::Clear();
     quillon::OrlUI2DParent::ParentCanvas.reset();
     quillon::OrlUI2DParent::UICamera.reset();
+    if (quillon::TouchInputProvider* provider = quillon::TouchInputProvider::instance()) {
+        engine::Object::Destroy(provider->gameObject());
+    }
+    quillon::TouchInputProvider::Reset();
+    engine::Input::Reset();
     quillon::GameAppLoad::Reset();
     quillon::LuaToAddonMgr::Reset();
     L = nullptr;

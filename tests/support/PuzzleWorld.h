@@ -3,8 +3,9 @@
 // starts it (the root object `GameApp`, the start-up scripts, every library registered),
 // the sample's playing-screen template "addons/briskos/PuzzleScreen" with its controller
 // and board, a level package built in code, the define rows 521 = 5, 522 = 3, 529 = 30
-// and 530 = 25 (so `radishSpin` is 30 000 and `attackSpin` 25) and the seeded random
-// stream. The board lays itself out in the first frame, as in the board world.
+// and 530 = 25 (so `radishSpin` is 30 000 and `attackSpin` 25), the touch dispatcher
+// with the UI camera, and the seeded random stream. The board lays itself out in the
+// first frame, as in the board world.
 //
 // Shutdown (also by the destructor) destroys the screen, leaves no running controller,
 // puts the time scale back to 1, resets the package, the keys and stocks, the defines

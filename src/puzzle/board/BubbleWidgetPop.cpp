@@ -193,6 +193,8 @@ engine::Routine BubbleWidget::CoAnimationEtc(float offsetTime, bool isScore, Ret
 }
 
 engine::Routine BubbleWidget::CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint) {
+    // Recorded for the flight's tests, which see a pass-through pop by it.
+    PlaceholderLog::Add(this, "CoAnimationOvergo", isScore ? efxSoundIndex : -efxSoundIndex);
     tween::Tweens::Complete(GameObjectUniqueIDStr);
     co_yield CoroutineTool::waitForEndOfFrame;
     ShowSprite(mBubbleSprite.get(), false);

@@ -9,6 +9,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/FrameMatrix.h"
 #include "ui/PooledList.h"
 
 namespace quillon {
@@ -65,9 +66,19 @@ struct ShotProbe {
         : start(startPos), end(endPos), top(board.TopSticker ? board.TopSticker->transform() : nullptr) {
         radius = BubblesFooter::zoom * BubblesFooter::PixelF * CrossBoard::kCollideRadius;
         const engine::Vector3 mid = (startPos + endPos) * 0.5f;
-        const engine::Vector3 world = top ? top->TransformPoint(mid) : mid;
-        const BlockPoint cell =
-            BubblesFooter::coordinate.WorldToPuzzle(board.transform()->InverseTransformPoint(world), true);
+        const engine::Transform* lattice = board.transform();
+        // The cells' views hang under the draw board: one matrix takes them to the top
+        // frame, instead of a walk up every parent for each view.
+        drawBoard = board.drawBoard ? board.drawBoard->transform() : nullptr;
+        if (top && drawBoard && IsAncestor(drawBoard, top)) {
+            drawToTop = LocalToAncestor(drawBoard, top);
+        } else {
+            drawBoard = nullptr;
+        }
+        const engine::Vector3 local = top && IsAncestor(lattice, top)
+                                          ? AncestorToLocal(lattice, top).MultiplyPoint3x4(mid)
+                                          : lattice->InverseTransformPoint(top ? top->TransformPoint(mid) : mid);
+        const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(local, true);
         // A midpoint more than a cell off the layers has no cell around it.
         if (cell.x < -1 || cell.y < -1 || cell.x > board.mBoardWidth || cell.y > board.mBoardHeight) return;
         BubblesFooter::GetNeighborPoints(cell, *candidates);
@@ -75,14 +86,22 @@ struct ShotProbe {
     }
     // Whether the view's centre lies within the radius of the segment.
     bool Touches(const BubbleWidget* view) const {
-        const engine::Vector3 world = view->transform()->position();
-        const engine::Vector3 at = top ? top->InverseTransformPoint(world) : world;
+        const engine::Transform* t = view->transform();
+        engine::Vector3 at;
+        if (drawBoard && t->parent() == drawBoard) {
+            at = drawToTop.MultiplyPoint3x4(t->localPosition());
+        } else {
+            const engine::Vector3 world = t->position();
+            at = top ? top->InverseTransformPoint(world) : world;
+        }
         return BubblesFooter::GetDistancePointToLine(at, start, end) <= radius;
     }
 
     engine::Vector3 start;
     engine::Vector3 end;
     const engine::Transform* top;
+    const engine::Transform* drawBoard = nullptr;
+    engine::Matrix4x4 drawToTop = engine::Matrix4x4::identity();
     float radius = 0;
     Points candidates;
 };

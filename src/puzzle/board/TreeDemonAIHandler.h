@@ -7,6 +7,7 @@
 
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/KindViews.h"
+#include "puzzle/board/PlaceholderLog.h"
 
 namespace quillon {
 
@@ -20,6 +21,11 @@ public:
     static void DescribeFields(engine::FieldList& fields) { EntityAIHandler::DescribeFields(fields); }
     static TreeDemonAIHandler* Create(engine::GameObject* parent) {
         return KindViews::Spawn<TreeDemonAIHandler>(parent, kTemplate);
+    }
+    // Turns the eyes to the aim; the eyes come with the monster's own visuals, so the
+    // call is recorded for now (PlaceholderLog).
+    void SetEyePosition(const engine::Vector3& direction) {
+        PlaceholderLog::Add(this, "SetEyePosition", static_cast<int32_t>(direction.x * 1000));
     }
 
 protected:

@@ -6,10 +6,12 @@
 //
 // It also holds the kind tests, class operations that take a cell kind (the `t` of a
 // cell record) or a view object and read no board state, and the line distance of the
-// rocket area. The rules that end a turn (match, drop, combos, clouds and creators,
-// monster rounds, the level end, boosters, tutorial, shooter queue) come with their own
-// code; until then the controller runs stand-ins with their interface that record their
-// calls (PlaceholderLog). Main thread only.
+// rocket area. Touches aim and fire the loaded shooter; its flight lands it on the
+// lattice for the turn pump; the shooter queue refills the muzzle. The rules that end a
+// turn (match, drop, combos, clouds and creators, monster rounds, the level end,
+// boosters, tutorial) come with their own code; until then the controller runs
+// stand-ins with their interface that record their calls (PlaceholderLog). Main thread
+// only.
 #pragma once
 
 #include <array>
@@ -30,6 +32,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/loop/ComboPopScore.h"
 #include "puzzle/loop/GamePump.h"
+#include "ui/ITouchEvent.h"
 
 namespace engine {
 class Animator;
@@ -39,6 +42,9 @@ namespace toolkit {
 class Label;
 class Sprite;
 }  // namespace toolkit
+namespace engine {
+class Transform;
+}
 
 namespace quillon {
 
@@ -58,6 +64,37 @@ public:
         engine::Ref<BubbleWidget> bubble;
     };
     using RoutineMap = std::vector<RoutineEntry>;
+
+    // The touch receiver of the playing screen: claims the fingers that go down on the
+    // board while moves are left and follows the first of them.
+    class CONTROL_T final : public ITouchEvent {
+    public:
+        bool OnTouchBegin(int32_t fingerId, engine::Vector2 pos) override;
+        void OnTouchMove(int32_t fingerId, engine::Vector2 pos) override;
+        void OnTouchEnd(int32_t fingerId, engine::Vector2 pos) override;
+        void OnMouseButtonDown();
+        bool GetIsMouseButtonDown(int32_t index) const { return mTouchIndex == index; }
+        bool GetIsMouseButtonUp() const { return mTouchIndex == -1; }
+
+        engine::Vector2 mLastPos{};  // screen position of the tracked finger
+        int32_t mTouchIndex = -1;    // the tracked finger; −1 for none
+        BubblePuzzle* mPuzzle = nullptr;
+        engine::Rect mTouchBoard{};  // the aimable area: the draw area less its bottom strip
+        engine::Rect mTouchArea{};   // the whole draw area
+        bool mIsTouchArea = false;   // the last reported position lies in mTouchBoard
+
+    private:
+        bool InTouchBoard(engine::Vector2 pos) const;
+    };
+
+    // The landing cell of the last computed aim.
+    struct ParkingStateInfo {
+        engine::Vector3 mParkingPosition{};  // the cell centre half a column on along the final direction
+        BlockPoint mParkingPoint{};
+        // Whether the last computation found a cell; when it did not, the cell above is
+        // an older aim's and no shot may land there.
+        bool mIsParkingFound = false;
+    };
 
     // The running controller; none outside a playing screen.
     static inline BubblePuzzle* main = nullptr;
@@ -88,6 +125,43 @@ public:
     static constexpr float kScrollRowsPerSecond = 15;
     static constexpr float kScrollEarly = 0.38f;
     static constexpr int32_t kAimDots = 40;
+
+    // Touch and aim.
+    static constexpr std::string_view kGuideBallTemplate = "addons/briskos/ColorGuide";
+    static constexpr std::string_view kTreeStumpTag = "TreeStump";
+    static constexpr float kTouchStripHeight = 180;
+    static constexpr float kMinAimAngle = 10;
+    static constexpr float kMaxAimAngle = 170;
+    // A release this soon after the last change of aim may be the lifting finger's jump.
+    static constexpr float kReleaseGuardTime = 0.15f;
+    static constexpr float kReleaseGuardAngle = 30;
+    static constexpr float kFlowStep = 0.04f;
+    static constexpr float kDotPullBack = 0.12f;
+    static constexpr int32_t kMaxReflections = 20;
+    static constexpr float kTitleFadeAlpha = 0.12f;
+    static constexpr float kTitleFadeOut = 0.3f;
+    static constexpr float kTitleFadeIn = 0.8f;
+    static constexpr float kBobDuration = 1.2f;
+    static constexpr float kBobDelay = 0.2f;
+    static constexpr float kBobOffset = 4;
+
+    // The shot: path points per second, its routine and sounds.
+    static constexpr float kShotPointsPerSecond = 90;
+    static constexpr std::string_view kCoShoot = "CoShoot";
+    static constexpr std::string_view kCoAnimationOvergo = "CoAnimationOvergo";
+    static constexpr std::string_view kCoAnimationOvergoParking = "CoAnimationOvergoParking";
+    static constexpr std::string_view kTurretShootState = "TurretShoot";
+    static constexpr int32_t kBombLaunchSound = 642;
+    static constexpr int32_t kNormalLaunchSound = 643;
+    static constexpr int32_t kRainbowLaunchSound = 644;
+    static constexpr int32_t kRocketLaunchSound = 645;
+    static constexpr int32_t kWallSound = 627;
+    static constexpr float kRocketShockReach = 2;
+
+    // The shooter queue.
+    static constexpr int32_t kBallChangeSound = 602;
+    static constexpr float kQueueMoveTime = 0.3f;
+    static constexpr float kNextGrowTime = 0.2f;
 
     BubblePuzzle();
     ~BubblePuzzle() override;
@@ -222,14 +296,58 @@ public:
     void ShowTutorial(int32_t step);
     void CheckItemTutorial();
     void ShowItemPopupTutorial();
+    bool UseItem();
+    void ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter);
+    void GuideAreaActive(bool isActive);
+    // Drops one bubble off the board as a lone falling bubble.
+    void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
+    engine::Routine CoRotaryWheelPump();
+
+    // Touch input and aiming.
+    void BubbleWingInit();
+    void BubbleControlInit();
+    void ConstraitTouchBoard();
+    // A screen point in the top frame's space with the board's scroll taken out.
+    engine::Vector3 ScreenPointToLocal(engine::Vector2 point) const;
+    void MouseTouch();
+    void SetShooterDirection(const engine::Vector3& touchPos, const engine::Vector3& startPos);
+    static float GetAngle(const engine::Vector3& direction1, const engine::Vector3& direction2);
+    void DirectionActive(bool isActive, BubbleWidget* shooter);
+    void AnimateTitleBoardFade(bool isFadeIn);
+    engine::GameObject* CreateGuideBall(engine::GameObject* parent);
+    void ExternalSetShooterState(ShooterState byState);
+    void ExcludeParkSetShooterState(ShooterState byState);
+    // The shooter that aiming works with: the armed booster, else the loaded bubble.
+    BubbleWidget* ActiveShooter() const;
+
+    // Aim line and landing cell.
+    void DirectionMove(BubbleWidget* shooter);
+    void SetParkingPosition(BubbleWidget* shooter);
+    void BossAIBubble_EyeFromShoot();
+    bool IsCollidingBubble(const engine::Vector3& startPos, const engine::Vector3& endPos, float radius) const;
+
+    // Shot flight.
+    void Shoot();
+    engine::Routine CoShoot(float parkTime);
+
+    // Shooter queue.
     void InitShooter();
     void GenerateShooter(bool startGame, bool isChangeBallState);
+    void CreateShooter(bool startGame, SharedList<int32_t>& colors, bool isChangeBallState);
+    void CreateNextShooter(bool startGame, SharedList<int32_t>& colors, bool bEdge);
+    void CheckActiveShooter();
+    void CheckRemainColorShooter();
+    void PushShooter(const std::shared_ptr<BubbleData::Bubble>& item);
     void BallChange(bool isForce);
-    void ConstraitTouchBoard();
-    void SetShooterDirection(const engine::Vector3& touchPos, const engine::Vector3& startPos);
-    void DirectionActive(bool isActive, BubbleWidget* shooter);
-    void GuideAreaActive(bool isActive);
-    engine::Routine CoRotaryWheelPump();
+    void CoBallChangeCompleteCallback();
+    void CoPushShooterCompleteCallback();
+    void CoAppearShooterCompleteCallback();
+    void CoAnimationBackCompleteCallback();
+    void CoChangeNextCompleteCallback();
+    float GetIsShootScale() const;
+    float GetIsNextScale() const;
+    float GetIsThirdScale() const;
+    engine::Routine CoWobrinCharAnimation();
 
     // Notification hooks and their handlers.
     void OnRemainCountCallback(int32_t value);
@@ -328,6 +446,7 @@ public:
     float mFlowOffset = 0;
     std::vector<engine::Vector3> mLeadMovePath;
     std::vector<engine::Ref<engine::GameObject>> mLeadDirections;
+    std::array<engine::Vector3, kAimDots> mDotPositions{};  // where the dots were put, in the top frame
     int32_t mDirectionCount = 0;
     int32_t reflectCount = 0;
     std::vector<int32_t> mBounceSound;
@@ -341,6 +460,8 @@ public:
     engine::Ref<engine::GameObject> mTurretCore;
     engine::Ref<engine::Animator> mTurretController;
     engine::Ref<toolkit::Label> mRemainCount;  // the moves label
+    ParkingStateInfo mParkingState;
+    std::unique_ptr<CONTROL_T> mTouchCtrl;
 
     // Boosters and the free-booster award.
     bool mIsUnlockBomb = false;
@@ -408,6 +529,8 @@ public:
 
 protected:
     void Awake() override;
+    // The per-frame input step.
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -422,6 +545,24 @@ private:
     bool TrackPop(BubbleWidget* bubble, bool scored);
     void Untrack(BubbleWidget* bubble);
     static void CompletePop(BubbleWidget* bubble, int32_t points, bool tracked, bool scored, bool recycle);
+    // From world space to the board's top frame.
+    engine::Transform* TopFrame() const;
+    engine::Vector3 ToTopFrame(const engine::Vector3& world) const;
+    // The muzzle in the top frame, z 0.
+    engine::Vector3 MuzzleInTopFrame() const;
+    void PlaceDot(int32_t index, const engine::Vector3& local, const engine::Matrix4x4& topToDots);
+    // A colour drawn from `colors`, recorded among the last two draws; 0 (logged) from an
+    // empty list.
+    int32_t DrawShooterColor(const SharedList<int32_t>& colors);
+    // The next of the level's start colours, counted; −1 when they are used up.
+    int32_t NextStartColor();
+    void RememberColor(int32_t color, size_t keep);
+    void PopPassThrough(BubbleWidget* bubble, void (*report)(BubbleWidget*, int32_t), std::string_view name);
+    // The up-down motion of the loaded shooter's carrier: from local zero, or stopped.
+    void StartShooterBob();
+    void StopShooterBob();
+    // The rocket's fire from the muzzle along the aim.
+    void LaunchRocketShock();
 
     uint32_t mLevelGeneration = 0;
 };

@@ -16,6 +16,7 @@
 #include "toolkit/Label.h"
 #include "toolkit/Sprite.h"
 #include "ui/OrlUIPrefs.h"
+#include "ui/TouchInputProvider.h"
 
 namespace quillon {
 namespace {
@@ -34,6 +35,7 @@ BubblePuzzle::BubblePuzzle() {
 
 BubblePuzzle::~BubblePuzzle() {
     if (main == this) main = nullptr;
+    if (mTouchCtrl) TouchInputProvider::UnregisterTouch(mTouchCtrl.get());
 }
 
 void BubblePuzzle::DescribeFields(engine::FieldList& fields) {
@@ -76,21 +78,8 @@ void BubblePuzzle::Awake() {
         grid = board;
         board->mIsEditorBoard = false;
     }
-    mComboText = OrlUIPrefs::FindCallText(kComboControl.get(), "TEXT");
-    if (engine::GameObject* gate = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "GATE")) {
-        if (toolkit::Sprite* sprite = gate->GetComponent<toolkit::Sprite>()) {
-            mComboGateKeeper = sprite;
-            sprite->set_spriteName("FRUITS");
-            sprite->MakePixelPerfect();
-        }
-    }
-    mBubProgress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS");
-    // The touch receiver, the aim dots and the booster buttons come with the shooter.
-    mRemainCount = OrlUIPrefs::FindCallText(kBallCount.get(), "TEXT");
-    mRadishBoard = OrlUIPrefs::GO_FindCall_X(GroundTree.get(), "RADISH");
-    if (engine::GameObject* board = mRadishBoard.get()) board->SetActive(false);
-    mTurretCore = OrlUIPrefs::GO_FindCall_X(TurretControl.get(), "CORE");
-    if (engine::GameObject* core = mTurretCore.get()) mTurretController = core->GetComponent<engine::Animator>();
+    BubbleWingInit();
+    BubbleControlInit();
     WireHooks();
 }
 
@@ -98,6 +87,10 @@ void BubblePuzzle::OnDisable() { StopBoardScroll(); }
 
 void BubblePuzzle::OnDestroy() {
     if (main == this) main = nullptr;
+    if (mTouchCtrl) {
+        TouchInputProvider::UnregisterTouch(mTouchCtrl.get());
+        mTouchCtrl.reset();
+    }
 }
 
 void BubblePuzzle::StopBoardScroll() {
@@ -179,6 +172,9 @@ void BubblePuzzle::Init() {
     if (engine::GameObject* mascot = RECYCLE.get()) mascot->SetActive(true);
     // The star gauge comes with the scores.
     mColorList.clear();
+    // The aims of the old level are no turn of this one: its first release must not be
+    // judged against them.
+    prevShooterDirection = prev2ShooterDirection = engine::Vector3{};
     SetShooterDirection({0, 1, 0}, {0, 0, 0});
 
     InitEffectBoard();
@@ -188,9 +184,7 @@ void BubblePuzzle::Init() {
 }
 
 void BubblePuzzle::MoveFast() {
-    // Only the touch receiver knows whether the touch lies in the touch area; it comes
-    // with the shooter and calls this when it does.
-    engine::Time::setTimeScale(2);
+    if (mTouchCtrl && mTouchCtrl->mIsTouchArea) engine::Time::setTimeScale(2);
 }
 
 void BubblePuzzle::SetReadyEffect(BubbleWidget* bubble, bool isActive) {

@@ -143,22 +143,4 @@ void BubblePuzzle::CheckItemTutorial() { PlaceholderLog::Add(this, "CheckItemTut
 
 void BubblePuzzle::ShowItemPopupTutorial() { PlaceholderLog::Add(this, "ShowItemPopupTutorial"); }
 
-void BubblePuzzle::InitShooter() { PlaceholderLog::Add(this, "InitShooter"); }
-
-void BubblePuzzle::GenerateShooter(bool startGame, bool) { PlaceholderLog::Add(this, "GenerateShooter", startGame); }
-
-void BubblePuzzle::BallChange(bool isForce) { PlaceholderLog::Add(this, "BallChange", isForce); }
-
-void BubblePuzzle::ConstraitTouchBoard() { PlaceholderLog::Add(this, "ConstraitTouchBoard"); }
-
-void BubblePuzzle::SetShooterDirection(const engine::Vector3& touchPos, const engine::Vector3& startPos) {
-    mShooterDirection = (touchPos - startPos).normalized();
-}
-
-void BubblePuzzle::DirectionActive(bool isActive, BubbleWidget*) {
-    PlaceholderLog::Add(this, "DirectionActive", isActive);
-}
-
-void BubblePuzzle::GuideAreaActive(bool isActive) { PlaceholderLog::Add(this, "GuideAreaActive", isActive); }
-
 }  // namespace quillon

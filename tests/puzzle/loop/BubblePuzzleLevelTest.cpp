@@ -115,7 +115,9 @@ TEST_F(BubblePuzzleLevelTest, LoadLevelResetsAndBuildsTheBoardInTheNextFrame) {
     EXPECT_EQ(board->GetRemainCount(), 0) << "cells come one frame later";
     Frames(1);
     EXPECT_EQ(board->GetRemainCount(), 36);
-    EXPECT_EQ(Count("GenerateShooter"), 1);
+    ASSERT_NE(puzzle->mShooter, nullptr);
+    ASSERT_NE(puzzle->mNextShooter, nullptr);
+    const BubbleWidget* loaded = puzzle->mShooter.get();
 
     // Outside the package and an empty slot: nothing changes.
     SetPackage({nullptr});
@@ -126,7 +128,7 @@ TEST_F(BubblePuzzleLevelTest, LoadLevelResetsAndBuildsTheBoardInTheNextFrame) {
     EXPECT_EQ(log.Count("LoadLevel: no level 3 in the package"), 1) << log.Dump();
     EXPECT_EQ(log.Count("LoadLevel: no level -1 in the package"), 1);
     EXPECT_EQ(board->GetRemainCount(), 36);
-    EXPECT_EQ(Count("GenerateShooter"), 1);
+    EXPECT_EQ(puzzle->mShooter.get(), loaded);
 }
 TEST_F(BubblePuzzleLevelTest, InitTwiceStopsTheOldRoutinesAndReturnsTheirViews) {
     Load(ColorLevel(8, 2));
@@ -155,7 +157,7 @@ TEST_F(BubblePuzzleLevelTest, InitTwiceStopsTheOldRoutinesAndReturnsTheirViews) 
     Frames(1);
     // One board, not two, from the two starts.
     EXPECT_EQ(board->GetRemainCount(), 18);
-    EXPECT_EQ(Count("GenerateShooter"), 2);
+    EXPECT_NE(puzzle->mShooter, nullptr);
     const auto after = Counts(BubbleWidget::kTemplate);
     EXPECT_EQ(after.spawns - after.recycles, before.spawns - before.recycles);
 }

@@ -98,13 +98,18 @@ TEST_F(BubblePuzzleLibraryTest, TheFunctionsDriveTheController) {
     ExpectEval("BubblePuzzle.ClickUseBomb()", "-1");
 
     // A swap needs the shooter loaded and more than one move.
-    puzzle->mShooterState = ShooterState::Stay;
-    puzzle->remainCount = 1;
-    ASSERT_EQ(RunScript("BubblePuzzle.CircleChange()"), "");
-    EXPECT_EQ(Count("BallChange"), 0);
-    puzzle->remainCount = 2;
-    ASSERT_EQ(RunScript("BubblePuzzle.CircleChange()"), "");
-    EXPECT_EQ(Count("BallChange"), 1);
+    {
+        testsupport::SoundLog sounds;
+        puzzle->mIsGameState = BubblePuzzle::GAME_STATE::PLAY;
+        puzzle->mShooterState = ShooterState::Stay;
+        puzzle->remainCount = 1;
+        ASSERT_EQ(RunScript("BubblePuzzle.CircleChange()"), "");
+        EXPECT_EQ(sounds.Count(BubblePuzzle::kBallChangeSound), 0);
+        puzzle->remainCount = 2;
+        ASSERT_EQ(RunScript("BubblePuzzle.CircleChange()"), "");
+        EXPECT_EQ(sounds.Count(BubblePuzzle::kBallChangeSound), 1);
+        puzzle->mIsGameState = BubblePuzzle::GAME_STATE::PENDING;
+    }
 
     PlaceholderLog::Clear();
     ASSERT_EQ(RunScript("BubblePuzzle.ContinueGame(5, 'x')"), "");
@@ -123,8 +128,9 @@ TEST_F(BubblePuzzleLibraryTest, TheFunctionsDriveTheController) {
     EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoPump));
     EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoRotaryWheelPump));
     EXPECT_EQ(board->GetRemainCount(), 0);
+    // The two shooters are no cells.
     const auto counts = Counts(quillon::BubbleWidget::kTemplate);
-    EXPECT_EQ(counts.spawns, counts.recycles);
+    EXPECT_EQ(counts.spawns, counts.recycles + 2);
 }
 
 TEST_F(BubblePuzzleLibraryTest, TheMovesLabelTurnsRedAtTheWarningAndTheWarningFiresOnce) {

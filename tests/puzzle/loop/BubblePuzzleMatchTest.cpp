@@ -32,13 +32,14 @@ protected:
 
     void SetUp() override {
         MatchBoardScope::SetUp();
-        mSpawned = Counts(BubbleWidget::kTemplate).spawns;
+        mSpawned = Live();
     }
     // The shot of kind `t` and colour `c` parked at kAt, then resolved.
     BubbleWidget* Shoot(int32_t c, int32_t t = BubbleType::Normal) {
         BubbleWidget* shot = Put(t, c, kAt);
         puzzle->moveShooter = shot;
         puzzle->Match();
+        ++mShots;
         return shot;
     }
     // Frames until every tracked pop has reported; the frames it took.
@@ -58,15 +59,22 @@ protected:
         }
         return n;
     }
-    // Every view spawned here is back in the pool but those still on the board.
-    void ExpectPoolBalanced() {
+    int64_t Live() const {
         const auto counts = Counts(BubbleWidget::kTemplate);
-        EXPECT_EQ(counts.spawns - mSpawned - counts.recycles, CellsOnBoard());
+        return counts.spawns - counts.recycles;
+    }
+    // The shooter queue spawns one bubble for each resolved shot: the shots here are put
+    // on the board, so the queue's loaded bubble is never fired.
+    int64_t Shooters() const { return mShots; }
+    // Every view spawned here is back in the pool but those on the board and the shooters.
+    void ExpectPoolBalanced() {
+        EXPECT_EQ(Live() - mSpawned - Shooters(), CellsOnBoard());
         EXPECT_TRUE(puzzle->mComboScore.matchBubbles.empty());
     }
     int32_t matchCount() const { return puzzle->mMatchPump.matchCount; }
 
     int64_t mSpawned = 0;
+    int64_t mShots = 0;
 };
 
 TEST_F(BubblePuzzleMatchTest, FloodCountDecidesTheMatchAndItsSound) {

@@ -187,6 +187,8 @@ TEST_F(GamePumpTest, TheMatchHoldsFollowFrameTime) {
     for (const Case& k : cases) {
         Start(8);
         puzzle->Park();
+        // The input step sets a fast time scale back to 1 while the shot resolves.
+        puzzle->mShooterState = ShooterState::Wait;
         Frames(1);  // Match
         ASSERT_EQ(Step(), PUMP_STATE::MATCH);
         if (k.bossDead) {
