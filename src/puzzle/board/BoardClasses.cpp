@@ -27,6 +27,7 @@
 #include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/board/PaperPlaneCrashHandler.h"
 #include "puzzle/board/PaperPlaneHandler.h"
+#include "puzzle/board/PlaceholderBursts.h"
 #include "puzzle/board/SnakeAIHandler.h"
 #include "puzzle/board/SparrowAIHandler.h"
 #include "puzzle/board/SpiderAIHandler.h"
@@ -84,6 +85,12 @@ void BoardClasses::Register() {
     // The monsters' effects.
     ComponentFactory::Register<BoxingCrashHandler>();
     ComponentFactory::Register<BurningBigHandler>();
+    // The pop bursts still to come.
+    ComponentFactory::Register<MatchAnimationHandler>();
+    ComponentFactory::Register<BurningSmallHandler>();
+    ComponentFactory::Register<CopyCrackerHandler>();
+    ComponentFactory::Register<ColorBottleCrashHandler>();
+    ComponentFactory::Register<ColorMineCrashHandler>();
 }
 
 }  // namespace quillon

@@ -212,9 +212,7 @@ void BubbleWidget::CoChangeFlowParticle(bool isActive) {
 
 void BubbleWidget::AnimationBloodFillPang() { PlaceholderLog::Add(this, "AnimationBloodFillPang"); }
 
-void BubbleWidget::AnimationWaterBombPang() { PlaceholderLog::Add(this, "AnimationWaterBombPang"); }
 
-void BubbleWidget::AnimationBurningSmall() { PlaceholderLog::Add(this, "AnimationBurningSmall"); }
 
 void BubbleWidget::StartTail() {
     PlaceholderLog::Add(this, "StartTail");
@@ -234,12 +232,6 @@ void BubbleWidget::StopTail() {
     // Trails are not pooled.
     if (TailParticleHandler* tail = tailParticle.get()) engine::Object::Destroy(tail->gameObject());
     tailParticle.reset();
-}
-
-engine::Routine BubbleWidget::CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint) {
-    PlaceholderLog::Add(this, "CoAnimationOvergo", isScore ? efxSoundIndex : -efxSoundIndex);
-    co_yield engine::WaitForSeconds(kOvergoPlaceholderTime);
-    if (returnPoint) returnPoint(this, GetPopScore());
 }
 
 }  // namespace quillon

@@ -113,13 +113,35 @@ public:
     void AnimationBurningSmall();
     void StartTail();
     void StopTail();
-    // The pass-through pop; until the pop visuals land it records its call, waits 0.3 s
-    // and reports its pop points once.
-    static constexpr float kOvergoPlaceholderTime = 0.3f;
-    engine::Routine CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
 
     // A pooled water shell under `parent`; none when the pool gives none.
     static engine::GameObject* CreateShell(engine::GameObject* parent);
+
+    // Pop routines (started by the puzzle on its own object): complete this view's tweens,
+    // wait the delay, play the kind's burst and sound, then report the points (0 unless
+    // `isScore`) to `returnPoint` at the end of the frame.
+    engine::Routine CoAnimationMatch(float offsetTime, bool isScore, int32_t matchColor, ReturnPoint returnPoint);
+    engine::Routine CoAnimationSpecialMatch(float offsetTime, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationLeaves(float offsetTime, int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationIceCube(float offsetTime, int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationCloud(float offsetTime, int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationCoverMatch(float offsetTime, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationEtc(float offsetTime, bool isScore, ReturnPoint returnPoint);
+    engine::Routine CoAnimationOvergo(int32_t efxSoundIndex, bool isScore, ReturnPoint returnPoint);
+    // Bursts of the pops, under the effect board at this view.
+    void AnimationLightningCrash();
+    void AnimationColorBottleCrash();
+    void AnimationBurningBig();
+    void AnimationCloudSmall();
+    void AnimationJuiceSmall(bool isFusionMatch, int32_t matchColor);
+    void AnimationIceCube();
+    void AnimationWood();
+    void AnimationRainbow();
+    void AnimationLeavesCrash();
+    void AnimationFruitBoxEffect();
+    void AnimationColorMineTrail();
+    // The plane's flight time plus 1 s.
+    float AnimationPaperPlaneCrash();
 
     // Hooks that do nothing.
     void SetFusion() {}
@@ -160,6 +182,7 @@ public:
     int32_t mMatchScore = 0;
     int32_t mDropScore = 0;
     engine::Ref<EntityAIHandler> mBossAIObj;  // the monster that holds this bubble
+    uint32_t mPopGeneration = 0;              // the level a running pop started in
 
 protected:
     void Awake() override;
@@ -168,6 +191,10 @@ protected:
     void OnDisable() override;
 
 private:
+    // Steps 4 to 6 of every pop: label, end of frame, report.
+    engine::Routine CoReport(bool isScore, ReturnPoint returnPoint);
+    void MatchBurst(int32_t hitKind, bool recolour, int32_t& matchColor);
+
     // The kind views of DoDataExchange.
     void ShowKind(const BubbleData::Bubble& info);
     void ShowColor(int32_t c);

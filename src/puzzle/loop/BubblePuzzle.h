@@ -216,8 +216,61 @@ public:
     // its body comes with the monster rounds; the call is recorded (PlaceholderLog).
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
 
-    // Stand-ins of the rules still to come, with their interface.
+    // Match areas. A list of waves of view objects; wave 0 holds the start bubble.
+    using MatchWave = std::vector<BubbleWidget*>;
+    using MatchWaves = std::vector<MatchWave>;
+    using BubbleQueue = SharedList<BubbleWidget*>;
+    using PointList = SharedList<BlockPoint>;
+    // Whether `bubble` belongs to a flood of `matchColor` by its colours.
+    static bool IsMatchTarget(const BubbleWidget* bubble, int32_t matchColor);
+    // The flood of `matchColor` from `bubble` in waves, each bubble given its delay.
+    MatchWaves GetWaveMatchBubble(BubbleWidget* bubble, int32_t matchColor, bool isContainCopyBubble);
+    // The area `bubble` sets off by its kind, its bubbles marked; `matchWaveBubbles` is read
+    // only, so a bubble already queued keeps its delay.
+    MatchWaves GetMatchArea(BubbleWidget* bubble, int32_t matchColor, float offsetTime, bool isContainCopyBubble,
+                            const BubbleQueue& matchWaveBubbles);
+    // The floods of every colour of `targetBubble` merged wave by wave; with `isMatch`
+    // false nothing is marked.
+    MatchWaves GetColorTypeWaveMatchBubbles(bool isMatch, BubbleWidget* targetBubble, float offsetTime);
+    // The cells a paper plane may hit, `remainPointsList` cleared first; none of
+    // `extraList` (when given).
+    void GetPaperPlaneRemainPointsList(PointList& remainPointsList, const BubbleQueue* extraList,
+                                       bool extraNoCover) const;
+    // Appends the cells along the current aim that a rocket hits.
+    void GetRocketArea(PointList& list) const;
+
+    // Match resolution: every pop of the landed shot is issued in this one call.
     void Match();
+    // Whether the shot's colour flood holds more than two counted bubbles.
+    bool IsMatchable(BubbleWidget* shot) const;
+    // Whether the bubble goes on to its pop; removes and pops a cover the hit destroys.
+    bool MatchCover(BubbleWidget* bubble, int32_t x, int32_t y);
+    void MatchCreator(BubbleWidget* bubble, int32_t x, int32_t y);
+    // Pops the cover of (x, y) at once, with points.
+    void MatchCoverEffect(int32_t x, int32_t y);
+    // Whole milliseconds of the delays' difference, rounded up; above 0 swaps.
+    static int32_t CoEffectTimeArraySort(BubbleWidget* const& left, BubbleWidget* const& right);
+    static void NonFunction(float) {}
+    engine::Routine CoSpikeBubble(BubbleWidget* shot);
+    engine::Routine CoMatchEffect(BubbleQueue* waveMatchBubbles, int32_t efxSoundIndex, BubbleQueue* matchBubbles);
+    // Completions of the pops (see the table in BubblePuzzleMatch.cpp).
+    static void CoAnimationMatchCompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationMatch2CompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
+    static void CoAnimationLeavesCompleteFunc(BubbleWidget* bubble, int32_t points);
+    // Kind changes and multi-cell pieces still to come: each records its call.
+    void ChangeMorphBubble(void (*returnTime)(float));
+    void ChangeGhostBubble(void (*returnTime)(float));
+    void ChangeSpikeBubble(void (*returnTime)(float));
+    void SetGridUnlinkIceCube(BubbleWidget* bubble);
+    void SetGridUnlinkWood(BubbleWidget* bubble);
+    void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
+    void SetGridDyeingLargeBalloon(BubbleWidget* bubble, int32_t color);
+    void PaperPlaneCrashWithGridUnlinkLargeBalloon(BubbleWidget* bubble);
+    // A copy bubble turns into a plain bubble of the colour it took.
+    void AnimationMatchCopyBubble(BubbleWidget* bubble);
+
+    // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
     void SetPopCombo();
@@ -248,9 +301,6 @@ public:
     void GuideAreaActive(bool isActive);
     // Drops one bubble off the board as a lone falling bubble.
     void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
-    // The reports of pass-through pops: with points, and without.
-    static void CoAnimationMatchCompleteFunc(BubbleWidget* bubble, int32_t points);
-    static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
     engine::Routine CoRotaryWheelPump();
 
     // Touch input and aiming.
@@ -489,6 +539,12 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
+    // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
+    void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
+    // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.
+    bool TrackPop(BubbleWidget* bubble, bool scored);
+    void Untrack(BubbleWidget* bubble);
+    static void CompletePop(BubbleWidget* bubble, int32_t points, bool tracked, bool scored, bool recycle);
     // From world space to the board's top frame.
     engine::Transform* TopFrame() const;
     engine::Vector3 ToTopFrame(const engine::Vector3& world) const;

@@ -63,7 +63,6 @@ engine::Routine BubblePuzzle::CoRotaryWheelPump() {
 
 // Stand-ins.
 
-void BubblePuzzle::Match() { PlaceholderLog::Add(this, "Match"); }
 
 void BubblePuzzle::Drop(const MatchPump::DropMap&, const MatchPump::BubbleList&, const MatchPump::BubbleList&,
                         MatchPump* returnTime) {

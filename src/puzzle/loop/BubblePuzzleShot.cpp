@@ -46,7 +46,7 @@ void BubblePuzzle::PopPassThrough(BubbleWidget* bubble, void (*report)(BubbleWid
         board->DestroyCover(p.x, p.y);
     }
     if (board->Get(p) == bubble) board->Destroy(p.x, p.y, false);
-    CoroutineToolX::X_StartBoostCoroutine(this, name, bubble->CoAnimationOvergo(1, true, report));
+    StartPop(name, bubble, bubble->CoAnimationOvergo(1, true, report));
 }
 
 engine::Routine BubblePuzzle::CoShoot(float parkTime) {
@@ -158,15 +158,6 @@ void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget* bubble) {
         if (board->Get(p) == bubble) board->Destroy(p.x, p.y, false);
     }
     PrefabPoolExtensions::GreenRecycle(bubble->gameObject());
-}
-
-void BubblePuzzle::CoAnimationMatchCompleteFunc(BubbleWidget* bubble, int32_t points) {
-    if (BubblePuzzle* pc = main) pc->mComboScore.score += points;
-    if (bubble) PrefabPoolExtensions::GreenRecycle(bubble->gameObject());
-}
-
-void BubblePuzzle::CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t) {
-    if (bubble) PrefabPoolExtensions::GreenRecycle(bubble->gameObject());
 }
 
 void BubblePuzzle::LaunchRocketShock() {

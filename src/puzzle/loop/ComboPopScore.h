@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 
 namespace quillon {
 
@@ -15,12 +16,17 @@ class BubbleWidget;
 
 class ComboPopScore {
 public:
-    ComboPopScore() { matchBubbles.reserve(kMatchCapacity); }
+    ComboPopScore() {
+        matchBubbles.reserve(kMatchCapacity);
+        popComboPositions.reserve(kMatchCapacity);
+    }
 
     // The per-turn sums back to 0 at a new shot.
     void ResetTurn() {
         popScore = 0;
         dropScore = 0;
+        matchBubbles.clear();
+        popComboPositions.clear();
     }
 
     static constexpr size_t kMatchCapacity = 64;
@@ -28,7 +34,8 @@ public:
     int32_t score = 0;      // the level score
     int32_t popScore = 0;   // pop points of this turn
     int32_t dropScore = 0;  // drop points of this turn
-    std::vector<engine::Ref<BubbleWidget>> matchBubbles;
+    std::vector<engine::Ref<BubbleWidget>> matchBubbles;  // pops not reported yet
+    std::vector<engine::Vector3> popComboPositions;       // world positions of the scored pops
 };
 
 }  // namespace quillon

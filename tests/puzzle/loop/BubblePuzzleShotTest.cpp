@@ -125,6 +125,7 @@ TEST_F(BubblePuzzleShotTest, PassThroughCoinsPopUntilASolidBubbleIsMet) {
     ASSERT_NE(late, nullptr);
     early->mMatchScore = 50;
     late->mMatchScore = 70;
+    const auto coinRecord = early->mBubbleInfo;
     LayPath(90, 14, {4, 1});
     const int32_t score = puzzle->mComboScore.score;
     Fire();
@@ -136,7 +137,8 @@ TEST_F(BubblePuzzleShotTest, PassThroughCoinsPopUntilASolidBubbleIsMet) {
     EXPECT_EQ(board->Get(4, 8), solid);
     Frames(20);
     EXPECT_EQ(puzzle->mComboScore.score, score + 50) << "the coin's points";
-    EXPECT_FALSE(early->gameObject()->activeSelf()) << "back in the pool";
+    // Back in the pool; the shooter queue may have taken it out again since.
+    EXPECT_TRUE(!early->gameObject()->activeSelf() || early->mBubbleInfo != coinRecord) << "back in the pool";
 }
 
 TEST_F(BubblePuzzleShotTest, TheLandingCellDecidesWhatHappensToTheShot) {

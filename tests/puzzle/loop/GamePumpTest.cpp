@@ -77,12 +77,12 @@ TEST_F(GamePumpTest, ThePumpRoutineAdvancesOnlyInPlayAndEndsAtOver) {
     puzzle->Park();
     Frames(5);
     EXPECT_EQ(Step(), PUMP_STATE::MATCH) << "pending: no step runs";
-    EXPECT_EQ(Count("Match"), 0);
+    EXPECT_EQ(Count("ChangeMorphBubble"), 0);
 
     puzzle->mIsGameState = GAME_STATE::PLAY;
-    EXPECT_EQ(Count("Match"), 0);
+    EXPECT_EQ(Count("ChangeMorphBubble"), 0);
     Frames(1);
-    EXPECT_EQ(Count("Match"), 1) << "the first Next one frame after play";
+    EXPECT_EQ(Count("ChangeMorphBubble"), 1) << "the first Next one frame after play";
 
     // A second pump routine ends at once; one routine advances the pump.
     puzzle->StartCoroutine(BubblePuzzle::kCoPump, puzzle->CoPump());
@@ -160,7 +160,7 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
         Frames(1);
     }
     EXPECT_EQ(seen, std::vector<PUMP_STATE>(std::begin(expected), std::end(expected)));
-    EXPECT_EQ(Count("Match"), 1);
+    EXPECT_EQ(Count("ChangeMorphBubble"), 1);
     EXPECT_EQ(Count("Drop"), 1);
     EXPECT_EQ(Count("CloudBubble"), 1);
     EXPECT_EQ(Count("CreateBubble"), 2);
