@@ -1,9 +1,11 @@
 // Arbitrary package text through the package reader, then every level it gives played on
 // the playing screen: "LoadLevel" of its number, 120 frames with the turn pump started,
 // one landed shot parked half-way, and "ClearBubbleBoard". Nothing may crash or read
-// outside a table; after each level the pooled views are all back in the pool. One
+// outside a table; after each level every pooled view but the held shooters is back in the pool. One
 // puzzle world serves every input.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,18 @@ constexpr size_t kMaxLevels = 4;
 constexpr size_t kMaxRecords = 400;
 constexpr int kFrames = 120;
 
+// The distinct shooter views the controller holds.
+int64_t HeldShooters(const quillon::BubblePuzzle& puzzle) {
+    const quillon::BubbleWidget* held[] = {puzzle.mShooter.get(), puzzle.mNextShooter.get(),
+                                           puzzle.mThirdShooter.get(), puzzle.mItemShooter.get(),
+                                           puzzle.moveShooter.get()};
+    int64_t count = 0;
+    for (size_t i = 0; i < std::size(held); ++i) {
+        if (held[i] && std::find(held, held + i, held[i]) == held + i) ++count;
+    }
+    return count;
+}
+
 // Plays levels 1 to `count` of the loaded package.
 void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
     quillon::BubblePuzzle* puzzle = world.puzzle;
@@ -37,9 +51,10 @@ void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
             world.Frames(1);
         }
         if (!world.RunScript("BubblePuzzle.ClearBubbleBoard()").empty()) __builtin_trap();
-        world.Frames(1);
+        world.Frames(kFrames);  // pops and flights still running end
+        // Every view is back in the pool but the shooters the controller still holds.
         const quillon::PrefabPoolCounts counts = world.Counts(quillon::BubbleWidget::kTemplate);
-        if (counts.spawns != counts.recycles) __builtin_trap();
+        if (counts.spawns - counts.recycles != HeldShooters(*puzzle)) __builtin_trap();
     }
 }
 
