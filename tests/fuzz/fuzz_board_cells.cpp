@@ -15,6 +15,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "support/BoardWorld.h"
+#include "support/LastingWorld.h"
 
 namespace {
 
@@ -29,31 +30,7 @@ int32_t Int(const uint8_t* p) {
     return out;
 }
 
-testsupport::BoardWorld& World() {
-    static testsupport::BoardWorld* world = [] {
-        // The sample's templates are in the source tree; a fuzz program sits in
-        // <source>/build/<preset>/tests/fuzz.
-        if (!std::getenv("QUILLON_SOURCE_DIR")) {
-            const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUILLON_SOURCE_DIR",
-                   exe.parent_path().parent_path().parent_path().parent_path().parent_path().c_str(), 0);
-        }
-        auto* made = new testsupport::BoardWorld();
-        std::string error;
-        if (!made->Build({}, error)) {
-            std::fprintf(stderr, "no board world: %s\n", error.c_str());
-            std::abort();
-        }
-        // The world lives until the process ends; its folder goes at exit.
-        static const std::filesystem::path folder = made->folder();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
-        return made;
-    }();
-    return *world;
-}
+testsupport::BoardWorld& World() { return testsupport::LastingWorld<testsupport::BoardWorld>(); }
 
 }  // namespace
 

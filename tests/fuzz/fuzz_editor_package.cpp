@@ -15,6 +15,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/board/BubbleGlobal.h"
 #include "support/BoardWorld.h"
+#include "support/LastingWorld.h"
 
 namespace {
 
@@ -22,31 +23,13 @@ constexpr size_t kMaxText = 1u << 16;
 constexpr size_t kMaxLevels = 4;
 
 struct Editor {
-    testsupport::BoardWorld world;
+    testsupport::BoardWorld& world;
     quillon::DoraraDezozid editor;
 };
 
 Editor& World() {
     static Editor* made = [] {
-        // The sample's templates are in the source tree; a fuzz program sits in
-        // <source>/build/<preset>/tests/fuzz.
-        if (!std::getenv("QUILLON_SOURCE_DIR")) {
-            const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUILLON_SOURCE_DIR",
-                   exe.parent_path().parent_path().parent_path().parent_path().parent_path().c_str(), 0);
-        }
-        auto* e = new Editor();
-        std::string error;
-        if (!e->world.Build({}, error)) {
-            std::fprintf(stderr, "no board world: %s\n", error.c_str());
-            std::abort();
-        }
-        // The world lives until the process ends; its folder goes at exit.
-        static const std::filesystem::path folder = e->world.folder();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
+        auto* e = new Editor{testsupport::LastingWorld<testsupport::BoardWorld>(), {}};
         e->editor.editCtrl = e->world.board;
         e->editor.Init();
         return e;

@@ -17,6 +17,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
+#include "support/LastingWorld.h"
 #include "support/PuzzleWorld.h"
 
 namespace {
@@ -58,31 +59,7 @@ void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
     }
 }
 
-testsupport::PuzzleWorld& World() {
-    static testsupport::PuzzleWorld* world = [] {
-        // The sample's templates are in the source tree; a fuzz program sits in
-        // <source>/build/<preset>/tests/fuzz.
-        if (!std::getenv("QUILLON_SOURCE_DIR")) {
-            const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUILLON_SOURCE_DIR",
-                   exe.parent_path().parent_path().parent_path().parent_path().parent_path().c_str(), 0);
-        }
-        auto* made = new testsupport::PuzzleWorld();
-        std::string error;
-        if (!made->Build({}, error)) {
-            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
-            std::abort();
-        }
-        // The world lives until the process ends; its folder goes at exit.
-        static const std::filesystem::path folder = made->folder();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
-        return made;
-    }();
-    return *world;
-}
+testsupport::PuzzleWorld& World() { return testsupport::LastingWorld<testsupport::PuzzleWorld>(); }
 
 }  // namespace
 
