@@ -18,6 +18,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "BenchPuzzleScreen.h"
 #include "support/PuzzleWorld.h"
 
 namespace {
@@ -32,28 +33,8 @@ constexpr int32_t kMoves = 1 << 30;
 constexpr int kWarmTurns = 4;
 constexpr int kFrameLimit = 600;
 
-struct Screen {
-    Screen() {
-        std::string error;
-        if (!world.Build({}, error)) {
-            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
-            std::abort();
-        }
-        auto level = PuzzleWorld::ColorLevel(kMoves, 0);
-        // The top file row is odd, so the odd lattice rows are the full ones.
-        for (int32_t y = kRows - 1; y >= 0; --y) {
-            const int32_t row = kRows - 1 - y;
-            const int32_t width = row % 2 == 1 ? 10 : 9;
-            for (int32_t x = 0; x < width; ++x) {
-                PuzzleWorld::AddBubble(*level, quillon::BubbleType::Normal, (x * 3 + y) % 3, x, y);
-            }
-        }
-        PuzzleWorld::SetPackage({level});
-        world.puzzle->LoadLevel(0);
-        world.FramesUntil([this] { return !world.puzzle->mIsStart; }, kFrameLimit);
-        world.puzzle->GameStart();
-        world.FramesUntil([this] { return world.puzzle->mShooterState == BubblePuzzle::ShooterState::Stay; });
-    }
+struct Screen : benchpuzzle::FilledScreen {
+    Screen() : FilledScreen(kRows, kMoves) {}
     // Park and run to idle; the frames it took.
     int Turn() {
         BubblePuzzle* puzzle = world.puzzle;
@@ -65,7 +46,6 @@ struct Screen {
         }
         return frames;
     }
-    PuzzleWorld world;
 };
 
 void BM_PumpTurn(benchmark::State& state) {

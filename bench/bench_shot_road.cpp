@@ -18,6 +18,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "BenchPuzzleScreen.h"
 #include "support/PuzzleWorld.h"
 
 namespace {
@@ -38,26 +39,8 @@ engine::Vector3 Along(float degrees) {
     return {std::cos(a), std::sin(a), 0};
 }
 
-struct Screen {
-    Screen() {
-        std::string error;
-        if (!world.Build({}, error)) {
-            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
-            std::abort();
-        }
-        auto level = PuzzleWorld::ColorLevel(kMoves, 0);
-        for (int32_t y = kRows - 1; y >= 0; --y) {
-            const int32_t row = kRows - 1 - y;
-            const int32_t width = row % 2 == 1 ? 10 : 9;
-            for (int32_t x = 0; x < width; ++x) {
-                PuzzleWorld::AddBubble(*level, quillon::BubbleType::Normal, (x * 3 + y) % 3, x, y);
-            }
-        }
-        PuzzleWorld::SetPackage({level});
-        world.puzzle->LoadLevel(0);
-        world.FramesUntil([this] { return !world.puzzle->mIsStart; }, kFrameLimit);
-        world.puzzle->GameStart();
-        world.FramesUntil([this] { return world.puzzle->mShooterState == BubblePuzzle::ShooterState::Stay; });
+struct Screen : benchpuzzle::FilledScreen {
+    Screen() : FilledScreen(kRows, kMoves) {
         // The input step stays out of the way: the benchmarks call the operations.
         world.puzzle->mShooterState = BubblePuzzle::ShooterState::Wait;
     }
@@ -66,7 +49,6 @@ struct Screen {
         puzzle->mShooterDirection = Along(degrees);
         puzzle->DirectionMove(puzzle->mShooter.get());
     }
-    PuzzleWorld world;
 };
 
 void BM_AimChanging(benchmark::State& state) {
