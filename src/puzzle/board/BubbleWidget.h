@@ -105,9 +105,25 @@ public:
     bool ParabolaIsLargeBubble() const;
     bool HasTail() const;
 
-    // Visuals that land later; each records its call (PlaceholderLog).
-    void AnimationCopy();
+    // Kind changes in place, written into the bound record (BubbleWidgetChange.cpp).
+    // The inner sprite shrinks, takes colour `color` (the record's too) and grows back;
+    // a view rebound meanwhile to another record keeps that record's colour.
+    engine::Routine CoChangeMorphBubble(float offsetTime, int32_t color);
+    // Sleepy spike awake ↔ asleep; ghost solid ↔ faded. Other kinds are left alone.
+    void CoChangeSpikeBubble();
+    void CoChangeGhostBubble();
+    // The flow particle of the kind object loops while the view lies over the aimable
+    // area, plays once off it, and stops with `isActive` false.
     void CoChangeFlowParticle(bool isActive);
+    // Sound and crack burst of a bubble that became a copy bubble.
+    void AnimationCopy();
+    // The crack look of an ice block by its hits left, and its storm burst.
+    void SetIceLongstop();
+    void AnimationStorm();
+    // The flutter flag of the view's animation controller for `delay` seconds.
+    engine::Routine CoAnimationMoveCreator(float delay);
+
+    // Visuals that land later; each records its call (PlaceholderLog).
     void AnimationBloodFillPang();
     void AnimationWaterBombPang();
     void AnimationBurningSmall();
