@@ -7,8 +7,8 @@
 //
 // Its tweens run under `GameObjectUniqueIDStr`, the instance id of its scene object as
 // text, made once; the animation routines run on the puzzle's object, not on this one.
-// The pop, fall and kind-change visuals come later; the few this object reaches today
-// record their calls in the PlaceholderLog. Main thread only.
+// The fall visuals come later; the few this object reaches today record their calls in
+// the PlaceholderLog. Main thread only.
 #pragma once
 
 #include <array>

@@ -36,6 +36,13 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.xMax() > b.xMin() && b.xMax() > a.xMin() && a.yMax() > b.yMin() && b.yMax() > a.yMin();
 }
 
+bool IsPlaying(const FlowParticleHandler& flow) {
+    for (const engine::Ref<engine::ParticleSystem>& system : flow.array) {
+        if (system && system->isPlaying()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 engine::Routine BubbleWidget::CoChangeMorphBubble(float offsetTime, int32_t color) {
@@ -119,8 +126,9 @@ void BubbleWidget::CoChangeFlowParticle(bool isActive) {
     const engine::Rect cell{at.x, at.y, size, size};
     const bool onScreen = puzzle->mTouchCtrl && Overlap(cell, puzzle->mTouchCtrl->mTouchBoard);
     if (onScreen) {
-        // Restarting a loop that runs already would show its particles jump.
-        if (flow->mIsLoop) return;
+        // Restarting a loop that runs already would show its particles jump. A pooled
+        // effect keeps its flag from its last use, stopped, so the flag alone is not enough.
+        if (flow->mIsLoop && IsPlaying(*flow)) return;
         flow->SetLoop(true);
     } else {
         flow->SetLoop(false);

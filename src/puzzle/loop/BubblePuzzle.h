@@ -8,10 +8,9 @@
 // cell record) or a view object and read no board state, and the line distance of the
 // rocket area. Touches aim and fire the loaded shooter; its flight lands it on the
 // lattice for the turn pump; the shooter queue refills the muzzle. The rules that end a
-// turn (match, drop, combos, clouds and creators, monster rounds, the level end,
-// boosters, tutorial) come with their own code; until then the controller runs
-// stand-ins with their interface that record their calls (PlaceholderLog). Main thread
-// only.
+// turn (drop, combos, monster rounds, the level end, boosters, tutorial) come with their
+// own code; until then the controller runs stand-ins with their interface that record
+// their calls (PlaceholderLog). Main thread only.
 #pragma once
 
 #include <array>

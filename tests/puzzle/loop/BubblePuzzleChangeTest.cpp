@@ -161,6 +161,12 @@ TEST_F(BubblePuzzleChangeTest, FlowParticlesLoopOnlyOnScreenAndAreNotRestarted) 
     puzzle->ChangeWaterBombBubble(true);
     EXPECT_FLOAT_EQ(SystemOf(bomb)->time(), into) << "a loop already running goes on";
 
+    // A stopped effect that still says it loops (a pooled one keeps its flag) plays again.
+    SystemOf(bomb)->Stop();
+    ASSERT_TRUE(FlowOf(bomb)->mIsLoop);
+    puzzle->ChangeWaterBombBubble(true);
+    EXPECT_TRUE(SystemOf(bomb)->isPlaying());
+
     puzzle->ChangeWaterBombBubble(false);
     EXPECT_FALSE(FlowOf(bomb)->mIsLoop);
     EXPECT_FALSE(SystemOf(bomb)->isPlaying());
