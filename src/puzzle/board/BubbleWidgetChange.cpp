@@ -52,8 +52,12 @@ engine::Routine BubbleWidget::CoChangeMorphBubble(float offsetTime, int32_t colo
     const BubblePtr record = mBubbleInfo;
     toolkit::Sprite* inner = mBubbleInSpr.get();
     if (inner) tween::Tweens::Complete(inner->transform());
-    co_yield CoroutineTool::GetWaitForSeconds(offsetTime);
-    if (!self || !(inner = mBubbleInSpr.get())) co_return;
+    // No delay is no wait: the cached waits would make a zero one 0.05 s long.
+    if (offsetTime > 0) {
+        co_yield CoroutineTool::GetWaitForSeconds(offsetTime);
+        if (!self) co_return;
+    }
+    if (!(inner = mBubbleInSpr.get())) co_return;
     tween::Tweens::ScaleLocal(inner->transform(), 0, kMorphStep);
     co_yield CoroutineTool::waitForSeconds_0_12;
     if (!self || mBubbleInfo != record || !(inner = mBubbleInSpr.get())) co_return;

@@ -120,11 +120,12 @@ TEST_F(BubblePuzzleChangeTest, MorphsTakeAColourLaterAndOnlyWhileSettled) {
     puzzle->moveShooter = nullptr;
     puzzle->Match();
     EXPECT_EQ(staying->mBubbleInfo->c, 3) << "the shooter colours of this turn still see 3";
-    Frames(7);  // 0.12 s
+    Frames(7);
     EXPECT_EQ(staying->mBubbleInfo->c, 3);
-    EXPECT_LT(staying->mBubbleInSpr->transform()->localScale().x, 1) << "shrinking";
-    Frames(12);
-    EXPECT_EQ(staying->mBubbleInfo->c, 5);
+    EXPECT_LT(staying->mBubbleInSpr->transform()->localScale().x, 0.1f) << "shrinking";
+    Frames(1);
+    EXPECT_EQ(staying->mBubbleInfo->c, 5) << "written once 0.12 s have passed";
+    Frames(11);
     EXPECT_EQ(staying->mBubbleInSpr->spriteName(), quillon::BubbleSprite::mBubbleName[5]);
     Frames(10);
     EXPECT_FLOAT_EQ(staying->mBubbleInSpr->transform()->localScale().x, 1) << "grown back";
@@ -207,6 +208,12 @@ TEST_F(BubblePuzzleChangeTest, LonelyCloudsPopWithPointsAndTheStepWaits) {
         puzzle->mCloudPump.Next();
         EXPECT_FLOAT_EQ(puzzle->mCloudPump.mWaitPopTime, c.wait) << c.name;
         EXPECT_EQ(board->Get(kAt) == nullptr, !c.held) << c.name;
+        int frames = 0;
+        while (puzzle->mCloudPump.Next() == &puzzle->mCloudPump && frames < 100) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, c.wait * 60, 1) << c.name << ": frames before the create step";
         Frames(30);
         EXPECT_EQ(puzzle->mComboScore.score, c.held ? 0 : quillon::BubbleScore::GetMatchScore(BubbleType::Cloud))
             << c.name;
