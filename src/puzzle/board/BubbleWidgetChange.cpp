@@ -1,8 +1,8 @@
 // The changes of a bubble view object in place, which the puzzle decides on: morph
 // recolours, spike and ghost toggles, the flow particle that loops only on screen, the
-// copy effect, the ice block's cracks, and the creator's flutter while it moves. Kind
-// changes go into the bound record at once (spike, ghost) or after the shrink (morph), so
-// the board's queries of the same turn already see them.
+// copy effect and the ice block's cracks. Kind changes go into the bound record at once
+// (spike, ghost) or after the shrink (morph), so the board's queries of the same turn
+// already see them.
 #include <cstddef>
 
 #include "app/AudioSourceMgr.h"
@@ -28,7 +28,6 @@ namespace {
 constexpr float kMorphStep = 0.12f;  // each of the shrink and the growth
 constexpr float kGhostFade = 0.3f;
 constexpr int32_t kCopySound = 681;
-constexpr std::string_view kFlyFlag = "fly";
 
 // Whether the two rectangles overlap: each one's far edge lies strictly beyond the
 // other's near edge, on both axes.
@@ -176,13 +175,6 @@ void BubbleWidget::AnimationStorm() {
     if (!burst) return;
     burst->transform()->set_position(texture ? texture->transform()->position() : transform()->position());
     burst->PlayStormEffect(mBubbleInfo->c);
-}
-
-engine::Routine BubbleWidget::CoAnimationMoveCreator(float delay) {
-    const engine::Ref<engine::Animator> controller = animator;
-    if (engine::Animator* a = controller.get()) a->SetBool(kFlyFlag, true);
-    co_yield CoroutineTool::GetWaitForSeconds(delay);
-    if (engine::Animator* a = controller.get()) a->SetBool(kFlyFlag, false);
 }
 
 }  // namespace quillon
