@@ -132,6 +132,14 @@ TEST_F(BubblePuzzleChangeTest, MorphsTakeAColourLaterAndOnlyWhileSettled) {
     EXPECT_EQ(falling->mBubbleInfo->c, 3);
     EXPECT_EQ(flying->mBubbleInfo->c, 3);
 
+    // A view bound to another cell while it shrinks leaves that cell's colour alone.
+    puzzle->ChangeMorphBubble(nullptr);
+    Frames(3);
+    const auto other = Record(BubbleType::Morph, 1, 2, 0);
+    staying->SetData(other, BubbleState::Stay, 0);
+    Frames(20);
+    EXPECT_EQ(other->c, 1);
+    EXPECT_EQ(staying->mBubbleInSpr->spriteName(), quillon::BubbleSprite::mBubbleName[1]);
 }
 
 TEST_F(BubblePuzzleChangeTest, FlowParticlesLoopOnlyOnScreenAndAreNotRestarted) {
