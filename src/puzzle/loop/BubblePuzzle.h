@@ -32,6 +32,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/loop/ComboPopScore.h"
 #include "puzzle/loop/GamePump.h"
+#include "puzzle/loop/MatchWaves.h"
 #include "ui/ITouchEvent.h"
 
 namespace engine {
@@ -217,8 +218,8 @@ public:
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
 
     // Match areas. A list of waves of view objects; wave 0 holds the start bubble.
-    using MatchWave = std::vector<BubbleWidget*>;
-    using MatchWaves = std::vector<MatchWave>;
+    using MatchWaves = ::quillon::MatchWaves;
+    using MatchWave = MatchWaves::Wave;
     using BubbleQueue = SharedList<BubbleWidget*>;
     using PointList = SharedList<BlockPoint>;
     // Whether `bubble` belongs to a flood of `matchColor` by its colours.
