@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t kWidth = 10;
 constexpr int32_t kRows = 20;
 constexpr BlockPoint kLanding{4, 6};
-constexpr int kWarm = 3;
+constexpr int kWarm = 40;
 constexpr int kSettleLimit = 600;
 
 struct World {
@@ -85,7 +85,7 @@ struct MatchBoard : World {
     void Settle() {
         BubblePuzzle* puzzle = world.puzzle;
         for (int i = 0; i < kSettleLimit && !puzzle->IsAllBubbleStable(); ++i) world.Frames(1);
-        world.Frames(70);  // the bursts go back to their pools
+        world.Frames(120);  // the bursts and the score labels go back to their pools
         puzzle->moveShooter = nullptr;
     }
 };

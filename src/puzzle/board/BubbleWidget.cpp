@@ -97,6 +97,7 @@ void BubbleWidget::SetData(const BubblePtr& info, int32_t initState, int32_t dep
     mBubbleState = BubbleState::Stay;
     // A view always holds a record; none is bad input and binds an empty one.
     mBubbleInfo = info ? info : std::make_shared<BubbleData::Bubble>();
+    mPlaneProxies = {};
     matchedColor = -1;
     SetDepthOffset(depth);
     if (const BubblePuzzle* puzzle = BubblePuzzle::main) {
@@ -204,7 +205,6 @@ bool BubbleWidget::ParabolaIsLargeBubble() const {
 
 bool BubbleWidget::HasTail() const { return static_cast<bool>(tailParticle); }
 
-void BubbleWidget::AnimationCopy() { PlaceholderLog::Add(this, "AnimationCopy"); }
 
 void BubbleWidget::CoChangeFlowParticle(bool isActive) {
     PlaceholderLog::Add(this, "CoChangeFlowParticle", isActive ? 1 : 0);

@@ -259,10 +259,12 @@ public:
     static void CoAnimationMatch2CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationLeavesCompleteFunc(BubbleWidget* bubble, int32_t points);
-    // Kind changes and multi-cell pieces still to come: each records its call.
+    // Kind changes still to come: each records its call.
     void ChangeMorphBubble(void (*returnTime)(float));
     void ChangeGhostBubble(void (*returnTime)(float));
     void ChangeSpikeBubble(void (*returnTime)(float));
+    // The proxies of a multi-cell piece pop with it (unscored), or recolour with a dyed
+    // balloon; a paper plane's balloon keeps them until the plane crashes.
     void SetGridUnlinkIceCube(BubbleWidget* bubble);
     void SetGridUnlinkWood(BubbleWidget* bubble);
     void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
@@ -542,6 +544,8 @@ private:
     void WireHooks();
     // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
     void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
+    void UnlinkPieceProxies(BubbleWidget* owner);
+    void PopProxy(BubbleWidget* proxy);
     // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.
     bool TrackPop(BubbleWidget* bubble, bool scored);
     void Untrack(BubbleWidget* bubble);
