@@ -548,6 +548,9 @@ private:
     void PopProxy(BubbleWidget* proxy);
     // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.
     bool TrackPop(BubbleWidget* bubble, bool scored);
+    // Within one resolution: the pops' parent and its matrix to the world.
+    const engine::Transform* mTrackFrame = nullptr;
+    engine::Matrix4x4 mTrackToWorld;
     void Untrack(BubbleWidget* bubble);
     static void CompletePop(BubbleWidget* bubble, int32_t points, bool tracked, bool scored, bool recycle);
     // From world space to the board's top frame.

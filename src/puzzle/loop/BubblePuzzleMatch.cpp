@@ -22,6 +22,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/board/FrameMatrix.h"
 #include "engine/Time.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
@@ -58,7 +59,14 @@ bool BubblePuzzle::TrackPop(BubbleWidget* bubble, bool scored) {
     tracked.emplace_back(bubble);
     if (scored) {
         mComboScore.popScore += bubble->GetPopScore();
-        mComboScore.popComboPositions.push_back(bubble->transform()->position());
+        // The pops of one resolution share their parent: one matrix to the world for them
+        // all, where each world position would walk the whole chain of parents.
+        const engine::Transform* t = bubble->transform();
+        if (t->parent() != mTrackFrame) {
+            mTrackFrame = t->parent();
+            mTrackToWorld = LocalToAncestor(mTrackFrame, nullptr);
+        }
+        mComboScore.popComboPositions.push_back(mTrackToWorld.MultiplyPoint3x4(t->localPosition()));
     }
     return true;
 }
@@ -139,6 +147,7 @@ void BubblePuzzle::Match() {
         GenerateShooter(false, true);
         return;
     }
+    mTrackFrame = nullptr;  // the board may have moved since the last resolution
     PooledList<BubbleWidget*> processed, queue;
     MatchWaves area(1);
     const bool matchable = IsMatchable(shot);
