@@ -268,9 +268,11 @@ void Widget::ParentHasChanged() {
 
 void Widget::MarkParentAsChanged(engine::GameObject* go) {
     if (!go) return;
-    std::vector<Widget*> found;
-    go->GetComponents<Widget>(found);
-    for (Widget* w : found) w->ParentHasChanged();
+    // By index over the object's own list: a gathered copy would allocate on every move.
+    const std::vector<engine::Component*>& components = go->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (auto* w = dynamic_cast<Widget*>(components[i])) w->ParentHasChanged();
+    }
     for (engine::Transform* child : go->transform()->children()) MarkParentAsChanged(child->gameObject());
 }
 

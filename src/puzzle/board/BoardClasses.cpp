@@ -2,6 +2,7 @@
 
 #include "engine/ComponentFactory.h"
 #include "puzzle/board/BoxingCrashHandler.h"
+#include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleLINE.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BurningBigHandler.h"
@@ -91,6 +92,8 @@ void BoardClasses::Register() {
     ComponentFactory::Register<CopyCrackerHandler>();
     ComponentFactory::Register<ColorBottleCrashHandler>();
     ComponentFactory::Register<ColorMineCrashHandler>();
+    // The floating score label.
+    ComponentFactory::Register<BubbleComboHandler>();
 }
 
 }  // namespace quillon

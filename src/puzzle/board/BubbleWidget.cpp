@@ -93,6 +93,7 @@ void BubbleWidget::SetData(const BubblePtr& info, int32_t initState, int32_t dep
     mBubbleState = BubbleState::Stay;
     // A view always holds a record; none is bad input and binds an empty one.
     mBubbleInfo = info ? info : std::make_shared<BubbleData::Bubble>();
+    mPlaneProxies = {};
     matchedColor = -1;
     SetDepthOffset(depth);
     if (const BubblePuzzle* puzzle = BubblePuzzle::main) {

@@ -222,6 +222,9 @@ public:
     int32_t mDropScore = 0;
     engine::Ref<EntityAIHandler> mBossAIObj;  // the monster that holds this bubble
     uint32_t mPopGeneration = 0;              // the level a running pop started in
+    // A large balloon hit by a paper plane: its proxies, marked and off the board, that pop
+    // when the plane crashes.
+    std::array<engine::Ref<BubbleWidget>, 6> mPlaneProxies;
 
 protected:
     void Awake() override;

@@ -4,6 +4,8 @@
 
 #include "app/AudioSourceMgr.h"
 #include "app/CoroutineTool.h"
+#include "app/GCOptimize.h"
+#include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
@@ -53,6 +55,12 @@ bool IsWoodKind(int32_t t) { return t == BubbleType::Wood || t == BubbleType::Bo
 
 engine::Routine BubbleWidget::CoReport(bool isScore, ReturnPoint returnPoint) {
     const int32_t points = isScore && mMatchScore > 0 ? mMatchScore : 0;
+    if (points > 0) {
+        if (BubbleComboHandler* label = BubbleComboHandler::Create(mGoodJobEtc.get())) {
+            label->transform()->set_position(transform()->position());
+            label->SetData(GCOptimize::X_IntToString(points));
+        }
+    }
     co_yield CoroutineTool::waitForEndOfFrame;
     if (returnPoint) returnPoint(this, points);
 }

@@ -266,6 +266,10 @@ public:
     bool HasViewsAround(const BlockPoint& cell) const;
     // The occupied neighbours of a valid cell, in neighbour order.
     void GetNeighborBubbles(ViewList& list, int32_t x, int32_t y) const;
+    // Appends the cells of the proxies of the multi-cell piece (or monster body) whose
+    // record is `owner`, by its kind and shape in the lattice's order; their kind, 0 when
+    // it has none.
+    int32_t GetPieceProxyPoints(const BubbleData::Bubble& owner, PointList& points) const;
     // Those that are settled and no monster body proxy.
     void GetNeighborBubblesByState(ViewList& list, int32_t x, int32_t y) const;
     // The cells a jumping monster may land on: free cells of the rows on screen (and

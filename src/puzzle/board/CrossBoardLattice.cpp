@@ -236,45 +236,44 @@ BubbleWidget* CrossBoard::Create(const BubblePtr& bubble, std::span<const int32_
     return view;
 }
 
-void CrossBoard::CreateProxies(const BubbleData::Bubble& owner) {
+int32_t CrossBoard::GetPieceProxyPoints(const BubbleData::Bubble& owner, PointList& points) const {
     const BlockPoint at{owner.x, owner.y};
-    PooledList<BlockPoint> points;
-    int32_t kind = 0;
     switch (owner.t) {
         case BubbleType::IceCube:
-            kind = BubbleType::BoxingIceCube;
-            if (owner.c == 1) BubblesFooter::GetIceCubeTriPoints(*points, at);
-            if (owner.c == 2) BubblesFooter::GetIceCubeDimondPoints(*points, at);
-            if (owner.c == 3) BubblesFooter::GetNeighborPoints(at, *points);
-            break;
+            if (owner.c == 1) BubblesFooter::GetIceCubeTriPoints(points, at);
+            if (owner.c == 2) BubblesFooter::GetIceCubeDimondPoints(points, at);
+            if (owner.c == 3) BubblesFooter::GetNeighborPoints(at, points);
+            return BubbleType::BoxingIceCube;
         case BubbleType::Wood:
-            kind = BubbleType::BoxingWood;
-            if (owner.c == 2) BubblesFooter::GetWoodTwoPoints(*points, at);
-            if (owner.c == 3) BubblesFooter::GetWoodTriPoints(*points, at);
-            if (owner.c == 4) BubblesFooter::GetNeighborPoints(at, *points);
-            break;
+            if (owner.c == 2) BubblesFooter::GetWoodTwoPoints(points, at);
+            if (owner.c == 3) BubblesFooter::GetWoodTriPoints(points, at);
+            if (owner.c == 4) BubblesFooter::GetNeighborPoints(at, points);
+            return BubbleType::BoxingWood;
         case BubbleType::LargeBalloon:
-            kind = BubbleType::BoxingLargeBalloon;
-            BubblesFooter::GetNeighborPoints(at, *points);
-            break;
+            BubblesFooter::GetNeighborPoints(at, points);
+            return BubbleType::BoxingLargeBalloon;
         case BubbleType::Tree:
         case BubbleType::Owl:
         case BubbleType::Snake:
-            kind = BubbleType::BoxingAI;
-            BubblesFooter::GetNeighborPoints(at, *points);
-            break;
+            BubblesFooter::GetNeighborPoints(at, points);
+            return BubbleType::BoxingAI;
         case BubbleType::Worm:
-            kind = BubbleType::BoxingAI;
             // The rows above and below, then its own row but its own cell.
             for (const int32_t row : {at.y - 1, at.y + 1, at.y}) {
                 for (int32_t x = 0; x < mBoardWidth; ++x) {
-                    if (row != at.y || x != at.x) points->Add({x, row});
+                    if (row != at.y || x != at.x) points.Add({x, row});
                 }
             }
-            break;
+            return BubbleType::BoxingAI;
         default:
-            return;
+            return 0;
     }
+}
+
+void CrossBoard::CreateProxies(const BubbleData::Bubble& owner) {
+    PooledList<BlockPoint> points;
+    const int32_t kind = GetPieceProxyPoints(owner, *points);
+    if (kind == 0) return;
     for (int32_t i = 0; i < points->Count(); ++i) {
         const BlockPoint p = (*points)[i];
         // Every piece's cells, not only the monsters': a piece at an edge of the lattice

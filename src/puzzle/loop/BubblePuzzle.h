@@ -31,6 +31,7 @@
 #include "puzzle/board/BubbleData.h"
 #include "puzzle/loop/ComboPopScore.h"
 #include "puzzle/loop/GamePump.h"
+#include "puzzle/loop/MatchWaves.h"
 #include "ui/ITouchEvent.h"
 
 namespace engine {
@@ -216,8 +217,8 @@ public:
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
 
     // Match areas. A list of waves of view objects; wave 0 holds the start bubble.
-    using MatchWave = std::vector<BubbleWidget*>;
-    using MatchWaves = std::vector<MatchWave>;
+    using MatchWaves = ::quillon::MatchWaves;
+    using MatchWave = MatchWaves::Wave;
     using BubbleQueue = SharedList<BubbleWidget*>;
     using PointList = SharedList<BlockPoint>;
     // Whether `bubble` belongs to a flood of `matchColor` by its colours.
@@ -257,7 +258,8 @@ public:
     static void CoAnimationMatch2CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationLeavesCompleteFunc(BubbleWidget* bubble, int32_t points);
-    // Multi-cell pieces still to come: each records its call.
+    // The proxies of a multi-cell piece pop with it (unscored), or recolour with a dyed
+    // balloon; a paper plane's balloon keeps them until the plane crashes.
     void SetGridUnlinkIceCube(BubbleWidget* bubble);
     void SetGridUnlinkWood(BubbleWidget* bubble);
     void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
@@ -561,8 +563,13 @@ private:
     void WireHooks();
     // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
     void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
+    void UnlinkPieceProxies(BubbleWidget* owner);
+    void PopProxy(BubbleWidget* proxy);
     // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.
     bool TrackPop(BubbleWidget* bubble, bool scored);
+    // Within one resolution: the pops' parent and its matrix to the world.
+    const engine::Transform* mTrackFrame = nullptr;
+    engine::Matrix4x4 mTrackToWorld;
     void Untrack(BubbleWidget* bubble);
     static void CompletePop(BubbleWidget* bubble, int32_t points, bool tracked, bool scored, bool recycle);
     // From world space to the board's top frame.

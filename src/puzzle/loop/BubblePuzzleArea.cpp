@@ -264,8 +264,7 @@ BubblePuzzle::MatchWaves BubblePuzzle::GetMatchArea(BubbleWidget* bubble, int32_
                     b->mBubbleState = BubbleState::RainbowMatch;
                     result[0].push_back(b);
                 } else if (CrossBoard::IsColorType(KindOf(b))) {
-                    MatchWaves waves = GetColorTypeWaveMatchBubbles(true, b, offsetTime);
-                    for (MatchWave& wave : waves) result.push_back(std::move(wave));
+                    result.Append(GetColorTypeWaveMatchBubbles(true, b, offsetTime));
                 }
             }
             return result;

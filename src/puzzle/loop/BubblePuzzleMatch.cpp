@@ -15,11 +15,14 @@
 #include "app/CoroutineTool.h"
 #include "app/CoroutineToolX.h"
 #include "content/PrefabPoolExtensions.h"
+#include "puzzle/board/BrokenState.h"
 #include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/board/FrameMatrix.h"
 #include "engine/Time.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
@@ -38,6 +41,11 @@ bool InAreaState(const BubbleWidget* bubble) {
 }
 bool IsKind(const BubbleWidget* bubble, int32_t t) { return bubble && bubble->mBubbleInfo && KindOf(bubble) == t; }
 
+// A proxy of `kind` that belongs to `owner`: a neighbouring piece's proxies stay.
+bool IsProxyOf(const BubbleWidget* proxy, const BubbleWidget* owner, int32_t kind) {
+    return IsKind(proxy, kind) && proxy->mBoxingPoint == CellOf(owner);
+}
+
 }  // namespace
 
 void BubblePuzzle::StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine) {
@@ -51,7 +59,14 @@ bool BubblePuzzle::TrackPop(BubbleWidget* bubble, bool scored) {
     tracked.emplace_back(bubble);
     if (scored) {
         mComboScore.popScore += bubble->GetPopScore();
-        mComboScore.popComboPositions.push_back(bubble->transform()->position());
+        // The pops of one resolution share their parent: one matrix to the world for them
+        // all, where each world position would walk the whole chain of parents.
+        const engine::Transform* t = bubble->transform();
+        if (t->parent() != mTrackFrame) {
+            mTrackFrame = t->parent();
+            mTrackToWorld = LocalToAncestor(mTrackFrame, nullptr);
+        }
+        mComboScore.popComboPositions.push_back(mTrackToWorld.MultiplyPoint3x4(t->localPosition()));
     }
     return true;
 }
@@ -132,6 +147,7 @@ void BubblePuzzle::Match() {
         GenerateShooter(false, true);
         return;
     }
+    mTrackFrame = nullptr;  // the board may have moved since the last resolution
     PooledList<BubbleWidget*> processed, queue;
     MatchWaves area(1);
     const bool matchable = IsMatchable(shot);
@@ -384,19 +400,89 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleQueue* waveMatchBubbles, int32
 
 void BubblePuzzle::AnimationMatchCopyBubble(BubbleWidget* bubble) {
     bubble->mBubbleInfo->t = BubbleType::Normal;
-    bubble->SetData(bubble->mBubbleInfo, BubbleState::Stay, 0);
+    bubble->SetData(bubble->mBubbleInfo, BubbleState::Copy, 0);
+    EntityAIHandler* holder = bubble->mBossAIObj.get();
+    if (holder && holder->GetIsBubbleType() == BubbleType::Glowworm) {
+        bubble->mBossAIObj.reset();
+        holder->OnMatchHitted(bubble);
+    }
 }
 
-void BubblePuzzle::SetGridUnlinkIceCube(BubbleWidget* bubble) { PlaceholderLog::Add(bubble, "SetGridUnlinkIceCube"); }
-void BubblePuzzle::SetGridUnlinkWood(BubbleWidget* bubble) { PlaceholderLog::Add(bubble, "SetGridUnlinkWood"); }
-void BubblePuzzle::SetGridUnlinkLargeBalloon(BubbleWidget* bubble) {
-    PlaceholderLog::Add(bubble, "SetGridUnlinkLargeBalloon");
+void BubblePuzzle::PopProxy(BubbleWidget* proxy) {
+    if (KindOf(proxy) == BubbleType::BoxingIceCube) {
+        StartPop("CoAnimationIceCube", proxy,
+                 proxy->CoAnimationIceCube(proxy->effectTime, 0, false, CoAnimationMatchCompleteFunc));
+    } else {
+        StartPop("CoAnimationMatch", proxy,
+                 proxy->CoAnimationMatch(proxy->effectTime, false, 0, CoAnimationMatch3CompleteFunc));
+    }
 }
+
+void BubblePuzzle::UnlinkPieceProxies(BubbleWidget* owner) {
+    CrossBoard* board = grid.get();
+    if (!board || !owner || !owner->mBubbleInfo) return;
+    PooledList<BlockPoint> cells;
+    const int32_t proxyKind = board->GetPieceProxyPoints(*owner->mBubbleInfo, *cells);
+    // A paper plane's target keeps its proxies until the plane crashes.
+    const bool byPlane =
+        KindOf(owner) == BubbleType::LargeBalloon && IsKind(owner->mHitBubble.get(), BubbleType::PaperPlane);
+    size_t kept = 0;
+    for (int i = 0; i < cells->Count(); ++i) {
+        const BlockPoint cell = (*cells)[i];
+        BubbleWidget* proxy = board->Get(cell);
+        if (!IsProxyOf(proxy, owner, proxyKind)) continue;
+        proxy->mBrokenState = BrokenState::Damage;
+        if (byPlane) {
+            proxy->mHitBubble = nullptr;
+            proxy->mBubbleState = BubbleState::Match;
+            if (kept < owner->mPlaneProxies.size()) owner->mPlaneProxies[kept++] = proxy;
+        } else {
+            proxy->mHitBubble = owner->mHitBubble;
+            proxy->mBubbleState = owner->mBubbleState;
+            PopProxy(proxy);
+        }
+        board->Destroy(cell.x, cell.y, false);
+    }
+}
+
+void BubblePuzzle::SetGridUnlinkIceCube(BubbleWidget* bubble) { UnlinkPieceProxies(bubble); }
+void BubblePuzzle::SetGridUnlinkWood(BubbleWidget* bubble) { UnlinkPieceProxies(bubble); }
+void BubblePuzzle::SetGridUnlinkLargeBalloon(BubbleWidget* bubble) { UnlinkPieceProxies(bubble); }
+
 void BubblePuzzle::SetGridDyeingLargeBalloon(BubbleWidget* bubble, int32_t color) {
-    PlaceholderLog::Add(bubble, "SetGridDyeingLargeBalloon", color);
+    CrossBoard* board = grid.get();
+    if (!board || !bubble || !bubble->mBubbleInfo) return;
+    BubblesFooter::NeighborArray cells{};
+    const int32_t n = BubblesFooter::GetNeighborPoints(CellOf(bubble), cells);
+    for (int32_t k = 0; k < n; ++k) {
+        BubbleWidget* proxy = board->Get(cells[static_cast<size_t>(k)]);
+        if (IsProxyOf(proxy, bubble, BubbleType::BoxingLargeBalloon)) proxy->mBubbleInfo->c = color;
+    }
 }
+
 void BubblePuzzle::PaperPlaneCrashWithGridUnlinkLargeBalloon(BubbleWidget* bubble) {
-    PlaceholderLog::Add(bubble, "PaperPlaneCrashWithGridUnlinkLargeBalloon");
+    CrossBoard* board = grid.get();
+    if (!CrossBoard::PC() || !board || !bubble || !CrossBoard::IsLargeGridBalloon(bubble->mBubbleInfo.get())) return;
+    const auto crash = [this](BubbleWidget* proxy) {
+        proxy->mBrokenState = BrokenState::Damage;
+        proxy->mHitBubble = nullptr;
+        proxy->mBubbleState = BubbleState::Match;
+        PopProxy(proxy);
+    };
+    // Those a resolution marked and took off the board, then any still in their cells.
+    for (engine::Ref<BubbleWidget>& kept : bubble->mPlaneProxies) {
+        if (BubbleWidget* proxy = kept.get()) crash(proxy);
+        kept = nullptr;
+    }
+    BubblesFooter::NeighborArray cells{};
+    const int32_t n = BubblesFooter::GetNeighborPoints(CellOf(bubble), cells);
+    for (int32_t k = 0; k < n; ++k) {
+        const BlockPoint cell = cells[static_cast<size_t>(k)];
+        BubbleWidget* proxy = board->Get(cell);
+        if (!IsProxyOf(proxy, bubble, BubbleType::BoxingLargeBalloon)) continue;
+        crash(proxy);
+        board->Destroy(cell.x, cell.y, false);
+    }
 }
 
 }  // namespace quillon

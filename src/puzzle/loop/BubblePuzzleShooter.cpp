@@ -56,6 +56,17 @@ std::shared_ptr<BubbleData::Bubble> NewRecord(int32_t color) {
     return record;
 }
 
+// A fresh record for a view from the pool: the record it still holds when nothing else
+// does (the board and the level let go of it), else a new one, so a turn's next shooter
+// costs no allocation once warm.
+std::shared_ptr<BubbleData::Bubble> ReusedRecord(const BubbleWidget* view, int32_t color) {
+    std::shared_ptr<BubbleData::Bubble> record = view->mBubbleInfo;
+    if (!record || record.use_count() != 2) return NewRecord(color);
+    *record = BubbleData::Bubble{};
+    record->c = color;
+    return record;
+}
+
 bool IsBooster(const BubbleWidget* bubble) {
     return bubble && bubble->mBubbleInfo && BubblePuzzle::IsItemBubble(bubble->mBubbleInfo->t);
 }
@@ -206,7 +217,7 @@ void BubblePuzzle::CreateNextShooter(bool startGame, ColorList& colors, bool bEd
     BubbleWidget* next = BubbleWidget::Create(kShooterBoard.get());
     if (!next) return;
     next->gameObject()->set_name(kShooterName);
-    next->SetData(NewRecord(color), 0, 2);
+    next->SetData(ReusedRecord(next, color), 0, 2);
     engine::Transform* t = next->transform();
     t->set_localScale(engine::Vector3::zero());
     t->set_localPosition(LocalXY(kNextPosition.get()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "engine/Transform.h"
 #include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
@@ -202,6 +203,30 @@ TEST_F(BubblePuzzleAreaTest, PaperPlaneNeverTargetsTheTwoTopVisibleRows) {
     first->mBubbleState = BubbleState::Stay;
     engine::Random::InitState(9);
     EXPECT_EQ(Area(plane)[0][1], first) << "the draw replays";
+}
+
+TEST_F(BubblePuzzleAreaTest, RocketTakesTheCellsAlongTheAimWithinItsReach) {
+    Fill(8, 1);
+    const float reach = BubblesFooter::zoom * BubblesFooter::PixelSizeF * 0.58f;
+    engine::Transform* frame = board->drawBoard->transform();
+    engine::Vector3 a = frame->InverseTransformPoint(puzzle->kCurrentPosition->transform()->position());
+    a.z = 0;
+    for (const float degrees : {90.0f, 60.0f, 120.0f}) {
+        const float r = degrees * 3.14159265f / 180;
+        puzzle->mShooterDirection = engine::Vector3{std::cos(r), std::sin(r), 0};
+        quillon::PooledList<BlockPoint> cells;
+        puzzle->GetRocketArea(*cells);
+        EXPECT_GE(cells->Count(), 8) << degrees << ": at least one cell a row";
+        // Distance of every bubble's centre to the aim line, in the board's frame.
+        for (int32_t y = 0; y < 8; ++y) {
+            for (int32_t x = 0; x < BubblesFooter::GetWidthSameLine({0, y}); ++x) {
+                const engine::Vector3 c = board->Get(x, y)->transform()->localPosition();
+                const float d = std::abs((c.x - a.x) * std::sin(r) - (c.y - a.y) * std::cos(r));
+                if (std::abs(d - reach) < 0.5f) continue;  // too near the edge to tell
+                EXPECT_EQ(cells->Contains({x, y}), d < reach) << degrees << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BrokenState.h"
+#include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/loop/MatchBoard.h"
 #include "support/SoundLog.h"
 #include "ui/PooledList.h"
@@ -66,9 +68,10 @@ protected:
     // The shooter queue spawns one bubble for each resolved shot: the shots here are put
     // on the board, so the queue's loaded bubble is never fired.
     int64_t Shooters() const { return mShots; }
-    // Every view spawned here is back in the pool but those on the board and the shooters.
-    void ExpectPoolBalanced() {
-        EXPECT_EQ(Live() - mSpawned - Shooters(), CellsOnBoard());
+    // Every view spawned here is back in the pool but those on the board, the shooters and
+    // `kept` covers that stay.
+    void ExpectPoolBalanced(int64_t kept = 0) {
+        EXPECT_EQ(Live() - mSpawned - Shooters() - kept, CellsOnBoard());
         EXPECT_TRUE(puzzle->mComboScore.matchBubbles.empty());
     }
     int32_t matchCount() const { return puzzle->mMatchPump.matchCount; }
@@ -282,6 +285,168 @@ TEST_F(BubblePuzzleMatchTest, AStaleCompletionLeavesTheNewLevelsScoreAlone) {
     puzzle->LoadLevel(0);
     Frames(40);
     EXPECT_EQ(puzzle->mComboScore.score, 0);
+}
+
+TEST_F(BubblePuzzleMatchTest, EachScoredPopShowsItsPointsUnderTheComboBoard) {
+    Put(BubbleType::Normal, 1, Around(kAt, 0));
+    Put(BubbleType::Normal, 1, Around(kAt, 1));
+    Put(BubbleType::Spike, 0, Around(kAt, 4));  // unscored: no label
+    const auto labels = [this] { return Counts(quillon::BubbleComboHandler::kTemplate); };
+    const int64_t before = labels().spawns;
+    Shoot(1);
+    for (int i = 0; i < 40 && !puzzle->IsAllBubbleStable(); ++i) Frames(1);
+    EXPECT_EQ(labels().spawns - before, 3);
+    EXPECT_EQ(puzzle->mComboScore.score, 30);
+    Settle();
+    EXPECT_EQ(labels().spawns, labels().recycles);
+    ExpectPoolBalanced();
+}
+
+// The cells holding a proxy of the piece at `owner`.
+int ProxiesOf(const quillon::CrossBoard& board, const BlockPoint& owner) {
+    int n = 0;
+    for (int32_t y = 0; y < 14; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            const BubbleWidget* b = board.Get(x, y);
+            n += b && b->mBubbleInfo->t >= BubbleType::BoxingLargeBalloon &&
+                 b->mBubbleInfo->t <= BubbleType::BoxingIceCube && b->mBoxingPoint == owner;
+        }
+    }
+    return n;
+}
+
+TEST_F(BubblePuzzleMatchTest, APiecePoppedByABombTakesItsProxiesUnscored) {
+    struct Case {
+        const char* name;
+        int32_t t, shape;
+        int proxies;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"large balloon", BubbleType::LargeBalloon, 1, 6, 50},
+        {"brick", BubbleType::Wood, 1, 0, 0},
+        {"wood of six", BubbleType::Wood, 4, 6, 0},
+        {"ice of six", BubbleType::IceCube, 3, 6, 50},
+    };
+    // Two rows below the shot: inside the bomb's two rings, its cells clear of the shot.
+    const BlockPoint centre = Around(Around(kAt, 2), 2);
+    for (const Case& c : cases) {
+        board->Init();
+        puzzle->mComboScore.score = 0;
+        BubbleWidget* piece = Put(c.t, c.shape, centre);
+        if (c.t == BubbleType::IceCube) piece->mBrokenState = quillon::BrokenState::Damage;
+        ASSERT_EQ(ProxiesOf(*board, centre), c.proxies) << c.name;
+        Shoot(0, BubbleType::Bomb);
+        EXPECT_EQ(board->Get(centre), nullptr) << c.name;
+        EXPECT_EQ(ProxiesOf(*board, centre), 0) << c.name;
+        Settle();
+        EXPECT_EQ(puzzle->mComboScore.score, c.score) << c.name;
+        ExpectPoolBalanced();
+    }
+}
+
+TEST_F(BubblePuzzleMatchTest, ADyedBalloonRecoloursOnlyItsOwnProxies) {
+    const BlockPoint centre{4, 6};
+    BubbleWidget* balloon = Put(BubbleType::LargeBalloon, 1, centre);
+    const BlockPoint other{4, 9};
+    Put(BubbleType::LargeBalloon, 2, other);
+    puzzle->SetGridDyeingLargeBalloon(balloon, 5);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(board->Get(Around(centre, i))->mBubbleInfo->c, 5) << i;
+        EXPECT_EQ(board->Get(Around(other, i))->mBubbleInfo->c, 2) << i;
+    }
+}
+
+TEST_F(BubblePuzzleMatchTest, APaperPlanesBalloonPopsEveryProxyWhenThePlaneCrashes) {
+    const BlockPoint centre{4, 8};
+    Put(BubbleType::LargeBalloon, 1, centre);
+    ASSERT_EQ(ProxiesOf(*board, centre), 6);
+    BubbleWidget* plane = Shoot(0, BubbleType::PaperPlane);
+    ASSERT_EQ(plane->mBubbleState, BubbleState::PaperPlane);
+    // The balloon is the only target: its proxies are marked and off the board at once.
+    EXPECT_EQ(ProxiesOf(*board, centre), 0);
+    const int64_t beforeCrash = Live();
+    Settle();
+    EXPECT_LT(Live(), beforeCrash - 6);
+    EXPECT_EQ(puzzle->mComboScore.score, 50);
+    ExpectPoolBalanced();
+}
+
+TEST_F(BubblePuzzleMatchTest, CoversAndCreatorsOfPoppedCells) {
+    struct Case {
+        const char* name;
+        int32_t layer;  // the cover or creator
+        int32_t c;      // of the bubble under it
+        int32_t shotKind;
+        bool layerStays;
+    };
+    const Case cases[] = {
+        {"rope over a two-colour bubble, flood", BubbleType::Rope, 53, BubbleType::Normal, true},
+        {"rope over a two-colour bubble, bomb", BubbleType::Rope, 53, BubbleType::Bomb, false},
+        {"bee on a flooded bubble", BubbleType::Bee, 4, BubbleType::Normal, false},
+    };
+    for (const Case& k : cases) {
+        board->Init();
+        const BlockPoint at = Around(kAt, 0);
+        Put(BubbleType::Normal, k.c, at);
+        Put(k.layer, 0, at);
+        Put(BubbleType::Normal, 4, Around(kAt, 1));
+        Shoot(4, k.shotKind);
+        Settle();
+        const bool stays = k.layer == BubbleType::Bee ? board->GetCreator(at) != nullptr : board->GetCover(at) != nullptr;
+        EXPECT_EQ(stays, k.layerStays) << k.name;
+        ExpectPoolBalanced(stays ? 1 : 0);
+    }
+}
+
+TEST_F(BubblePuzzleMatchTest, AHeldBubbleCallsItsMonsterOnceUnlessItOnlyRecolours) {
+    struct Case {
+        int32_t c;
+        bool recolours;
+    };
+    for (const Case& k : {Case{1, false}, Case{51, true}}) {
+        board->Init();
+        BubbleWidget* owl = Put(BubbleType::Owl, 0, {4, 10});
+        auto* monster = owl->mBubbleEtc->GetComponent<quillon::OwlAIHandler>();
+        ASSERT_NE(monster, nullptr);
+        BubbleWidget* held = Put(BubbleType::Normal, k.c, Around(kAt, 0));
+        held->mBossAIObj = monster;
+        Put(BubbleType::Normal, 1, Around(kAt, 1));
+        Shoot(1);
+        Settle();
+        EXPECT_EQ(monster->mBeOwlHit, !k.recolours) << k.c;
+        EXPECT_EQ(static_cast<bool>(held->mBossAIObj), k.recolours) << k.c;
+        ExpectPoolBalanced();
+    }
+}
+
+TEST_F(BubblePuzzleMatchTest, ChainsScoreEachBubbleOnceAndCopiesTurnPlainUncounted) {
+    // Two bombs beside the shot whose rings overlap: every bubble in both scores once.
+    Put(BubbleType::Bomb, 0, Around(kAt, 0));
+    Put(BubbleType::Bomb, 0, Around(kAt, 1));
+    int normals = 0;
+    for (int i = 2; i < 6; ++i) {
+        Put(BubbleType::Normal, 2, Around(kAt, i));
+        ++normals;
+    }
+    Shoot(1);
+    Settle();
+    EXPECT_EQ(puzzle->mComboScore.score, 10 * (normals + 1));
+    ExpectPoolBalanced();
+
+    board->Init();
+    testsupport::SoundLog sounds;
+    Put(BubbleType::Normal, 3, Around(kAt, 0));
+    Put(BubbleType::Normal, 3, Around(kAt, 1));
+    BubbleWidget* copy = Put(BubbleType::Copy, 0, Around(kAt, 4));
+    Shoot(3);
+    EXPECT_EQ(matchCount(), 3);
+    Settle();
+    EXPECT_EQ(board->Get(Around(kAt, 4)), copy);
+    EXPECT_EQ(copy->mBubbleInfo->t, BubbleType::Normal);
+    EXPECT_EQ(copy->mBubbleInfo->c, 3);
+    EXPECT_EQ(sounds.Count(681), 1);
+    ExpectPoolBalanced();
 }
 
 }  // namespace
