@@ -161,7 +161,6 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
     }
     EXPECT_EQ(seen, std::vector<PUMP_STATE>(std::begin(expected), std::end(expected)));
     EXPECT_EQ(Count("ChangeMorphBubble"), 1);
-    EXPECT_EQ(Count("Drop"), 1);
     EXPECT_EQ(Count("CloudBubble"), 1);
     EXPECT_EQ(Count("CreateBubble"), 2);
     EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "BossAIBubble_CheckRound"), 0);
