@@ -223,6 +223,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // The fall step's world-to-local scale (x, y) and the local z of world z 0, taken at launch.
+    void MeasureFallFrame();
+    engine::Vector3 mFallFrame{1, 1, 0};
     // The floating score label comes with the scores; the call is recorded.
     void ShowPointsLabel(int32_t points);
     // Steps 4 to 6 of every pop: label, end of frame, report.

@@ -79,6 +79,13 @@ TEST_F(BubbleWidgetCollectTest, AnIconStillFlyingWhenALevelLoadsRaisesItsEventTh
     EXPECT_EQ(Raised("ZANTIVO_ADD_SILVERKEY"), 1);
 }
 
+TEST_F(BubbleWidgetCollectTest, AnIconStillFlyingWhenThePuzzleGoesRaisesItsEventThen) {
+    Collect(BubbleType::BalloonRocket);
+    Frames(2);
+    Shutdown();
+    EXPECT_EQ(Raised("ZANTIVO_ADDITEM_ROCKET"), 1);
+}
+
 TEST_F(BubbleWidgetCollectTest, OtherKindsFlyNothingAndRaiseNothing) {
     Collect(BubbleType::Normal);
     BubbleWidget::CoAnimationItemCrashCompleteFunc(BubbleType::Normal);
