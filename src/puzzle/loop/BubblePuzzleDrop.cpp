@@ -139,7 +139,8 @@ void BubblePuzzle::Drop(MatchPump::DropMap& dropBubbles, MatchPump::BubbleList& 
         }
         if (hit) {
             mMatchPump.SetBlockerOver(false, kPlaneHold);
-            if (mRotaryUnlinkTask) mRotaryUnlinkTask->Stop();
+            // An earlier plane's check runs on without its handle: it still drops what
+            // floats, and a shot parked since keeps it from the end step.
             mRotaryUnlinkTask = std::make_unique<Fenwold::Libs::Tasks::TaskCoroutine>(
                 CoDropRotaryUnlinkBubbles(engine::Ref<BubblePuzzle>(this), mLevelGeneration, mParkTurn), 0.0f);
         }
