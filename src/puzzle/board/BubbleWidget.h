@@ -153,6 +153,13 @@ public:
     engine::Routine CoClearAnimation(int32_t efxSoundIndex, int32_t clearIndex, engine::Vector3 PixCurrentPosition,
                                      ReturnPoint returnPoint);
 
+    // Collect flight of a collectable to its counter; the event of its kind is raised on
+    // arrival (CoAnimationItemCrashCompleteFunc), or by RaiseFlyingCollects when the
+    // puzzle reloads or goes while it flies: once either way.
+    void AnimationItemCrash();
+    static void CoAnimationItemCrashCompleteFunc(int32_t kind);
+    static void RaiseFlyingCollects();
+
     // A pooled water shell under `parent`; none when the pool gives none.
     static engine::GameObject* CreateShell(engine::GameObject* parent);
 
@@ -179,8 +186,8 @@ public:
     void AnimationLeavesCrash();
     void AnimationFruitBoxEffect();
     void AnimationColorMineTrail();
-    // The plane's flight time plus 1 s.
-    float AnimationPaperPlaneCrash();
+    // The plane's flight from `from` (world) to this view; its time plus 1 s.
+    float AnimationPaperPlaneCrash(const engine::Vector3& from);
 
     // Hooks that do nothing.
     void SetFusion() {}
@@ -233,6 +240,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // The fall step's world-to-local scale (x, y) and the local z of world z 0, taken at launch.
+    void MeasureFallFrame();
+    engine::Vector3 mFallFrame{1, 1, 0};
     // The floating score label comes with the scores; the call is recorded.
     void ShowPointsLabel(int32_t points);
     // Steps 4 to 6 of every pop: label, end of frame, report.

@@ -80,11 +80,29 @@ void BubbleWidget::Update() {
     // Unscaled: a fall keeps its speed while the player fast-forwards.
     const float dt = engine::Time::unscaledDeltaTime();
     engine::Transform* t = mTrans.get();
-    engine::Vector3 at = t->position() + mVelocity * dt;
-    at.z = 0;
-    t->set_position(at);
+    // The world step in the parent's frame, measured at launch: the parents of a fall
+    // neither turn nor move while it runs, and walking them every frame is the step's
+    // whole cost.
+    engine::Vector3 at = t->localPosition();
+    at.x += mVelocity.x * dt * mFallFrame.x;
+    at.y += mVelocity.y * dt * mFallFrame.y;
+    at.z = mFallFrame.z;
+    t->set_localPosition(at);
     mVelocity.y -= dt * mDropFall;
-    if (t->localPosition().y <= mDropPostion2) mParabolaAppear = false;
+    if (at.y <= mDropPostion2) mParabolaAppear = false;
+}
+
+void BubbleWidget::MeasureFallFrame() {
+    engine::Transform* t = transform();
+    const engine::Transform* parent = t->parent();
+    if (!parent) {
+        mFallFrame = {1, 1, 0};
+        return;
+    }
+    const engine::Vector3 scale = parent->lossyScale();
+    engine::Vector3 world = t->position();
+    world.z = 0;
+    mFallFrame = {scale.x != 0 ? 1 / scale.x : 1, scale.y != 0 ? 1 / scale.y : 1, parent->InverseTransformPoint(world).z};
 }
 
 void BubbleWidget::InitParabola(float speed) {
@@ -102,6 +120,7 @@ void BubbleWidget::InitParabola(float speed) {
         direction = {s, std::cos(theta), 0};
     }
     mVelocity = direction * speed;
+    MeasureFallFrame();
     mParabolaAppear = true;
 }
 

@@ -146,10 +146,8 @@ void BubbleWidget::AnimationColorMineTrail() {
     }
 }
 
-float BubbleWidget::AnimationPaperPlaneCrash() {
+float BubbleWidget::AnimationPaperPlaneCrash(const engine::Vector3& from) {
     Play(705);
-    const BubbleWidget* hit = mHitBubble.get();
-    const engine::Vector3 from = hit ? hit->transform()->position() : transform()->position();
     const engine::Vector3 to = transform()->position();
     const float d = std::hypot(to.x - from.x, to.y - from.y);
     if (auto* burst = Detached(PaperPlaneCrashHandler::Create(mEffectBoard.get()), from)) burst->Play(to, d);
@@ -223,7 +221,7 @@ engine::Routine BubbleWidget::CoAnimationOvergo(int32_t efxSoundIndex, bool isSc
         AnimationCloudSmall();
     } else if (BubblePuzzle::IsItemPlusBubble(t)) {
         AnimationWaterBombPang();
-        PlaceholderLog::Add(this, "AnimationItemCrash");
+        AnimationItemCrash();
     } else if (t == BubbleType::FruitPackItem) {
         AnimationFruitBoxEffect();
     } else {
@@ -320,6 +318,8 @@ engine::Routine BubbleWidget::CoAnimationMatch(float offsetTime, bool isScore, i
         recolour = true;
         mBubbleInfo->c = matchedColor;
     }
+    // Where the plane starts: it goes back to the pool before the wait is over.
+    const engine::Vector3 hitAt = hit ? hit->transform()->position() : transform()->position();
     if (!recolour && mBossAIObj) {
         EntityAIHandler* monster = mBossAIObj.get();
         mBossAIObj.reset();
@@ -344,7 +344,7 @@ engine::Routine BubbleWidget::CoAnimationMatch(float offsetTime, bool isScore, i
             AnimationBurningSmall();
         }
     } else if (state == BubbleState::PaperPlaneMatch) {
-        const float flight = AnimationPaperPlaneCrash();
+        const float flight = AnimationPaperPlaneCrash(hitAt);
         co_yield CoroutineTool::GetWaitForSeconds(flight);
         if (pc) pc->MatchCoverEffect(cell.x, cell.y);
         if (CrossBoard::IsColorType(mBubbleInfo->t)) {

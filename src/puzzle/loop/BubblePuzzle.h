@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/SharedList.h"
+#include "app/TaskCoroutine.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -291,16 +292,34 @@ public:
 
     // Floating bubbles and drop (BubblePuzzleDrop.cpp).
     using DropList = SharedList<engine::Ref<BubbleWidget>>;
+    // Appends the floating bubbles, each set to `Drop`.
+    void GetUnlinkBubbles(DropList& unLinkBubble);
+    // Takes the floating bubbles off the board into the match step's three lists.
+    void SetUnlinkBubbles();
+    // Starts the flights, collections, plane hits and the fall; `returnTime` gets the
+    // time the fall reports (0 without one). The lists are emptied.
+    void Drop(MatchPump::DropMap& dropBubbles, MatchPump::BubbleList& wingBubbles,
+              MatchPump::BubbleList& itemPlusBubbles, std::function<void(float)> returnTime);
+    // Flights to the free edge cells `points`; a wing or monster for which none is left
+    // joins `dropBubbles`.
+    void AnimationWing(PointList& points, MatchPump::BubbleList& wingBubbles, MatchPump::DropMap& dropBubbles);
+    static bool CheckIfPaperPlaneNeeded(const MatchPump::BubbleList& paperPlaneList);
+    // The turn's fall over the dictionary, which it empties in its first step.
+    engine::Routine CoDropBubble(MatchPump::DropMap& dropBubbles, std::function<void(float)> returnTime);
     // The level-clear fall, consuming `dropBubbles` from its front; the caller keeps the
     // list until the routine has ended.
     engine::Routine CoDropBubble(DropList& dropBubbles, std::function<void(float)> returnTime);
     // Runs one fall, listed in `mDropCoroutines` while it runs.
     engine::Routine CoDropCoroutine(engine::Routine dropCoroutine, BubbleWidget* dropBubble);
     static void CoDropBubbleCompleteFunc(BubbleWidget* handler, int32_t score);
+    // 2 s after a plane hit: the floating check, then the end step unless a shot has
+    // parked since `parkTurn`.
+    static engine::Routine CoDropRotaryUnlinkBubbles(engine::Ref<BubblePuzzle> self, uint32_t generation,
+                                                     uint32_t parkTurn);
+    // Shots parked since the controller was made.
+    uint32_t ParkTurn() const { return mParkTurn; }
 
     // Stand-ins of the rules still to come, with their interface.
-    void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
-              const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
     void SetPopCombo();
     void SetDropCombo(float offsetTime);
     static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
@@ -612,6 +631,8 @@ private:
     void StartDropCoroutine(std::string_view name, BubbleWidget* bubble, engine::Routine fall);
 
     uint32_t mLevelGeneration = 0;
+    uint32_t mParkTurn = 0;
+    std::unique_ptr<Fenwold::Libs::Tasks::TaskCoroutine> mRotaryUnlinkTask;
     std::unique_ptr<AimCache, AimCacheDelete> mAimCache;
 };
 

@@ -87,6 +87,9 @@ void BubblePuzzle::OnDisable() { StopBoardScroll(); }
 
 void BubblePuzzle::OnDestroy() {
     if (main == this) main = nullptr;
+    BubbleWidget::RaiseFlyingCollects();
+    if (mRotaryUnlinkTask) mRotaryUnlinkTask->Stop();
+    mRotaryUnlinkTask.reset();
     if (mTouchCtrl) {
         TouchInputProvider::UnregisterTouch(mTouchCtrl.get());
         mTouchCtrl.reset();
@@ -136,6 +139,7 @@ void BubblePuzzle::StopRoutines(RoutineMap& map) {
 
 void BubblePuzzle::Init() {
     ++mLevelGeneration;
+    BubbleWidget::RaiseFlyingCollects();
     StopRoutines(mDropCoroutines);
     StopRoutines(mClearCoroutines);
     // The last shot of the old level is no reference to keep: its view is pooled.

@@ -207,7 +207,7 @@ void BubblePuzzle::Match() {
         CoroutineToolX::X_StartBoostCoroutine(this, "CoMatchEffect", CoMatchEffect(&*queue, 1, &*processed));
     }
     board->SetRemainGhost();
-    mMatchPump.SetUnlinkBubbles({}, {}, {});
+    SetUnlinkBubbles();
     mMatchPump.matchCount = processed->Count();
     const int32_t count = mMatchPump.matchCount;
     const int32_t sound = count > 11 ? 604 : count > 6 ? 603 : count > 2 ? 601 : 0;

@@ -16,6 +16,7 @@ namespace quillon {
 
 void BubblePuzzle::Park() {
     mShooterState = ShooterState::None;
+    ++mParkTurn;
     remainCount = remainCount > 0 ? remainCount - 1 : 0;
     if (OnRemainCount) OnRemainCount(remainCount);
     if (OnMoveLeft) OnMoveLeft(remainCount);
@@ -63,12 +64,6 @@ engine::Routine BubblePuzzle::CoRotaryWheelPump() {
 
 // Stand-ins.
 
-
-void BubblePuzzle::Drop(const MatchPump::DropMap&, const MatchPump::BubbleList&, const MatchPump::BubbleList&,
-                        MatchPump* returnTime) {
-    PlaceholderLog::Add(this, "Drop");
-    if (returnTime) returnTime->Callback(0);
-}
 
 void BubblePuzzle::SetPopCombo() { PlaceholderLog::Add(this, "SetPopCombo"); }
 

@@ -19,6 +19,7 @@ public:
     ComboPopScore() {
         matchBubbles.reserve(kMatchCapacity);
         popComboPositions.reserve(kMatchCapacity);
+        dropComboPositions.reserve(kMatchCapacity);
     }
 
     // The per-turn sums back to 0 at a new shot.
@@ -27,6 +28,7 @@ public:
         dropScore = 0;
         matchBubbles.clear();
         popComboPositions.clear();
+        dropComboPositions.clear();
     }
 
     static constexpr size_t kMatchCapacity = 64;
@@ -34,8 +36,10 @@ public:
     int32_t score = 0;      // the level score
     int32_t popScore = 0;   // pop points of this turn
     int32_t dropScore = 0;  // drop points of this turn
+    int32_t dropCount = 0;  // bubbles found floating by the latest drop
     std::vector<engine::Ref<BubbleWidget>> matchBubbles;  // pops not reported yet
     std::vector<engine::Vector3> popComboPositions;       // world positions of the scored pops
+    std::vector<engine::Vector3> dropComboPositions;      // label positions of this turn's falls
 };
 
 }  // namespace quillon

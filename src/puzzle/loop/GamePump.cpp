@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 #include "puzzle/board/BubbleType.h"
+#include "puzzle/board/BubbleWidget.h"
 #include "puzzle/loop/BubblePuzzle.h"
 
 namespace quillon {
@@ -40,7 +41,7 @@ GamePump* MatchPump::Next() {
     if (!mIsDropOver) {
         mIsDropOver = true;
         pc->SetPopCombo();
-        pc->Drop(mDropBubbles, mWingBubbles, mItemPlusBubbles, this);
+        pc->Drop(mDropBubbles, mWingBubbles, mItemPlusBubbles, [this](float time) { Callback(time); });
     }
     if (!mIsBossDeadOver) {
         if (Holding(mBossDeadTime)) return this;
@@ -64,7 +65,7 @@ void MatchPump::ResetPump() {
 
 void MatchPump::Init() {
     ResetPump();
-    mDropBubbles.clear();
+    RecycleDropGroups(mDropBubbles);
 }
 
 void MatchPump::SetUnlinkBubbles(const DropMap& dropBubbles, const BubbleList& wingBubbles,
@@ -72,6 +73,24 @@ void MatchPump::SetUnlinkBubbles(const DropMap& dropBubbles, const BubbleList& w
     if (&dropBubbles != &mDropBubbles) mDropBubbles = dropBubbles;
     if (&wingBubbles != &mWingBubbles) mWingBubbles = wingBubbles;
     if (&itemPlusBubbles != &mItemPlusBubbles) mItemPlusBubbles = itemPlusBubbles;
+}
+
+MatchPump::DropGroup& MatchPump::AddDropGroup(DropMap& drops, BubbleWidget* key) {
+    DropGroup& group = drops.emplace_back();
+    group.key = key;
+    if (!mSpareLists.empty()) {
+        group.bubbles = std::move(mSpareLists.back());
+        mSpareLists.pop_back();
+    }
+    return group;
+}
+
+void MatchPump::RecycleDropGroups(DropMap& drops) {
+    for (DropGroup& group : drops) {
+        group.bubbles.clear();
+        if (group.bubbles.capacity() > 0) mSpareLists.push_back(std::move(group.bubbles));
+    }
+    drops.clear();
 }
 
 void MatchPump::Callback(float returnDropTime) {

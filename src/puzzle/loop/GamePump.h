@@ -52,6 +52,10 @@ public:
     void Init() override;
 
     void SetUnlinkBubbles(const DropMap& dropBubbles, const BubbleList& wingBubbles, const BubbleList& itemPlusBubbles);
+    // A new group of `drops` keyed by `key`, its list taken from the spare lists.
+    DropGroup& AddDropGroup(DropMap& drops, BubbleWidget* key);
+    // Empties `drops`, keeping the groups' lists for later turns.
+    void RecycleDropGroups(DropMap& drops);
     const DropMap& GetUnlinkBubbles() const { return mDropBubbles; }
     void SetBossDeadTime(bool isBossDeadOver, float waitTime) {
         mIsBossDeadOver = isBossDeadOver;
@@ -75,6 +79,9 @@ public:
     float mBlockerTime = 0;
     bool mIsBlockerOver = false;
     int32_t matchCount = 0;
+
+private:
+    std::vector<BubbleList> mSpareLists;
 };
 
 class CloudPump final : public GamePump {

@@ -131,8 +131,8 @@ TEST_F(BubbleWidgetDropTest, LandingSoundAndDropPointsByKindAndGameState) {
 }
 
 TEST_F(BubbleWidgetDropTest, TwoColourBubbleDroppedInPlayTakesTheFusionPoints) {
-    // The fusion kind's drop points: the same 20 as a plain bubble in the table, so the
-    // kind is seen through a table of its own here.
+    // Kind 11's drop points are the same 20 as a plain bubble's; the bound value is
+    // replaced by them.
     BubbleWidget* view = Put(BubbleType::Normal, 21, {4, 4});
     ASSERT_TRUE(view);
     view->mDropScore = 7;  // any positive value is replaced by kind 11's
@@ -146,8 +146,8 @@ TEST_F(BubbleWidgetDropTest, TheFallStepFollowsTheParabolaOnUnscaledTime) {
     engine::Time::setTimeScale(2);
     view->mDropFall = BubbleWidget::DropGravity;
     view->mDropPostion2 = -100000;
+    view->InitParabola(BubbleWidget::DropSpeed0);
     view->mVelocity = {0, BubbleWidget::DropSpeed0, 0};
-    view->mParabolaAppear = true;
     const float y0 = view->transform()->position().y;
     Frames(30);
     // Half a second of unscaled time: u t − g t² / 2 (stepwise).

@@ -44,15 +44,27 @@ protected:
         ++mShots;
         return shot;
     }
-    // Frames until every tracked pop has reported; the frames it took.
+    // Frames until every tracked pop has reported, then the drop as the match step starts
+    // it and frames until every fall has reported; the frames the pops took.
     int Settle(int limit = 300) {
         int frames = 0;
         while (!puzzle->IsAllBubbleStable() && frames < limit) {
             Frames(1);
             ++frames;
         }
+        quillon::MatchPump& pump = puzzle->mMatchPump;
+        puzzle->Drop(pump.mDropBubbles, pump.mWingBubbles, pump.mItemPlusBubbles, nullptr);
+        FramesUntil([&] { return puzzle->mDropCoroutines.empty(); }, limit);
         Frames(70);  // the bursts go back too
         return frames;
+    }
+    // A chain of colour-6 bubbles from the upper left of `at` up to row 0, so that `at`
+    // keeps its hold.
+    void Hold(BlockPoint at) {
+        while (at.y > 0) {
+            at = Around(at, 4);
+            Put(BubbleType::Normal, 6, at);
+        }
     }
     int CellsOnBoard() const {
         int n = 0;
@@ -205,6 +217,7 @@ TEST_F(BubblePuzzleMatchTest, MatchSoundGrowsWithTheCount) {
 TEST_F(BubblePuzzleMatchTest, AMatchlessShotBesideASpikeBurstsUnscored) {
     testsupport::SoundLog sounds;
     Put(BubbleType::Spike, 0, Around(kAt, 0));
+    Hold(Around(kAt, 0));
     Shoot(1);
     EXPECT_EQ(matchCount(), 0);
     EXPECT_EQ(sounds.Count(691), 1);
@@ -217,6 +230,7 @@ TEST_F(BubblePuzzleMatchTest, AMatchlessShotBesideASpikeBurstsUnscored) {
 
 TEST_F(BubblePuzzleMatchTest, AnIceBlockCracksTwiceAndPopsOnTheThirdHit) {
     BubbleWidget* ice = Put(BubbleType::IceCube, 0, Around(kAt, 0));
+    Hold(Around(kAt, 0));
     ASSERT_EQ(ice->mBrokenState, quillon::BrokenState::Full);
     for (int hit = 1; hit <= 3; ++hit) {
         testsupport::SoundLog sounds;
@@ -229,7 +243,8 @@ TEST_F(BubblePuzzleMatchTest, AnIceBlockCracksTwiceAndPopsOnTheThirdHit) {
         if (board->Get(kAt) == shot) board->Destroy(kAt.x, kAt.y, false);
         if (shot->gameObject()->activeSelf()) quillon::PrefabPoolExtensions::GreenRecycle(shot->gameObject());
     }
-    EXPECT_EQ(puzzle->mComboScore.score, 50);
+    // The ice's pop, and the last shot's fall once the ice under it has gone.
+    EXPECT_EQ(puzzle->mComboScore.score, 50 + 20);
 }
 
 TEST_F(BubblePuzzleMatchTest, TwoColourBubblesLoseTheMatchedColourUnlessABoosterHits) {
@@ -248,6 +263,7 @@ TEST_F(BubblePuzzleMatchTest, TwoColourBubblesLoseTheMatchedColourUnlessABooster
     for (const Case& k : cases) {
         board->Init();
         BubbleWidget* two = Put(BubbleType::Normal, k.c, Around(kAt, 0));
+        Hold(Around(kAt, 0));
         if (k.shotKind == BubbleType::Normal) {
             Put(BubbleType::Normal, k.shot, Around(kAt, 1));
         }

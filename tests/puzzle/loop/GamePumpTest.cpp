@@ -159,7 +159,6 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
         Frames(1);
     }
     EXPECT_EQ(seen, std::vector<PUMP_STATE>(std::begin(expected), std::end(expected)));
-    EXPECT_EQ(Count("Drop"), 1);
     EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "BossAIBubble_CheckRound"), 0);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None) << "the end step scrolls";
     ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 120));
