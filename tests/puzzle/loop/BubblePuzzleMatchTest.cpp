@@ -405,6 +405,7 @@ TEST_F(BubblePuzzleMatchTest, CoversAndCreatorsOfPoppedCells) {
         board->Init();
         const BlockPoint at = Around(kAt, 0);
         Put(BubbleType::Normal, k.c, at);
+        Hold(at);
         Put(k.layer, 0, at);
         Put(BubbleType::Normal, 4, Around(kAt, 1));
         Shoot(4, k.shotKind);
@@ -426,6 +427,7 @@ TEST_F(BubblePuzzleMatchTest, AHeldBubbleCallsItsMonsterOnceUnlessItOnlyRecolour
         auto* monster = owl->mBubbleEtc->GetComponent<quillon::OwlAIHandler>();
         ASSERT_NE(monster, nullptr);
         BubbleWidget* held = Put(BubbleType::Normal, k.c, Around(kAt, 0));
+        Hold(Around(kAt, 0));
         held->mBossAIObj = monster;
         Put(BubbleType::Normal, 1, Around(kAt, 1));
         Shoot(1);
@@ -455,6 +457,7 @@ TEST_F(BubblePuzzleMatchTest, ChainsScoreEachBubbleOnceAndCopiesTurnPlainUncount
     Put(BubbleType::Normal, 3, Around(kAt, 0));
     Put(BubbleType::Normal, 3, Around(kAt, 1));
     BubbleWidget* copy = Put(BubbleType::Copy, 0, Around(kAt, 4));
+    Hold(Around(kAt, 4));
     Shoot(3);
     EXPECT_EQ(matchCount(), 3);
     Settle();
