@@ -277,6 +277,15 @@ public:
     // A copy bubble turns into a plain bubble of the colour it took.
     void AnimationMatchCopyBubble(BubbleWidget* bubble);
 
+    // Floating bubbles and drop (BubblePuzzleDrop.cpp).
+    using DropList = SharedList<engine::Ref<BubbleWidget>>;
+    // The level-clear fall, consuming `dropBubbles` from its front; the caller keeps the
+    // list until the routine has ended.
+    engine::Routine CoDropBubble(DropList& dropBubbles, std::function<void(float)> returnTime);
+    // Runs one fall, listed in `mDropCoroutines` while it runs.
+    engine::Routine CoDropCoroutine(engine::Routine dropCoroutine, BubbleWidget* dropBubble);
+    static void CoDropBubbleCompleteFunc(BubbleWidget* handler, int32_t score);
+
     // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
@@ -590,6 +599,19 @@ private:
     void StopShooterBob();
     // The rocket's fire from the muzzle along the aim.
     void LaunchRocketShock();
+
+    // Where a falling bubble starts: local position under the drop parent, stop height, time.
+    struct DropStart {
+        engine::Vector3 p1{};
+        engine::Vector3 p2{};
+        float time = 0;
+    };
+    engine::Transform* DropParent() const;
+    // Out of the pops, under the drop parent; its start and fall time.
+    DropStart PrepareDrop(BubbleWidget* key, engine::Transform* parent);
+    void FallWith(std::string_view name, BubbleWidget* view, engine::Transform* parent, const DropStart& start,
+                  float delay);
+    void StartDropCoroutine(std::string_view name, BubbleWidget* bubble, engine::Routine fall);
 
     uint32_t mLevelGeneration = 0;
 };
