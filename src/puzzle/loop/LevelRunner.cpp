@@ -130,9 +130,11 @@ void LevelRunner::OnEvent(std::string_view name, std::span<const FWArg>) {
     if (mResult != Result::Unfinished) mDone = true;
 }
 
+// With no move left a touch fires nothing: the level waits for its end instead of using up
+// the shots.
 bool LevelRunner::ReadyToFire() const {
     const BubblePuzzle* pc = mPuzzle.get();
-    return pc && pc->mIsGameState == BubblePuzzle::GAME_STATE::PLAY && pc->mShooter &&
+    return pc && pc->mIsGameState == BubblePuzzle::GAME_STATE::PLAY && pc->remainCount > 0 && pc->mShooter &&
            pc->mShooterState == BubblePuzzle::ShooterState::Stay &&
            pc->mBallChangeState == BubblePuzzle::BallChangeState::None;
 }
