@@ -2,9 +2,9 @@
 // BM_LevelReplay: level 4 of the sample package replayed by the level runner with its
 // pinned seed and shots, from "LoadLevel" to its end (or, while the level end is not
 // built, to the last shot's landing), on the stepped clock; CPU time per replay.
-// BM_TurnFrames: one shot fired through a finger into a full board of 161 cells and run
-// until the shooter waits again (the match, its pops and what drops); the mean and the
-// longest frame in CPU time. BM_AimFrames: frames with a finger held on the board,
+// BM_TurnFrames: one shot fired through a finger into a full board of about 160 cells,
+// matching 20 and dropping what hung from them, run until the shooter waits again; the
+// mean and the longest frame of the turn in CPU time. BM_AimFrames: frames with a finger held on the board,
 // aiming; the mean and longest frame and the heap allocations per warm frame (the content
 // pools' idle check, every 50 s of play, unloads unused assets with an allocation or two;
 // the puzzle's own frames allocate nothing).
@@ -47,6 +47,8 @@ constexpr int32_t kRows = 17;  // 9 short rows of 9 and 8 full rows of 10: 161 c
 constexpr int32_t kMoves = 1 << 30;
 constexpr int kFrameLimit = 2000;
 constexpr int kAimFrames = 60;
+constexpr int32_t kTurnRows = 18;
+constexpr float kTurnAngle = 110;
 constexpr int kAimWarmFrames = 1200;
 
 void BM_LevelReplay(benchmark::State& state) {
@@ -116,14 +118,54 @@ struct Screen : benchpuzzle::FilledScreen {
     int count = 0;
 };
 
+// A board of kTurnRows file rows for one turn: every row full (9 and 10 cells in turn)
+// above the two red rows 2 and 3, and under them, in rows 0 and 1, blue cells on the right
+// only. The first shooter is red and fired up the open left side: it lands under the red
+// rows and matches them with itself, and the blue cells, which hung from them, drop.
+testsupport::PuzzleWorld::LevelPtr TurnLevel() {
+    using testsupport::PuzzleWorld;
+    auto level = PuzzleWorld::ColorLevel(kMoves, 0);
+    level->boardCondition.startColor = {0};
+    const int32_t top = kTurnRows - 1;
+    for (int32_t y = top; y >= 0; --y) {
+        const int32_t width = (top - y) % 2 == 1 ? 10 : 9;
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t c = 1 + (x + y) % 2;  // blue and green, never three of a kind in a row
+            if (y == 2 || y == 3) c = 0;
+            if (y < 2 && x < 5) continue;
+            PuzzleWorld::AddBubble(*level, quillon::BubbleType::Normal, c, x, y);
+        }
+    }
+    return level;
+}
+
 void BM_TurnFrames(benchmark::State& state) {
     Screen s;
-    const float angles[] = {70, 110, 80, 100};
-    for (const float a : angles) s.Turn(a);
-    s.Reset();
-    size_t i = 0;
-    for (auto _ : state) s.Turn(angles[i++ % std::size(angles)]);
+    BubblePuzzle* puzzle = s.world.puzzle;
+    testsupport::PuzzleWorld::SetPackage({TurnLevel()});
+    int32_t cells = 0, matched = 0, after = 0;
+    bool warm = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        puzzle->LoadLevel(0);
+        s.world.FramesUntil([&] { return !puzzle->mIsStart; }, kFrameLimit);
+        puzzle->GameStart();
+        s.world.FramesUntil([&] { return s.Ready(); }, kFrameLimit);
+        cells = s.world.board->GetRemainCount();
+        if (!warm) s.Reset();
+        state.ResumeTiming();
+        s.Turn(kTurnAngle);
+        matched = puzzle->mMatchPump.matchCount;
+        after = s.world.board->GetRemainCount();
+        if (!warm) {
+            s.Reset();  // the first turn fills the pools
+            warm = true;
+        }
+    }
     s.Report(state);
+    state.counters["cells"] = cells;
+    state.counters["matched"] = matched;
+    state.counters["dropped"] = cells + 1 - matched - after;
 }
 BENCHMARK(BM_TurnFrames)->Unit(benchmark::kMillisecond);
 
