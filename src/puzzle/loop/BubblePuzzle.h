@@ -386,7 +386,7 @@ public:
     void CoChangeNextCompleteCallback();
     void ArmItem(int32_t kind, bool isActiveCancel);
     void CoAppearItemShooterCompleteCallback();
-    // Scales `bubble` to `scale` (from nothing when above 0) over kNextGrowTime.
+    // The appear animation of `bubble` to `scale`, or with 0 its disappear animation.
     void AppearShooter(BubbleWidget* bubble, float scale, std::function<void()> done);
     float GetIsShootScale() const;
     float GetIsNextScale() const;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/AudioSourceMgr.h"
+#include "app/CoroutineToolX.h"
 #include "app/FWArg.h"
 #include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BubbleGlobal.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr std::string_view kUseItemEvent = "ZANTIVO_USEITEM";
 constexpr std::string_view kShooterName = "shooter";
 constexpr int32_t kCurveResolution = 10;
+constexpr std::string_view kCoAppearBubble = "CoAppearBubble";
+constexpr std::string_view kCoDisappearBubble = "CoDisappearBubble";
 
 // The booster table: available on levels above `unlockAfter`, free on `freeLevel`.
 struct Booster {
@@ -152,10 +155,11 @@ void BubblePuzzle::CoAppearItemShooterCompleteCallback() {
 }
 
 void BubblePuzzle::AppearShooter(BubbleWidget* bubble, float scale, std::function<void()> done) {
-    engine::Transform* t = bubble->transform();
-    tween::Tweens::Complete(bubble->GameObjectUniqueIDStr);
-    if (scale > 0) t->set_localScale(engine::Vector3::zero());
-    tween::Tweens::ScaleLocal(t, scale, kNextGrowTime).SetId(bubble->GameObjectUniqueIDStr).OnComplete(std::move(done));
+    if (scale > 0) {
+        CoroutineToolX::X_StartBoostCoroutine(bubble, kCoAppearBubble, bubble->CoAppearBubble(std::move(done), scale));
+    } else {
+        CoroutineToolX::X_StartBoostCoroutine(bubble, kCoDisappearBubble, bubble->CoDisappearBubble(std::move(done)));
+    }
 }
 
 void BubblePuzzle::ItemCancel() {
