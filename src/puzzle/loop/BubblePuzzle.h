@@ -598,6 +598,13 @@ private:
     // The muzzle in the top frame, z 0.
     engine::Vector3 MuzzleInTopFrame() const;
     void PlaceDot(int32_t index, const engine::Vector3& local, const engine::Matrix4x4& topToDots);
+    // The aim's conversions out of the top frame and the dots of a held aim, kept between
+    // calls (made on first use); the conversions brought up to date.
+    struct AimCache;
+    struct AimCacheDelete {
+        void operator()(AimCache* cache) const;
+    };
+    AimCache& AimConversions(const CrossBoard& board);
     // A colour drawn from `colors`, recorded among the last two draws; 0 (logged) from an
     // empty list.
     int32_t DrawShooterColor(const SharedList<int32_t>& colors);
@@ -625,6 +632,7 @@ private:
     void StartDropCoroutine(std::string_view name, BubbleWidget* bubble, engine::Routine fall);
 
     uint32_t mLevelGeneration = 0;
+    std::unique_ptr<AimCache, AimCacheDelete> mAimCache;
 };
 
 }  // namespace quillon
