@@ -1,12 +1,18 @@
-# Front door: `make run` plays the sample content, `make test` builds and runs every test.
+# Front door: `make run` plays the sample content, `make play` plays a sample level headless,
+# `make test` builds and runs every test.
 PRESET ?= default
 BUILD  := build/$(PRESET)
 RUN_ARGS ?= --seconds 3
 
-.PHONY: run test asan-test bench build configure setup clean
+.PHONY: run play test asan-test bench build configure setup clean
 
 run: build
 	$(BUILD)/quillon --app $(BUILD)/samples/demo --resources samples/demo/resources --data $(BUILD)/run-data $(RUN_ARGS)
+
+# Level 4 of the sample level package, played headless with its pinned seed and shots.
+play: build
+	$(BUILD)/quillon --app $(BUILD)/samples/demo --resources samples/demo/resources --data $(BUILD)/run-data \
+	  --log off --play sample --level 4 --seed 1 --shots "62,22,22,62,18"
 
 test: build
 	ctest --preset $(PRESET)

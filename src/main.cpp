@@ -1,6 +1,7 @@
 // The quillon executable: creates the first scene with the root object and runs it.
-// Exit status: 0 after a normal run, 1 when the start failed or a frame ran past the
-// run's limit (the last log line says which), 2 for bad options.
+// Exit status: 0 after a normal run (with --play: at the level's cleared or fail event),
+// 1 when the start failed or a frame ran past the run's limit (the last log line says
+// which), 2 for bad options, 3 when a --play level did not reach its end.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,11 +9,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,6 +34,7 @@
 #include "engine/Input.h"
 #include "engine/Player.h"
 #include "engine/Settings.h"
+#include "puzzle/loop/LevelRunner.h"
 #include "puzzle/loop/PuzzleClasses.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "script/runtime/LuaToVariables.h"
@@ -75,23 +80,36 @@ struct Options {
     std::multimap<int, std::function<void()>> pointer;
     int touches = 0;
     std::vector<std::pair<std::string, std::string>> settings;
+    bool modeGiven = false;
+    // --play: the level runner's package, level, seed and shots.
+    std::string play;
+    std::optional<int32_t> level;
+    std::optional<int32_t> seed;
+    std::optional<std::vector<float>> shots;
+    bool events = false;
 };
 
 const char* kUsage =
     "usage: quillon [--mode browse|develop|updater] [--data DIR] [--app DIR] [--resources DIR]\n"
     "               [--frames N | --seconds S] [--fps F] [--key NAME@FRAME] [--touch X,Y@F[-G]] [--click X,Y@F]\n"
     "               [--set name=value] [--log on|off]\n"
+    "       quillon --play PACKAGE --level N --seed S --shots \"A,B,...\" [--events] [other options]\n"
     "  --app DIR        install folder; the application package is DIR/base.apk\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/quillon)\n"
     "  --resources DIR  the engine's built-in resources\n"
     "  --frames N       quit after N frames (0 to 100000000)\n"
     "  --seconds S      quit after S seconds (0 to 100000000); a frame that runs past the limit ends the run\n"
-    "  --fps F          stepped clock at F frames per second instead of real time\n"
+    "  --fps F          stepped clock at F frames per second instead of real time (60 with --play)\n"
     "  --key NAME@FRAME inject a key press (escape, home, menu) before frame FRAME\n"
     "  --touch X,Y@F[-G] a finger down at pixel X,Y before frame F, up before frame G (default F+1)\n"
     "  --click X,Y@F    the left mouse button pressed at X,Y before frame F and released before F+1\n"
-    "exit status: 0 after a normal run, 1 when the start failed or a frame ran past the limit,\n"
-    "2 for bad options\n";
+    "  --play PACKAGE   play a level of the level package headless (develop start, stepped clock)\n"
+    "  --level N        the level to play, from 1\n"
+    "  --seed S         the random seed of the level\n"
+    "  --shots A,B,...  the shots, in degrees from 10 to 170 (90 straight up)\n"
+    "  --events         also print every event of the level, one a line\n"
+    "exit status: 0 after a normal run or a played level's end, 1 when the start failed or a\n"
+    "frame ran past the limit, 2 for bad options, 3 when a played level did not reach its end\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "quillon: %s\n%s", message.c_str(), kUsage);
@@ -99,6 +117,10 @@ const char* kUsage =
 }
 
 constexpr double kMaxSeconds = 100000000;
+// The stepped clock of a --play run without --fps.
+constexpr int kPlayFps = 60;
+// The exit status of a --play run whose level did not reach its end.
+constexpr int kUnfinished = 3;
 // A frame of a run with a limit may take as long as the whole limit, and never less
 // than this, before the watchdog takes it for a script that never returns.
 constexpr double kMinFrameSeconds = 2;
@@ -159,10 +181,33 @@ Options Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--mode") {
             const std::string_view m = value();
+            o.modeGiven = true;
             if (m == "browse") o.mode = quillon::GameChoose::Browse;
             else if (m == "develop") o.mode = quillon::GameChoose::Develop;
             else if (m == "updater") o.mode = quillon::GameChoose::Updater;
             else Fail("unknown mode '" + std::string(m) + "'");
+        } else if (arg == "--play") {
+            o.play = value();
+            if (o.play.empty()) Fail("--play takes a package name");
+        } else if (arg == "--level") {
+            int level = 0;
+            if (!ParseInt(value(), level)) Fail("--level takes a whole number");
+            o.level = level;
+        } else if (arg == "--seed") {
+            const std::string s(value());
+            char* end = nullptr;
+            errno = 0;
+            const long long v = std::strtoll(s.c_str(), &end, 10);
+            if (s.empty() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) {
+                Fail("--seed takes a whole number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX));
+            }
+            o.seed = static_cast<int32_t>(v);
+        } else if (arg == "--shots") {
+            std::vector<float> shots;
+            if (!quillon::LevelRunner::ParseShots(value(), shots)) Fail("--shots takes angles from 10 to 170, A,B,...");
+            o.shots = std::move(shots);
+        } else if (arg == "--events") {
+            o.events = true;
         } else if (arg == "--data") {
             o.data = value();
         } else if (arg == "--app") {
@@ -226,6 +271,15 @@ Options Parse(int argc, char** argv) {
         }
     }
     if (o.frames >= 0 && o.seconds >= 0) Fail("give --frames or --seconds, not both");
+    if (!o.play.empty()) {
+        if (o.modeGiven && o.mode != quillon::GameChoose::Develop) Fail("--play runs the develop start: no other --mode");
+        if (!o.level) Fail("--play needs --level");
+        if (!o.seed) Fail("--play needs --seed");
+        if (!o.shots) Fail("--play needs --shots");
+        if (o.fps == 0) o.fps = kPlayFps;
+    } else if (o.level || o.seed || o.shots || o.events) {
+        Fail("--level, --seed, --shots and --events go with --play");
+    }
     if (o.seconds >= 0 && o.fps > 0 && o.seconds * o.fps + 0.5 > INT_MAX) {
         Fail(o.limit + " at --fps " + std::to_string(o.fps) + " is more than " + std::to_string(INT_MAX) + " frames");
     }
@@ -404,6 +458,23 @@ int main(int argc, char** argv) {
         auto pointer = options.pointer.equal_range(frame);
         for (auto it = pointer.first; it != pointer.second; ++it) it->second();
     };
+    // --play: once the load sequence has finished, the level runner takes the playing screen.
+    std::optional<quillon::LevelRunner> runner;
+    std::string playFailure;
+    if (!options.play.empty()) {
+        runner.emplace(quillon::LevelRunner::Options{options.play, *options.level, *options.seed, *options.shots, options.fps});
+    }
+    bool runnerStarted = false;
+    auto afterFrame = [&] {
+        if (!runner || !quillon::GameGlobal::IsAppStarted || !quillon::GameApp::mStartFailure.empty()) return;
+        if (!runnerStarted) {
+            runnerStarted = true;
+            if (!runner->Start(playFailure)) player.RequestQuit();
+            return;
+        }
+        runner->Step();
+        if (runner->done()) player.RequestQuit();
+    };
     if (options.fps > 0) {
         const float dt = 1.0f / static_cast<float>(options.fps);
         int maxFrames = options.frames;
@@ -411,13 +482,23 @@ int main(int argc, char** argv) {
         for (int i = 0; (maxFrames < 0 || i < maxFrames) && !player.quitRequested(); ++i) {
             beforeFrame(player.frame() + 1);
             player.Step(dt);
+            afterFrame();
         }
     } else {
         player.Run(options.frames, options.seconds, beforeFrame);
     }
+    // Read while the level's screen still stands.
+    const std::string report = runner ? runner->Report(options.events) : std::string();
+    const bool levelEnded = runner && runner->result() != quillon::LevelRunner::Result::Unfinished;
     gWatchdog.Arm();
     player.Quit();
     if (gWatchdog.fired) return Failed(gWatchdog.message);
     if (!quillon::GameApp::mStartFailure.empty()) return Failed("start failed: " + quillon::GameApp::mStartFailure);
+    if (!playFailure.empty()) return Failed("start failed: " + playFailure);
+    if (runner) {
+        engine::Debug::DeliverQueued();
+        std::cout << report << std::flush;
+        return levelEnded ? 0 : kUnfinished;
+    }
     return 0;
 }

@@ -27,18 +27,6 @@ constexpr size_t kMaxLevels = 4;
 constexpr size_t kMaxRecords = 400;
 constexpr int kFrames = 120;
 
-// The distinct shooter views the controller holds.
-int64_t HeldShooters(const quillon::BubblePuzzle& puzzle) {
-    const quillon::BubbleWidget* held[] = {puzzle.mShooter.get(), puzzle.mNextShooter.get(),
-                                           puzzle.mThirdShooter.get(), puzzle.mItemShooter.get(),
-                                           puzzle.moveShooter.get()};
-    int64_t count = 0;
-    for (size_t i = 0; i < std::size(held); ++i) {
-        if (held[i] && std::find(held, held + i, held[i]) == held + i) ++count;
-    }
-    return count;
-}
-
 // Plays levels 1 to `count` of the loaded package.
 void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
     quillon::BubblePuzzle* puzzle = world.puzzle;
@@ -55,7 +43,7 @@ void PlayLevels(testsupport::PuzzleWorld& world, size_t count) {
         world.Frames(kFrames);  // pops and flights still running end
         // Every view is back in the pool but the shooters the controller still holds.
         const quillon::PrefabPoolCounts counts = world.Counts(quillon::BubbleWidget::kTemplate);
-        if (counts.spawns - counts.recycles != HeldShooters(*puzzle)) __builtin_trap();
+        if (counts.spawns - counts.recycles != testsupport::PuzzleWorld::HeldShooters(*puzzle)) __builtin_trap();
     }
 }
 

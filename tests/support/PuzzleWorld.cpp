@@ -1,6 +1,8 @@
 #include "support/PuzzleWorld.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "app/GameApp.h"
@@ -166,6 +168,17 @@ void PuzzleWorld::SetPackage(std::vector<LevelPtr> levels) {
 
 void PuzzleWorld::AddBubble(quillon::BubbleData::LEVEL& level, int32_t t, int32_t c, int32_t x, int32_t y) {
     level.bubbles.push_back(Record(t, c, x, y));
+}
+
+int64_t PuzzleWorld::HeldShooters(const quillon::BubblePuzzle& puzzle) {
+    const quillon::BubbleWidget* held[] = {puzzle.mShooter.get(), puzzle.mNextShooter.get(),
+                                           puzzle.mThirdShooter.get(), puzzle.mItemShooter.get(),
+                                           puzzle.moveShooter.get()};
+    int64_t count = 0;
+    for (size_t i = 0; i < std::size(held); ++i) {
+        if (held[i] && std::find(held, held + i, held[i]) == held + i) ++count;
+    }
+    return count;
 }
 
 std::string PuzzleWorld::RunScript(const std::string& code) const { return L ? RunLua(L, code) : "no script host"; }

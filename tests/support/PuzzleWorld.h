@@ -56,6 +56,9 @@ public:
     // Adds a record {x, y, c, t} to the bubbles of `level`.
     static void AddBubble(quillon::BubbleData::LEVEL& level, int32_t t, int32_t c, int32_t x, int32_t y);
 
+    // The distinct shooter views the controller holds (out of the pool while it holds them).
+    static int64_t HeldShooters(const quillon::BubblePuzzle& puzzle);
+
     // Runs frames until `done` holds, at most `limit`; whether it held.
     template <class Done>
     bool FramesUntil(Done&& done, int limit = 600) {

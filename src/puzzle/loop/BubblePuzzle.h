@@ -51,6 +51,7 @@ namespace quillon {
 
 class BubbleWidget;
 class CrossBoard;
+class ItemStateHandler;
 
 class BubblePuzzle : public engine::Behaviour {
     ENGINE_TYPE(BubblePuzzle, engine::Behaviour, "")
@@ -100,6 +101,11 @@ public:
     // The running controller; none outside a playing screen.
     static inline BubblePuzzle* main = nullptr;
     static constexpr std::string_view libName = "BubblePuzzle";
+    // The free-booster award: the item ids it may offer, and their roll.
+    static constexpr int32_t kAwardBomb = 21001;
+    static constexpr int32_t kAwardRocket = 21002;
+    static constexpr int32_t kAwardRainbow = 21003;
+    static constexpr std::string_view kCoRadishBoard = "CoRadishBoard";
     static constexpr std::array<int32_t, 10> d_RadishRoll{21001, 21002, 21003, 21003, 21003,
                                                           21003, 21003, 21003, 21003, 21003};
     // The path buffer of monster moves.
@@ -163,6 +169,7 @@ public:
     static constexpr int32_t kBallChangeSound = 602;
     static constexpr float kQueueMoveTime = 0.3f;
     static constexpr float kNextGrowTime = 0.2f;
+    static constexpr int32_t kItemArmSound = 640;
 
     BubblePuzzle();
     ~BubblePuzzle() override;
@@ -329,11 +336,24 @@ public:
     void ExecuteFail();
     void ContinueGame();
     void AddMove(int32_t addMoveCount);
+    // True offers the award (when the board is not shown and the roll is not withdrawn);
+    // false closes the board and starts the cool-down.
     void ShowAwardRadishBoard(bool isActive);
+    engine::Routine CoAnimateRadishPopup(int32_t itemType);
+    bool IsAwardWithdrawn(int32_t item) const;
+    // Boosters. The booster buttons' command: −1 when it cannot be armed now, −2 with
+    // no stock outside its free level, 0 when armed.
+    int32_t UseBooster(int32_t kind);
+    void BallBomb(bool isActiveCancel);
+    void BallRocket(bool isActiveCancel);
+    void BallRainbow(bool isActiveCancel);
+    void BallLightning(bool isActiveCancel);
+    void CreateItemShooter(const std::shared_ptr<BubbleData::Bubble>& initShooter, bool isActiveCancel);
+    void ItemCancel();
+    int32_t CurrentItemType() const;
+    bool IsItemActive(int32_t type) const;
     void CheckUnlockItem();
     void SetItemActiveCallback();
-    void ItemCancel();
-    int32_t UseBooster(int32_t kind);
     void ShowTutorial(int32_t step);
     void CheckItemTutorial();
     void ShowItemPopupTutorial();
@@ -385,6 +405,10 @@ public:
     void CoAppearShooterCompleteCallback();
     void CoAnimationBackCompleteCallback();
     void CoChangeNextCompleteCallback();
+    void ArmItem(int32_t kind, bool isActiveCancel);
+    void CoAppearItemShooterCompleteCallback();
+    // The appear animation of `bubble` to `scale`, or with 0 its disappear animation.
+    void AppearShooter(BubbleWidget* bubble, float scale, std::function<void()> done);
     float GetIsShootScale() const;
     float GetIsNextScale() const;
     float GetIsThirdScale() const;
@@ -508,6 +532,9 @@ public:
     bool mIsUnlockBomb = false;
     bool mIsUnlockRainbow = false;
     bool mIsUnlockRocket = false;
+    engine::Ref<ItemStateHandler> mBombItemState;
+    engine::Ref<ItemStateHandler> mRocketItemState;
+    engine::Ref<ItemStateHandler> mRainbowItemState;
     int32_t commonShootCount = 0;
     int32_t mShooterAwardCount = 0;
     uint64_t mRadishAwardTick = 0;  // engine::Time::tickMs(), never the wrapping 32-bit count

@@ -14,6 +14,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/ItemStateHandler.h"
 #include "toolkit/Camera.h"
 #include "toolkit/Panel.h"
 #include "toolkit/Sprite.h"
@@ -88,7 +89,9 @@ void BubblePuzzle::BubbleWingInit() {
         }
     }
     mBubProgress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS");
-    // The booster buttons' state handlers come with the boosters.
+    mBombItemState = kBombItemPosition ? kBombItemPosition->GetComponent<ItemStateHandler>() : nullptr;
+    mRocketItemState = kRocketItemPosition ? kRocketItemPosition->GetComponent<ItemStateHandler>() : nullptr;
+    mRainbowItemState = kRainbowItemPosition ? kRainbowItemPosition->GetComponent<ItemStateHandler>() : nullptr;
 }
 
 void BubblePuzzle::BubbleControlInit() {

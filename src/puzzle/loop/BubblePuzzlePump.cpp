@@ -95,22 +95,6 @@ void BubblePuzzle::ContinueGame() { PlaceholderLog::Add(this, "ContinueGame"); }
 
 void BubblePuzzle::AddMove(int32_t addMoveCount) { PlaceholderLog::Add(this, "AddMove", addMoveCount); }
 
-void BubblePuzzle::ShowAwardRadishBoard(bool isActive) {
-    PlaceholderLog::Add(this, "ShowAwardRadishBoard", isActive);
-    if (engine::GameObject* board = mRadishBoard.get()) board->SetActive(isActive);
-}
-
-void BubblePuzzle::CheckUnlockItem() { mIsUnlockBomb = mIsUnlockRainbow = mIsUnlockRocket = false; }
-
-void BubblePuzzle::SetItemActiveCallback() { PlaceholderLog::Add(this, "SetItemActiveCallback"); }
-
-void BubblePuzzle::ItemCancel() { PlaceholderLog::Add(this, "ItemCancel"); }
-
-int32_t BubblePuzzle::UseBooster(int32_t kind) {
-    PlaceholderLog::Add(this, "UseBooster", kind);
-    return -1;
-}
-
 void BubblePuzzle::ShowTutorial(int32_t step) {
     PlaceholderLog::Add(this, "ShowTutorial", step);
     // A level without tutorial rows: the ready event.

@@ -139,11 +139,6 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
 
 // Stand-ins of the rules still to come.
 
-bool BubblePuzzle::UseItem() {
-    PlaceholderLog::Add(this, "UseItem");
-    return false;
-}
-
 void BubblePuzzle::ShowGuideArea(const BlockPoint& point, BubbleWidget*) {
     PlaceholderLog::Add(this, "ShowGuideArea", point.x * 1000 + point.y);
 }

@@ -8,6 +8,7 @@
 #include "meta/LuckySpinPopupHandler.h"
 #include "puzzle/board/BoardClasses.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/ItemStateHandler.h"
 
 namespace quillon {
 
@@ -15,6 +16,7 @@ void PuzzleClasses::Register() {
     BoardClasses::Register();
     // The puzzle controller of the playing screen.
     engine::ComponentFactory::Register<BubblePuzzle>();
+    engine::ComponentFactory::Register<ItemStateHandler>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();
