@@ -141,7 +141,7 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
     } cases[] = {
         {"4", "62,22,22,62,18", 3,
          "result unfinished\n"
-         "events cb1012a2445797bf34f223acea79aa79f18dc1ecc85045c53ca58d4c4c1e8dc2\n"
+         "events 4f54695844ca4621dbed53bc462117091e8f7f49f7fd0b430b0905b18dbd5991\n"
          "score 350\nstars 2\nframes 521\n"},
         {"5", "90,60,120", 3,
          "result unfinished\n"
