@@ -2,6 +2,7 @@
 
 #include "engine/ComponentFactory.h"
 #include "puzzle/board/BoxingCrashHandler.h"
+#include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleLINE.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BurningBigHandler.h"
@@ -61,6 +62,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<SpikeSleepyHandler>();
     // The board effects.
     ComponentFactory::Register<FlowParticleHandler>();
+    ComponentFactory::Register<BubbleComboHandler>();
     ComponentFactory::Register<WaterBombPangHandler>();
     ComponentFactory::Register<IceCubeCrashHandler>();
     ComponentFactory::Register<LadybugCrashHandler>();

@@ -48,6 +48,7 @@ class Transform;
 
 namespace quillon {
 
+class BubbleProgress;
 class BubbleWidget;
 class CrossBoard;
 
@@ -270,12 +271,23 @@ public:
     // A copy bubble turns into a plain bubble of the colour it took.
     void AnimationMatchCopyBubble(BubbleWidget* bubble);
 
+    // Scores and combos.
+    void SetPopCombo();
+    void SetDropCombo(float offsetTime);
+    engine::Routine CoPopComboAnimation(float returnTime);
+    engine::Routine CoDropComboAnimation(float offsetTime);
+    // The praise kind for `count` bubbles (COMPLIMENT), −1 below 6; from 6 to 12 one
+    // seeded draw.
+    static int32_t ComplimentKind(int32_t count);
+    static engine::Vector3 GetComboPosition(std::span<const engine::Vector3> positions);
+    static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
+    void CheckComboBooster();
+    // After every change of the level score: the HUD text and the star gauge.
+    void ScoreChanged();
+
     // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
-    void SetPopCombo();
-    void SetDropCombo(float offsetTime);
-    static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
     void SetRemainCloudState();
     void CloudBubble(CloudPump* returnTime);
     void CreateBubble(int32_t fromType, int32_t toType);
@@ -419,7 +431,7 @@ public:
 
     // Score.
     ComboPopScore mComboScore;
-    engine::Ref<engine::GameObject> mBubProgress;
+    engine::Ref<BubbleProgress> mBubProgress;
     engine::Ref<toolkit::Label> mComboText;
     engine::Ref<toolkit::Sprite> mComboGateKeeper;
     int32_t mBoosterComboCount = 7;
@@ -539,6 +551,8 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
+    void PayComboBonus(int32_t bonus, const engine::Vector3& at);
+    void ShowCompliment(int32_t kind, const engine::Vector3& at, const engine::Vector3& textAt);
     // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
     void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
     // Tracks a pop once: in `matchBubbles`, its points and position in the turn's sums.

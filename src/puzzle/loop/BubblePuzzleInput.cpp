@@ -13,6 +13,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "toolkit/Camera.h"
 #include "toolkit/Panel.h"
@@ -87,7 +88,9 @@ void BubblePuzzle::BubbleWingInit() {
             sprite->MakePixelPerfect();
         }
     }
-    mBubProgress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS");
+    if (engine::GameObject* progress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS")) {
+        mBubProgress = progress->GetComponent<BubbleProgress>();
+    }
     // The booster buttons' state handlers come with the boosters.
 }
 

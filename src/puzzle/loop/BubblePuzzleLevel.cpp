@@ -12,6 +12,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "toolkit/Label.h"
 #include "toolkit/Sprite.h"
@@ -170,7 +171,7 @@ void BubblePuzzle::Init() {
     CheckUnlockItem();
     SetItemActiveCallback();
     if (engine::GameObject* mascot = RECYCLE.get()) mascot->SetActive(true);
-    // The star gauge comes with the scores.
+    if (BubbleProgress* gauge = mBubProgress.get(); gauge && level) gauge->Init(level->boardCondition.starScore);
     mColorList.clear();
     // The aims of the old level are no turn of this one: its first release must not be
     // judged against them.

@@ -19,7 +19,7 @@ void BubblePuzzle::Park() {
     remainCount = remainCount > 0 ? remainCount - 1 : 0;
     if (OnRemainCount) OnRemainCount(remainCount);
     if (OnMoveLeft) OnMoveLeft(remainCount);
-    mComboScore.ResetTurn();
+    mComboScore.InitComboScore();
     BounceBubbles();
     mMatchPump.ResetPump();
     mCurrentPump = &mMatchPump;
@@ -68,16 +68,6 @@ void BubblePuzzle::Drop(const MatchPump::DropMap&, const MatchPump::BubbleList&,
                         MatchPump* returnTime) {
     PlaceholderLog::Add(this, "Drop");
     if (returnTime) returnTime->Callback(0);
-}
-
-void BubblePuzzle::SetPopCombo() { PlaceholderLog::Add(this, "SetPopCombo"); }
-
-void BubblePuzzle::SetDropCombo(float offsetTime) {
-    PlaceholderLog::Add(this, "SetDropCombo", static_cast<int32_t>(std::lround(offsetTime * 1000)));
-}
-
-std::string BubblePuzzle::StrComboScore(const ComboPopScore& popScore, bool) {
-    return GCOptimize::X_IntToString(popScore.score);
 }
 
 void BubblePuzzle::SetRemainCloudState() { PlaceholderLog::Add(this, "SetRemainCloudState"); }

@@ -7,6 +7,7 @@
 #include "meta/DoraraDezozidScene.h"
 #include "meta/LuckySpinPopupHandler.h"
 #include "puzzle/board/BoardClasses.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 
 namespace quillon {
@@ -15,6 +16,9 @@ void PuzzleClasses::Register() {
     BoardClasses::Register();
     // The puzzle controller of the playing screen.
     engine::ComponentFactory::Register<BubblePuzzle>();
+    // The star gauge and the bobbing goods icon of the playing screen.
+    engine::ComponentFactory::Register<BubbleProgress>();
+    engine::ComponentFactory::Register<GameGoodsHandler>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();
