@@ -91,6 +91,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<MatchAnimationHandler>();
     ComponentFactory::Register<BurningSmallHandler>();
     ComponentFactory::Register<CopyCrackerHandler>();
+    ComponentFactory::Register<ClearAnimationHandler>();
     ComponentFactory::Register<ColorBottleCrashHandler>();
     ComponentFactory::Register<ColorMineCrashHandler>();
 }

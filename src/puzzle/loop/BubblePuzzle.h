@@ -41,6 +41,7 @@ class Camera;
 namespace toolkit {
 class Label;
 class Sprite;
+class Widget;
 }  // namespace toolkit
 namespace engine {
 class Transform;
@@ -285,6 +286,41 @@ public:
     // After every change of the level score: the HUD text and the star gauge.
     void ScoreChanged();
 
+    // Level end.
+    static constexpr int32_t kBonusShotPoints = 500;
+    static constexpr int32_t kBoosterShotPoints = 2500;
+    static constexpr int32_t kSmallClearSound = 601;
+    static constexpr int32_t kMidClearSound = 603;
+    static constexpr int32_t kBigClearSound = 604;
+    static constexpr std::string_view kCoClearStart = "CoClearStart";
+    static constexpr std::string_view kCoClearCoroutine = "CoClearCoroutine";
+    static constexpr std::string_view kCoExecuteFail = "CoExecuteFail";
+    static constexpr std::string_view kCoContinueAddItem = "CoContinueAddItem";
+    static constexpr std::string_view kCoAnimationRabbitFadeOut = "CoAnimationRabbitFadeOut";
+    static constexpr std::string_view kCoAddMoveRefill = "CoAddMoveRefill";
+    // With `isClearPump`, also arms the clear step (0.32 s in a gate-keeper level).
+    bool IsClear(bool isClearPump);
+    void ExecuteBonusTime();
+    engine::Routine CoClearStart(std::function<void()> callback);
+    engine::Routine CoClearAnimation();
+    engine::Routine CoClearCoroutine(engine::Routine routine, BubbleWidget* bubble);
+    static void CoClearAnimationCompleteFunc(BubbleWidget* handler, int32_t score);
+    static void CoClearAnimation2CompleteFunc(BubbleWidget* handler, int32_t score);
+    // Reports the clear, once per level.
+    void EndGame();
+    void Skip();
+    void ExecuteFail();
+    engine::Routine CoExecuteFail();
+    void ContinueGame();
+    // A negative count adds nothing; outside the `Stay` shooter state the moves count at
+    // once and the shooters refill at the first frame the state is `Stay`.
+    void AddMove(int32_t addMoveCount);
+    engine::Routine CoContinueAddItem(int32_t count);
+    static void FadeOut(toolkit::Widget* widget, float duration);
+    engine::Routine CoAnimationMascotFadeOut();
+    // Sound 604 above 11, 603 above 6, else 601.
+    static int32_t MatchSoundByCount(int32_t count);
+
     // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
@@ -295,11 +331,6 @@ public:
     void ChangeWaterBombBubble(bool isActive);
     void ChangeColorCopyBubble(bool isActive);
     void BossAIBubble_CheckRound(bool isStart);
-    bool IsClear(bool isClearPump);
-    void ExecuteBonusTime();
-    void ExecuteFail();
-    void ContinueGame();
-    void AddMove(int32_t addMoveCount);
     void ShowAwardRadishBoard(bool isActive);
     void CheckUnlockItem();
     void SetItemActiveCallback();
@@ -552,6 +583,19 @@ private:
     void StopBoardScroll();
     void WireHooks();
     void PayComboBonus(int32_t bonus, const engine::Vector3& at);
+    // Starts `routine` as a bonus shot of `bubble`, kept in mClearCoroutines while it runs.
+    void TrackClearRoutine(engine::Routine routine, BubbleWidget* bubble);
+    // Out of mClearBubbles and back to the pool.
+    void ReleaseClearBubble(BubbleWidget* bubble);
+    void StopClearRoutines();
+    static void CompleteBonusShot(BubbleWidget* handler, int32_t score, bool last);
+    // The shooter, else the next, else the third bubble, else a new one of a level colour.
+    BubbleWidget* TakeBonusBubble();
+    void StartClearFall(SharedList<engine::Ref<BubbleWidget>>& bubbles);
+    void ClearFallCallback(float dropTime);
+    void StartBonusShot(BubbleWidget* bubble, int32_t sound, const engine::Vector3& origin, bool last);
+    engine::Routine CoAddMoveRefill();
+    void RefillShooters(int32_t old);
     void ShowCompliment(int32_t kind, const engine::Vector3& at, const engine::Vector3& textAt);
     // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
     void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
@@ -579,6 +623,11 @@ private:
     void LaunchRocketShock();
 
     uint32_t mLevelGeneration = 0;
+    bool mIsEndGame = false;
+    bool mIsRefillPending = false;
+    int32_t mRefillFrom = 0;
+    float mClearDropTime = 0;
+    bool mIsClearFallOver = false;
 };
 
 }  // namespace quillon

@@ -24,6 +24,8 @@ namespace {
 
 constexpr size_t kBossIdCapacity = 2;
 constexpr size_t kRoutineCapacity = 10;
+// A bonus view stays in the list until it goes back: a long clear fires one every 0.2 s.
+constexpr size_t kClearBubbleCapacity = 32;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ BubblePuzzle::BubblePuzzle() {
     mBossIDList.reserve(kBossIdCapacity);
     mDropCoroutines.reserve(kRoutineCapacity);
     mClearCoroutines.reserve(kRoutineCapacity);
+    mClearBubbles.reserve(kClearBubbleCapacity);
     mCurrentPump = &mIdlePump;
 }
 
@@ -138,7 +141,9 @@ void BubblePuzzle::StopRoutines(RoutineMap& map) {
 void BubblePuzzle::Init() {
     ++mLevelGeneration;
     StopRoutines(mDropCoroutines);
-    StopRoutines(mClearCoroutines);
+    StopClearRoutines();
+    mIsEndGame = false;
+    mIsRefillPending = false;
     // The last shot of the old level is no reference to keep: its view is pooled.
     moveShooter = nullptr;
 

@@ -89,22 +89,6 @@ void BubblePuzzle::BossAIBubble_CheckRound(bool isStart) {
     PlaceholderLog::Add(this, "BossAIBubble_CheckRound", isStart);
 }
 
-bool BubblePuzzle::IsClear(bool) {
-    const CrossBoard* board = grid.get();
-    return board && board->GetRemainColorBubbleCount() == 0;
-}
-
-void BubblePuzzle::ExecuteBonusTime() { PlaceholderLog::Add(this, "ExecuteBonusTime"); }
-
-void BubblePuzzle::ExecuteFail() {
-    PlaceholderLog::Add(this, "ExecuteFail");
-    if (IsFailLevel()) mIsGameState = GAME_STATE::OVER;
-}
-
-void BubblePuzzle::ContinueGame() { PlaceholderLog::Add(this, "ContinueGame"); }
-
-void BubblePuzzle::AddMove(int32_t addMoveCount) { PlaceholderLog::Add(this, "AddMove", addMoveCount); }
-
 void BubblePuzzle::ShowAwardRadishBoard(bool isActive) {
     PlaceholderLog::Add(this, "ShowAwardRadishBoard", isActive);
     if (engine::GameObject* board = mRadishBoard.get()) board->SetActive(isActive);

@@ -1,0 +1,182 @@
+// The end of a level: the clear test by level kind, the clear phase with its bonus
+// shots, the skip, the clear and fail reports, the continue with more moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AudioSourceMgr.h"
+#include "app/GameGlobal.h"
+#include "engine/Time.h"
+#include "puzzle/board/BubbleType.h"
+#include "puzzle/board/BubbleWidget.h"
+#include "puzzle/board/CrossBoard.h"
+#include "puzzle/loop/ScoreScope.h"
+#include "toolkit/Label.h"
+#include "ui/LazyTexture.h"
+
+namespace {
+
+using quillon::BubblePuzzle;
+using quillon::BubbleType;
+using quillon::BubbleWidget;
+using GAME_STATE = BubblePuzzle::GAME_STATE;
+using ShooterState = BubblePuzzle::ShooterState;
+using BallChangeState = BubblePuzzle::BallChangeState;
+
+constexpr const char* kCleared = "ZANTIVO_PUZZLE_CLEARED";
+constexpr const char* kClearStart = "ZANTIVO_PUZZLE_CLEARSTART";
+constexpr const char* kFail = "ZANTIVO_PUZZLE_FAIL";
+
+class BubblePuzzleLevelEndTest : public testsupport::ScoreScope {
+protected:
+    // A level of `moves` moves, loaded, slid in and started.
+    void Start(const LevelPtr& level) {
+        SetPackage({level});
+        puzzle->LoadLevel(0);
+        ASSERT_TRUE(FramesUntil([&] { return !puzzle->mIsStart; }));
+        puzzle->mIsGameState = GAME_STATE::PLAY;
+        Frames(1);
+        ASSERT_EQ(puzzle->mShooterState, ShooterState::Stay);
+        events->lines.clear();
+        sounds->Clear();
+    }
+    void Start(int32_t moves, int32_t rows = 2) { Start(ColorLevel(moves, rows)); }
+    // The moves left shown by the moves label.
+    std::string MovesShown() const { return puzzle->mRemainCount ? puzzle->mRemainCount->text() : "?"; }
+    // The fail step entered with no moves left, as the end step enters it.
+    void Fail() {
+        puzzle->remainCount = 0;
+        puzzle->mFailPump.ResetPump();
+        puzzle->mCurrentPump = &puzzle->mFailPump;
+    }
+};
+
+TEST_F(BubblePuzzleLevelEndTest, AFailStopsTheMusicAndReportsAFrameLater) {
+    Start(3);
+    quillon::AudioSourceMgr::Init();
+    quillon::GameGlobal::BGMHandle = quillon::AudioSourceMgr::PlayMusic("bgm_puzzle", true);
+    ASSERT_NE(quillon::AudioSourceMgr::GetMusic(quillon::GameGlobal::BGMHandle), nullptr);
+    puzzle->remainCount = 0;
+    puzzle->mIsGameState = GAME_STATE::PLAY;
+    puzzle->mFailPump.Next();  // as the pump routine asks it
+    EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::OVER);
+    EXPECT_EQ(log.Count("Game Over !!!"), 1) << log.Dump();
+    EXPECT_EQ(quillon::AudioSourceMgr::GetMusic(quillon::GameGlobal::BGMHandle), nullptr) << "the music stopped";
+    EXPECT_EQ(sounds->Count(702), 1);
+    EXPECT_EQ(events->Count(kFail), 0) << "not before the end of the frame";
+    Frames(1);
+    EXPECT_EQ(events->Count(kFail), 1);
+    Frames(10);
+    EXPECT_EQ(events->lines, (std::vector<std::string>{kFail}));
+    EXPECT_FALSE(puzzle->mIsEnabledPump) << "the pump routine ended";
+}
+
+TEST_F(BubblePuzzleLevelEndTest, ContinueRestoresPlayWithTheMovesAndTwoRockets) {
+    Start(3);
+    Fail();
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kFail) == 1; }, 5));
+    ASSERT_EQ(RunScript("BubblePuzzle.ContinueGame(5, 3)"), "");
+    EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::PLAY);
+    EXPECT_EQ(puzzle->remainCount, 5);
+    EXPECT_EQ(MovesShown(), "5");
+    ASSERT_NE(puzzle->mShooter.get(), nullptr);
+    ASSERT_NE(puzzle->mNextShooter.get(), nullptr);
+    EXPECT_TRUE(puzzle->mShooter->gameObject()->activeSelf());
+    EXPECT_TRUE(puzzle->mNextShooter->gameObject()->activeSelf());
+    EXPECT_EQ(puzzle->mShooterState, ShooterState::Wait) << "the rockets are on their way";
+    EXPECT_TRUE(puzzle->mIsEnabledPump);
+    EXPECT_TRUE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoPump));
+    EXPECT_TRUE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoRotaryWheelPump));
+
+    std::vector<int32_t> counts;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (counts.empty() || counts.back() != puzzle->remainCount) counts.push_back(puzzle->remainCount);
+        return puzzle->mShooterState == ShooterState::Stay;
+    }));
+    // The loaded bubble goes behind the first rocket, hidden beside a booster, which
+    // ends its move: both pushes fall in one frame.
+    EXPECT_EQ(counts.front(), 5);
+    EXPECT_EQ(counts.back(), 7) << "each push adds one";
+    EXPECT_EQ(MovesShown(), "7");
+    EXPECT_EQ(puzzle->mShooter->mBubbleInfo->t, BubbleType::Rocket);
+    EXPECT_EQ(puzzle->mNextShooter->mBubbleInfo->t, BubbleType::Rocket);
+    EXPECT_EQ(puzzle->mBallChangeState, BallChangeState::None);
+
+    // One pump routine runs: a second continue does not start a second one.
+    const int32_t moves = puzzle->remainCount;
+    puzzle->ContinueGame();
+    puzzle->ContinueGame();
+    Frames(2);
+    EXPECT_TRUE(puzzle->mIsEnabledPump);
+    EXPECT_EQ(puzzle->remainCount, moves);
+}
+
+TEST_F(BubblePuzzleLevelEndTest, MovesAddedWhileTheShooterIsBusyCountAndRefillOnceItRests) {
+    Start(3);
+    Fail();
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kFail) == 1; }, 5));
+    puzzle->mShooterState = ShooterState::None;
+    ASSERT_EQ(RunScript("BubblePuzzle.ContinueGame(5, 0)"), "");
+    EXPECT_EQ(puzzle->remainCount, 5) << "the moves are not lost";
+    EXPECT_EQ(MovesShown(), "5");
+    Frames(3);
+    EXPECT_EQ(puzzle->mShooterState, ShooterState::None);
+    puzzle->mShooterState = ShooterState::Stay;
+    Frames(1);
+    EXPECT_EQ(puzzle->remainCount, 5);
+    ASSERT_NE(puzzle->mShooter.get(), nullptr);
+    ASSERT_NE(puzzle->mNextShooter.get(), nullptr);
+    EXPECT_TRUE(puzzle->mShooter->gameObject()->activeSelf());
+    EXPECT_TRUE(puzzle->mNextShooter->gameObject()->activeSelf());
+    EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoAddMoveRefill));
+}
+
+TEST_F(BubblePuzzleLevelEndTest, ANegativeMoveCountAddsNothing) {
+    Start(3);
+    Fail();
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kFail) == 1; }, 5));
+    ASSERT_EQ(RunScript("BubblePuzzle.ContinueGame(-2, 0)"), "");
+    EXPECT_EQ(puzzle->remainCount, 0);
+    EXPECT_EQ(MovesShown(), "0");
+    EXPECT_FALSE(puzzle->mShooter && puzzle->mShooter->gameObject()->activeSelf());
+}
+
+TEST_F(BubblePuzzleLevelEndTest, SkipPaysEveryMoveLeftAndReportsTheClearOnce) {
+    Start(4);
+    puzzle->mIsGameState = GAME_STATE::FINAL;
+    const int32_t before = puzzle->mComboScore.score;
+    puzzle->Skip();
+    EXPECT_EQ(puzzle->mComboScore.score - before, 4 * 500);
+    EXPECT_EQ(puzzle->remainCount, 0);
+    EXPECT_EQ(MovesShown(), "0");
+    puzzle->Skip();
+    puzzle->EndGame();
+    EXPECT_EQ(events->Count(kCleared), 1);
+
+    // A new level reports its own clear again.
+    Start(2);
+    puzzle->EndGame();
+    EXPECT_EQ(events->Count(kCleared), 1);
+}
+
+TEST_F(BubblePuzzleLevelEndTest, TheMascotFadesOutAfterTheClearAndComesBackOpaque) {
+    Start(2);
+    engine::GameObject* mascot = puzzle->RECYCLE.get();
+    ASSERT_NE(mascot, nullptr);
+    auto* picture = mascot->GetComponent<quillon::LazyTexture>();
+    ASSERT_NE(picture, nullptr);
+    puzzle->EndGame();
+    ASSERT_TRUE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoAnimationRabbitFadeOut));
+    Frames(30);
+    EXPECT_GT(picture->alpha(), 0);
+    EXPECT_LT(picture->alpha(), 0.5f);
+    EXPECT_TRUE(mascot->activeSelf());
+    Frames(7);
+    EXPECT_FALSE(mascot->activeSelf());
+    Frames(13);
+    EXPECT_EQ(picture->alpha(), 1);
+    EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoAnimationRabbitFadeOut));
+}
+
+}  // namespace
