@@ -45,6 +45,21 @@ protected:
     // The moves left shown by the moves label.
     std::string MovesShown() const { return puzzle->mRemainCount ? puzzle->mRemainCount->text() : "?"; }
     // The fail step entered with no moves left, as the end step enters it.
+    // The end step of a turn entered, as the create step enters it.
+    void EndTurn() {
+        puzzle->mIsGameState = GAME_STATE::PLAY;
+        puzzle->mEndPump.ResetPump();
+        puzzle->mCurrentPump = &puzzle->mEndPump;
+    }
+    // Empties every colour cell of the board.
+    void TakeColours() {
+        for (int32_t y = 0; y < 40; ++y) {
+            for (int32_t x = 0; x < quillon::CrossBoard::kBoardWidth; ++x) {
+                BubbleWidget* view = board->Get(x, y);
+                if (view && quillon::CrossBoard::IsColorType(view->mBubbleInfo->t)) board->Destroy(x, y, true);
+            }
+        }
+    }
     void Fail() {
         puzzle->remainCount = 0;
         puzzle->mFailPump.ResetPump();
@@ -177,6 +192,60 @@ TEST_F(BubblePuzzleLevelEndTest, TheMascotFadesOutAfterTheClearAndComesBackOpaqu
     Frames(13);
     EXPECT_EQ(picture->alpha(), 1);
     EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoAnimationRabbitFadeOut));
+}
+
+TEST_F(BubblePuzzleLevelEndTest, ALevelClearedByItsLastMoveReportsTheClearWithoutABonusShot) {
+    auto level = ColorLevel(1, 2);
+    AddBubble(*level, BubbleType::Wood, 0, 4, 0);  // not a colour: it stays for the fall
+    Start(level);
+    std::vector<int32_t> counter;
+    puzzle->OnClearRemainCount = [&](int32_t value) { counter.push_back(value); };
+    TakeColours();
+    puzzle->remainCount = 0;
+    EndTurn();
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kCleared) > 0; }, 400));
+    EXPECT_EQ(events->lines, (std::vector<std::string>{kClearStart, kCleared}));
+    EXPECT_EQ(sounds->Count(608), 1);
+    EXPECT_TRUE(counter.empty()) << "no bonus shot";
+    EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::FINAL);
+    Frames(60);
+    EXPECT_EQ(events->Count(kFail), 0);
+    EXPECT_EQ(events->Count(kCleared), 1);
+}
+
+TEST_F(BubblePuzzleLevelEndTest, TheClearStepActsAtOnceInAColourLevelAndAfterAPauseInAGateKeeperLevel) {
+    struct Case {
+        const char* what;
+        bool gateKeeper;
+        int frames;  // from the end step's verdict to the clear phase
+    };
+    for (const Case& k : {Case{"colours", false, 0}, Case{"gate keepers", true, 20}}) {
+        auto level = ColorLevel(3, 2);
+        if (k.gateKeeper) AddBubble(*level, BubbleType::FruitPackItem, 0, 4, 2);
+        Start(level);
+        ASSERT_EQ(puzzle->mCurrentLevel->rubberDuckCount, k.gateKeeper ? 1 : 0) << k.what;
+        if (k.gateKeeper) {
+            // The last gate keeper destroyed; the colour bubbles stay.
+            EXPECT_FALSE(puzzle->IsClear(false));
+            for (int32_t y = 0; y < 10; ++y) {
+                for (int32_t x = 0; x < quillon::CrossBoard::kBoardWidth; ++x) {
+                    BubbleWidget* view = board->Get(x, y);
+                    if (view && view->mBubbleInfo->t == BubbleType::FruitPackItem) board->Destroy(x, y, true);
+                }
+            }
+            EXPECT_GT(board->GetRemainColorBubbleCount(), 0);
+        } else {
+            TakeColours();
+        }
+        EXPECT_TRUE(puzzle->IsClear(false)) << k.what;
+        EndTurn();
+        ASSERT_TRUE(FramesUntil([&] { return puzzle->mCurrentPump == &puzzle->mClearPump; })) << k.what;
+        const int entered = engine::Time::frameCount();
+        ASSERT_TRUE(FramesUntil([&] { return events->Count(kClearStart) > 0; }, 60)) << k.what;
+        // The step runs in the frame after the verdict; it acts at once or holds 0.32 s.
+        EXPECT_NEAR(engine::Time::frameCount() - entered - 1, k.frames, 1) << k.what;
+        EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::FINAL) << k.what;
+    }
 }
 
 }  // namespace
