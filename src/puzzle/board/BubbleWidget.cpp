@@ -76,10 +76,6 @@ void BubbleWidget::OnEnable() {
     mTrans = transform();
 }
 
-void BubbleWidget::Update() {
-    if (mParabolaAppear && BubblePuzzle::main) PlaceholderLog::Add(this, "FallStep");
-}
-
 void BubbleWidget::OnDisable() {
     tween::Tweens::Complete(GameObjectUniqueIDStr);
     tween::Tweens::Kill(GameObjectUniqueIDStr);

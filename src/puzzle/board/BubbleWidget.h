@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,8 +112,32 @@ public:
     void AnimationBloodFillPang();
     void AnimationWaterBombPang();
     void AnimationBurningSmall();
+
+    // The shot trail: the trail view gives none, so none is ever shown.
     void StartTail();
     void StopTail();
+    void StartShooterComboTail();
+
+    // Fall, flight and shot visuals (BubbleWidgetDrop.cpp).
+    // Starts the per-frame fall step at `speed` world units per second: straight up for
+    // a multi-cell piece, else within 24 degrees of it, towards the middle near an edge.
+    void InitParabola(float speed);
+    // Seconds from launch until a fall is `S` UI pixels below its start.
+    static float GetDropTime(float S);
+    // Waits `offsetTime` at `position1`, falls until the local y of `position2` for
+    // `animationTime`, lands and reports its drop points (0 out of play).
+    engine::Routine CoAnimationDrop(float offsetTime, float animationTime, engine::Vector3 position1,
+                                    engine::Vector3 position2, ReturnPoint returnPoint);
+    void AnimationDropSmall();
+    // Along the three local points in 0.6 s, then at rest in the record's cell.
+    engine::Routine CoFly(std::array<engine::Vector3, 3> path);
+    engine::Routine CoAppearBubble(std::function<void()> callback, float FloatShooterScale);
+    engine::Routine CoDisappearBubble(std::function<void()> callback);
+    engine::Routine CoAnimationMoveCreator(float delay);
+    // One bonus shot from `PixCurrentPosition` (world); reports 2500 for a booster, else
+    // 500. `clearIndex` has no effect.
+    engine::Routine CoClearAnimation(int32_t efxSoundIndex, int32_t clearIndex, engine::Vector3 PixCurrentPosition,
+                                     ReturnPoint returnPoint);
 
     // A pooled water shell under `parent`; none when the pool gives none.
     static engine::GameObject* CreateShell(engine::GameObject* parent);
@@ -191,6 +216,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // The floating score label comes with the scores; the call is recorded.
+    void ShowPointsLabel(int32_t points);
     // Steps 4 to 6 of every pop: label, end of frame, report.
     engine::Routine CoReport(bool isScore, ReturnPoint returnPoint);
     void MatchBurst(int32_t hitKind, bool recolour, int32_t& matchColor);

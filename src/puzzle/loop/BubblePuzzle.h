@@ -298,6 +298,7 @@ public:
     static constexpr std::string_view kCoContinueAddItem = "CoContinueAddItem";
     static constexpr std::string_view kCoAnimationRabbitFadeOut = "CoAnimationRabbitFadeOut";
     static constexpr std::string_view kCoAddMoveRefill = "CoAddMoveRefill";
+    static constexpr std::string_view kCoDropBubble = "CoDropBubble";
     // With `isClearPump`, also arms the clear step (0.32 s in a gate-keeper level).
     bool IsClear(bool isClearPump);
     void ExecuteBonusTime();
@@ -320,6 +321,15 @@ public:
     engine::Routine CoAnimationMascotFadeOut();
     // Sound 604 above 11, 603 above 6, else 601.
     static int32_t MatchSoundByCount(int32_t count);
+
+    // Floating bubbles and drop (BubblePuzzleDrop.cpp).
+    using DropList = SharedList<engine::Ref<BubbleWidget>>;
+    // The level-clear fall, consuming `dropBubbles` from its front; the caller keeps the
+    // list until the routine has ended.
+    engine::Routine CoDropBubble(DropList& dropBubbles, std::function<void(float)> returnTime);
+    // Runs one fall, listed in `mDropCoroutines` while it runs.
+    engine::Routine CoDropCoroutine(engine::Routine dropCoroutine, BubbleWidget* dropBubble);
+    static void CoDropBubbleCompleteFunc(BubbleWidget* handler, int32_t score);
 
     // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
@@ -591,7 +601,7 @@ private:
     static void CompleteBonusShot(BubbleWidget* handler, int32_t score, bool last);
     // The shooter, else the next, else the third bubble, else a new one of a level colour.
     BubbleWidget* TakeBonusBubble();
-    void StartClearFall(SharedList<engine::Ref<BubbleWidget>>& bubbles);
+    void StartClearFall(DropList& bubbles);
     void ClearFallCallback(float dropTime);
     void StartBonusShot(BubbleWidget* bubble, int32_t sound, const engine::Vector3& origin, bool last);
     engine::Routine CoAddMoveRefill();
@@ -621,6 +631,19 @@ private:
     void StopShooterBob();
     // The rocket's fire from the muzzle along the aim.
     void LaunchRocketShock();
+
+    // Where a falling bubble starts: local position under the drop parent, stop height, time.
+    struct DropStart {
+        engine::Vector3 p1{};
+        engine::Vector3 p2{};
+        float time = 0;
+    };
+    engine::Transform* DropParent() const;
+    // Out of the pops, under the drop parent; its start and fall time.
+    DropStart PrepareDrop(BubbleWidget* key, engine::Transform* parent);
+    void FallWith(std::string_view name, BubbleWidget* view, engine::Transform* parent, const DropStart& start,
+                  float delay);
+    void StartDropCoroutine(std::string_view name, BubbleWidget* bubble, engine::Routine fall);
 
     uint32_t mLevelGeneration = 0;
     bool mIsEndGame = false;

@@ -16,7 +16,6 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/PlaceholderBursts.h"
-#include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "tween/Tweens.h"
 #include "ui/LazyTexture.h"
@@ -88,7 +87,7 @@ engine::Routine BubblePuzzle::CoClearAnimation() {
     mClearCoroutines.clear();
     int32_t dropped = 0;
     {
-        PooledList<engine::Ref<BubbleWidget>> bubbles;
+        PooledList<engine::Ref<BubbleWidget>> bubbles;  // a DropList
         if (const CrossBoard* board = grid.get()) board->GetAllDropBubbles(*bubbles);
         dropped = bubbles->Count();
         // The fall reports to the controller, not to this routine: a skip may end this
@@ -351,11 +350,8 @@ engine::Routine BubblePuzzle::CoAnimationMascotFadeOut() {
     if (LazyTexture* widget = picture.get()) widget->set_alpha(1);
 }
 
-// The level-clear fall and the bonus shot of the view object.
-
-void BubblePuzzle::StartClearFall(SharedList<engine::Ref<BubbleWidget>>& bubbles) {
-    PlaceholderLog::Add(this, "CoDropBubble", bubbles.Count());
-    ClearFallCallback(0);
+void BubblePuzzle::StartClearFall(DropList& bubbles) {
+    StartCoroutine(kCoDropBubble, CoDropBubble(bubbles, [this](float dropTime) { ClearFallCallback(dropTime); }));
 }
 
 void BubblePuzzle::ClearFallCallback(float dropTime) {
@@ -364,9 +360,9 @@ void BubblePuzzle::ClearFallCallback(float dropTime) {
 }
 
 void BubblePuzzle::StartBonusShot(BubbleWidget* bubble, int32_t sound, const engine::Vector3& origin, bool last) {
-    PlaceholderLog::Add(bubble, "CoClearAnimation", sound);
-    (last ? CoClearAnimationCompleteFunc : CoClearAnimation2CompleteFunc)(
-        bubble, IsItemBubble(bubble->mBubbleInfo ? bubble->mBubbleInfo->t : 0) ? kBoosterShotPoints : kBonusShotPoints);
+    TrackClearRoutine(bubble->CoClearAnimation(sound, 0, origin,
+                                               last ? CoClearAnimationCompleteFunc : CoClearAnimation2CompleteFunc),
+                      bubble);
 }
 
 }  // namespace quillon
