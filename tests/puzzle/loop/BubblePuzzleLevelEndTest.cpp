@@ -7,6 +7,7 @@
 
 #include "app/AudioSourceMgr.h"
 #include "app/GameGlobal.h"
+#include "content/PrefabPoolExtensions.h"
 #include "engine/Time.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
@@ -14,6 +15,7 @@
 #include "puzzle/loop/ScoreScope.h"
 #include "toolkit/Label.h"
 #include "ui/LazyTexture.h"
+#include "ui/PooledList.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ using quillon::BubbleWidget;
 using GAME_STATE = BubblePuzzle::GAME_STATE;
 using ShooterState = BubblePuzzle::ShooterState;
 using BallChangeState = BubblePuzzle::BallChangeState;
+using PooledListOfViews = quillon::PooledList<engine::Ref<BubbleWidget>>;
 
 constexpr const char* kCleared = "ZANTIVO_PUZZLE_CLEARED";
 constexpr const char* kClearStart = "ZANTIVO_PUZZLE_CLEARSTART";
@@ -43,6 +46,8 @@ protected:
     }
     void Start(int32_t moves, int32_t rows = 2) { Start(ColorLevel(moves, rows)); }
     // The moves left shown by the moves label.
+    std::vector<int32_t> counter;
+    std::vector<int> counterFrames;
     std::string MovesShown() const { return puzzle->mRemainCount ? puzzle->mRemainCount->text() : "?"; }
     // The fail step entered with no moves left, as the end step enters it.
     // The end step of a turn entered, as the create step enters it.
@@ -51,14 +56,34 @@ protected:
         puzzle->mEndPump.ResetPump();
         puzzle->mCurrentPump = &puzzle->mEndPump;
     }
-    // Empties every colour cell of the board.
+    // Empties every colour cell of the board, its views back to the pool.
     void TakeColours() {
         for (int32_t y = 0; y < 40; ++y) {
             for (int32_t x = 0; x < quillon::CrossBoard::kBoardWidth; ++x) {
                 BubbleWidget* view = board->Get(x, y);
-                if (view && quillon::CrossBoard::IsColorType(view->mBubbleInfo->t)) board->Destroy(x, y, true);
+                if (!view || !quillon::CrossBoard::IsColorType(view->mBubbleInfo->t)) continue;
+                board->Destroy(x, y, true);
+                quillon::PrefabPoolExtensions::GreenRecycle(view->gameObject());
             }
         }
+    }
+    // A level of `moves` moves with `woods` wood bubbles besides its colours, started;
+    // then its colours are taken and the end step finds it clear, the counter hook
+    // recording into `counter` with the frame of each call.
+    void ToClear(int32_t moves, int32_t woods = 0) {
+        auto level = ColorLevel(moves, 2);
+        for (int32_t i = 0; i < woods; ++i) AddBubble(*level, BubbleType::Wood, 0, 2 + i * 2, 0);
+        Start(level);
+        puzzle->OnClearRemainCount = [this](int32_t value) {
+            counter.push_back(value);
+            counterFrames.push_back(engine::Time::frameCount());
+            puzzle->OnClearRemainCountCallback(value);
+        };
+        TakeColours();
+        EndTurn();
+    }
+    bool UntilCleared(int limit = 600) {
+        return FramesUntil([&] { return events->Count(kCleared) > 0; }, limit);
     }
     void Fail() {
         puzzle->remainCount = 0;
@@ -230,7 +255,9 @@ TEST_F(BubblePuzzleLevelEndTest, TheClearStepActsAtOnceInAColourLevelAndAfterAPa
             for (int32_t y = 0; y < 10; ++y) {
                 for (int32_t x = 0; x < quillon::CrossBoard::kBoardWidth; ++x) {
                     BubbleWidget* view = board->Get(x, y);
-                    if (view && view->mBubbleInfo->t == BubbleType::FruitPackItem) board->Destroy(x, y, true);
+                    if (!view || view->mBubbleInfo->t != BubbleType::FruitPackItem) continue;
+                    board->Destroy(x, y, true);
+                    quillon::PrefabPoolExtensions::GreenRecycle(view->gameObject());
                 }
             }
             EXPECT_GT(board->GetRemainColorBubbleCount(), 0);
@@ -246,6 +273,178 @@ TEST_F(BubblePuzzleLevelEndTest, TheClearStepActsAtOnceInAColourLevelAndAfterAPa
         EXPECT_NEAR(engine::Time::frameCount() - entered - 1, k.frames, 1) << k.what;
         EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::FINAL) << k.what;
     }
+}
+
+TEST_F(BubblePuzzleLevelEndTest, EachMoveLeftIsFiredAsABonusShotAndTheLastReportsTheClear) {
+    ToClear(3, 2);
+    BubbleWidget* shooter = puzzle->mShooter.get();
+    BubbleWidget* next = puzzle->mNextShooter.get();
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kClearStart) > 0; }));
+    EXPECT_EQ(sounds->Count(608), 1);
+    // The bubbles fall before the first shot.
+    ASSERT_TRUE(FramesUntil([&] { return !puzzle->mDropCoroutines.empty(); }, 200));
+    EXPECT_TRUE(counter.empty());
+    ASSERT_TRUE(FramesUntil([&] { return counter.size() == 3; }, 400));
+    EXPECT_TRUE(puzzle->mDropCoroutines.empty()) << "the fall has ended";
+    EXPECT_EQ(counter, (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(counterFrames[1] - counterFrames[0], 12);
+    EXPECT_EQ(counterFrames[2] - counterFrames[1], 12);
+    ASSERT_EQ(puzzle->mClearBubbles.size(), 3u);
+    EXPECT_EQ(puzzle->mClearBubbles[0].get(), shooter);
+    EXPECT_EQ(puzzle->mClearBubbles[1].get(), next);
+    BubbleWidget* fresh = puzzle->mClearBubbles[2].get();
+    EXPECT_EQ(fresh->gameObject()->name(), "clearbubble");
+    EXPECT_GE(fresh->mBubbleInfo->c, 0);
+    EXPECT_LE(fresh->mBubbleInfo->c, 2) << "a level colour";
+    EXPECT_EQ(puzzle->remainCount, 0);
+
+    const int32_t before = puzzle->mComboScore.score;
+    // The first two completions report nothing to the scripts.
+    ASSERT_TRUE(FramesUntil([&] { return puzzle->mClearBubbles.size() == 1; }, 200));
+    EXPECT_EQ(events->Count(kCleared), 0);
+    ASSERT_TRUE(UntilCleared(60));
+    EXPECT_EQ(puzzle->mComboScore.score - before, 3 * 500);
+    EXPECT_TRUE(puzzle->mClearBubbles.empty());
+    Frames(1);
+    EXPECT_TRUE(puzzle->mClearCoroutines.empty());
+    Frames(60);
+    EXPECT_EQ(events->Count(kCleared), 1);
+    EXPECT_EQ(events->Count(kFail), 0);
+}
+
+TEST_F(BubblePuzzleLevelEndTest, TheFirstBonusShotSoundsByTheMovesLeft) {
+    const std::vector<std::pair<int32_t, int32_t>> cases = {{12, 604}, {7, 603}, {6, 601}, {1, 601}};
+    for (const auto& [moves, sound] : cases) {
+        ToClear(moves);
+        ASSERT_TRUE(FramesUntil([&] { return !counter.empty(); }, 300)) << moves;
+        sounds->Clear();
+        ASSERT_TRUE(UntilCleared(600)) << moves;
+        int shotSounds = 0;
+        for (const int32_t id : {601, 603, 604}) shotSounds += sounds->Count(id);
+        EXPECT_EQ(sounds->Count(sound), 1) << moves;
+        EXPECT_EQ(shotSounds, 1) << moves << ": later shots are silent";
+        counter.clear();
+        counterFrames.clear();
+    }
+}
+
+TEST_F(BubblePuzzleLevelEndTest, ABoosterBonusShotPaysMore) {
+    ToClear(2);
+    ASSERT_NE(puzzle->mShooter.get(), nullptr);
+    puzzle->mShooter->mBubbleInfo->t = BubbleType::Bomb;
+    const int32_t before = puzzle->mComboScore.score;
+    ASSERT_TRUE(UntilCleared());
+    EXPECT_EQ(puzzle->mComboScore.score - before, 2500 + 500);
+}
+
+TEST_F(BubblePuzzleLevelEndTest, WithoutShootersOrLevelColoursABonusBubbleTakesColourZero) {
+    auto level = ColorLevel(2, 2);
+    Start(level);
+    puzzle->OnClearRemainCount = [this](int32_t value) { counter.push_back(value); };
+    for (engine::Ref<BubbleWidget>* slot : {&puzzle->mShooter, &puzzle->mNextShooter, &puzzle->mThirdShooter}) {
+        if (BubbleWidget* bubble = slot->get()) quillon::PrefabPoolExtensions::GreenRecycle(bubble->gameObject());
+        *slot = nullptr;
+    }
+    level->boardCondition.color.clear();
+    TakeColours();
+    EndTurn();
+    ASSERT_TRUE(FramesUntil([&] { return counter.size() == 2; }, 300));
+    ASSERT_EQ(puzzle->mClearBubbles.size(), 2u);
+    for (const auto& bubble : puzzle->mClearBubbles) EXPECT_EQ(bubble->mBubbleInfo->c, 0);
+    EXPECT_EQ(log.Count("no level colours for a bonus bubble"), 2) << log.Dump();
+    ASSERT_TRUE(UntilCleared());
+}
+
+TEST_F(BubblePuzzleLevelEndTest, ANewLevelGivesEachBonusViewBackOnce) {
+    // Every view out of the pool is a cell of the board or a bubble of the shooter queue.
+    const auto expectBalanced = [&](const char* what) {
+        const auto counts = Counts(BubbleWidget::kTemplate);
+        int64_t held = 0;
+        for (int32_t y = 0; y < 40; ++y) {
+            for (int32_t x = 0; x < quillon::CrossBoard::kBoardWidth; ++x) held += board->Get(x, y) != nullptr;
+        }
+        for (BubbleWidget* queued : {puzzle->mShooter.get(), puzzle->mNextShooter.get(), puzzle->mThirdShooter.get()}) {
+            held += queued != nullptr;
+        }
+        EXPECT_EQ(counts.spawns - counts.recycles, held) << what;
+    };
+    struct Case {
+        const char* what;
+        bool skip;
+    };
+    for (const Case& k : {Case{"after a clear of three shots", false}, Case{"after a skip with two in flight", true}}) {
+        ToClear(k.skip ? 4 : 3);
+        if (k.skip) {
+            ASSERT_TRUE(FramesUntil([&] { return counter.size() == 2; }, 300)) << k.what;
+            ASSERT_EQ(puzzle->mClearCoroutines.size(), 2u) << k.what;
+            puzzle->Skip();
+        } else {
+            ASSERT_TRUE(UntilCleared()) << k.what;
+        }
+        EXPECT_TRUE(puzzle->mClearBubbles.empty()) << k.what;
+        Frames(60);
+        SetPackage({ColorLevel(3, 2)});
+        puzzle->LoadLevel(0);
+        Frames(2);
+        expectBalanced(k.what);
+        EXPECT_EQ(events->Count(kCleared), 1) << k.what;
+        events->lines.clear();
+        counter.clear();
+    }
+}
+
+TEST_F(BubblePuzzleLevelEndTest, SkipPaysTheFlyingShotsTheMovesLeftAndTheFallingBubbles) {
+    ToClear(6);
+    ASSERT_TRUE(FramesUntil([&] { return counter.size() == 2; }, 300));
+    ASSERT_EQ(puzzle->mClearCoroutines.size(), 2u);
+    ASSERT_EQ(puzzle->remainCount, 4);
+    // Three bubbles falling beside the shots.
+    PooledListOfViews falling;
+    for (int32_t x : {1, 3, 5}) {
+        BubbleWidget* view = Cell(BubbleType::Wood, 0, x, 0);
+        ASSERT_NE(view, nullptr);
+        falling->Add(view);
+    }
+    puzzle->StartCoroutine(puzzle->CoDropBubble(*falling, nullptr));
+    Frames(2);
+    ASSERT_EQ(puzzle->mDropCoroutines.size(), 3u);
+    int32_t dropPoints = 0;
+    for (const auto& entry : puzzle->mDropCoroutines) dropPoints += entry.bubble->GetDropScore();
+    const int32_t before = puzzle->mComboScore.score;
+    puzzle->Skip();
+    EXPECT_EQ(puzzle->mComboScore.score - before, 500 * 2 + 500 * 4 + dropPoints);
+    EXPECT_EQ(puzzle->remainCount, 0);
+    EXPECT_EQ(counter.back(), 0);
+    EXPECT_TRUE(puzzle->mClearCoroutines.empty());
+    EXPECT_TRUE(puzzle->mDropCoroutines.empty());
+    EXPECT_EQ(events->Count(kCleared), 1);
+    Frames(120);
+    EXPECT_EQ(events->Count(kCleared), 1);
+    EXPECT_EQ(counter.size(), 3u) << "no shot after the skip";
+}
+
+TEST_F(BubblePuzzleLevelEndTest, SkipDuringTheClearStartShowReportsTheClearOnce) {
+    ToClear(3);
+    ASSERT_TRUE(FramesUntil([&] { return events->Count(kClearStart) > 0; }));
+    Frames(10);
+    puzzle->Skip();
+    EXPECT_EQ(events->Count(kCleared), 1);
+    Frames(240);
+    EXPECT_EQ(events->Count(kCleared), 1);
+    EXPECT_TRUE(counter.size() <= 1u) << "no shot after the skip";
+}
+
+TEST_F(BubblePuzzleLevelEndTest, BonusShotsOfAnOldLevelAddNothingToTheNewOne) {
+    ToClear(4);
+    ASSERT_TRUE(FramesUntil([&] { return counter.size() == 2; }, 300));
+    SetPackage({ColorLevel(3, 2)});
+    puzzle->LoadLevel(0);
+    Frames(200);
+    EXPECT_EQ(puzzle->mComboScore.score, 0);
+    EXPECT_EQ(events->Count(kCleared), 0);
+    EXPECT_EQ(counter.size(), 2u) << "the old level fires no more";
 }
 
 }  // namespace
