@@ -154,7 +154,14 @@ BubbleWidget* BubblePuzzle::TakeBonusBubble() {
     BubbleWidget* bubble = BubbleWidget::Create(kEffectBoard.get());
     if (!bubble) return nullptr;
     bubble->gameObject()->set_name("bubble");
-    auto record = std::make_shared<BubbleData::Bubble>();
+    // A pooled view's own earlier record is reused when nothing else holds it (a level's
+    // records are also held by the level): a long bonus phase allocates no record.
+    std::shared_ptr<BubbleData::Bubble> record = bubble->mBubbleInfo;
+    if (record && record.use_count() == 2) {
+        *record = BubbleData::Bubble{};
+    } else {
+        record = std::make_shared<BubbleData::Bubble>();
+    }
     const std::vector<int32_t>* colors = mCurrentLevel ? &mCurrentLevel->boardCondition.color : nullptr;
     if (colors && !colors->empty()) {
         record->c = (*colors)[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(colors->size())))];
