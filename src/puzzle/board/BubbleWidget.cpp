@@ -200,12 +200,6 @@ bool BubbleWidget::ParabolaIsLargeBubble() const {
 
 bool BubbleWidget::HasTail() const { return static_cast<bool>(tailParticle); }
 
-void BubbleWidget::AnimationCopy() { PlaceholderLog::Add(this, "AnimationCopy"); }
-
-void BubbleWidget::CoChangeFlowParticle(bool isActive) {
-    PlaceholderLog::Add(this, "CoChangeFlowParticle", isActive ? 1 : 0);
-}
-
 void BubbleWidget::AnimationBloodFillPang() { PlaceholderLog::Add(this, "AnimationBloodFillPang"); }
 
 

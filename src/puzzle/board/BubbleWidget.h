@@ -7,8 +7,8 @@
 //
 // Its tweens run under `GameObjectUniqueIDStr`, the instance id of its scene object as
 // text, made once; the animation routines run on the puzzle's object, not on this one.
-// The pop, fall and kind-change visuals come later; the few this object reaches today
-// record their calls in the PlaceholderLog. Main thread only.
+// The few visuals still to come record their calls in the PlaceholderLog. Main thread
+// only.
 #pragma once
 
 #include <array>
@@ -106,9 +106,23 @@ public:
     bool ParabolaIsLargeBubble() const;
     bool HasTail() const;
 
-    // Visuals that land later; each records its call (PlaceholderLog).
-    void AnimationCopy();
+    // Kind changes in place, written into the bound record (BubbleWidgetChange.cpp).
+    // The inner sprite shrinks, takes colour `color` (the record's too) and grows back;
+    // a view rebound meanwhile to another record keeps that record's colour.
+    engine::Routine CoChangeMorphBubble(float offsetTime, int32_t color);
+    // Sleepy spike awake ↔ asleep; ghost solid ↔ faded. Other kinds are left alone.
+    void CoChangeSpikeBubble();
+    void CoChangeGhostBubble();
+    // The flow particle of the kind object loops while the view lies over the aimable
+    // area, plays once off it, and stops with `isActive` false.
     void CoChangeFlowParticle(bool isActive);
+    // Sound and crack burst of a bubble that became a copy bubble.
+    void AnimationCopy();
+    // The crack look of an ice block by its hits left, and its storm burst.
+    void SetIceLongstop();
+    void AnimationStorm();
+
+    // Visuals that land later; each records its call (PlaceholderLog).
     void AnimationBloodFillPang();
     void AnimationWaterBombPang();
     void AnimationBurningSmall();

@@ -8,10 +8,9 @@
 // cell record) or a view object and read no board state, and the line distance of the
 // rocket area. Touches aim and fire the loaded shooter; its flight lands it on the
 // lattice for the turn pump; the shooter queue refills the muzzle. The rules that end a
-// turn (match, drop, combos, clouds and creators, monster rounds, the level end,
-// boosters, tutorial) come with their own code; until then the controller runs
-// stand-ins with their interface that record their calls (PlaceholderLog). Main thread
-// only.
+// turn (drop, combos, monster rounds, the level end, boosters, tutorial) come with their
+// own code; until then the controller runs stand-ins with their interface that record
+// their calls (PlaceholderLog). Main thread only.
 #pragma once
 
 #include <array>
@@ -260,10 +259,7 @@ public:
     static void CoAnimationMatch2CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationMatch3CompleteFunc(BubbleWidget* bubble, int32_t points);
     static void CoAnimationLeavesCompleteFunc(BubbleWidget* bubble, int32_t points);
-    // Kind changes and multi-cell pieces still to come: each records its call.
-    void ChangeMorphBubble(void (*returnTime)(float));
-    void ChangeGhostBubble(void (*returnTime)(float));
-    void ChangeSpikeBubble(void (*returnTime)(float));
+    // Multi-cell pieces still to come: each records its call.
     void SetGridUnlinkIceCube(BubbleWidget* bubble);
     void SetGridUnlinkWood(BubbleWidget* bubble);
     void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
@@ -322,6 +318,27 @@ public:
     // Sound 604 above 11, 603 above 6, else 601.
     static int32_t MatchSoundByCount(int32_t count);
 
+    // Per-turn changes (BubblePuzzleChange.cpp). Each reports 0.3 s to `returnTime`
+    // (when given) once it changed something: morph bubbles on screen take new colours
+    // from those near the lower edge, ghosts and spikes switch.
+    void ChangeMorphBubble(void (*returnTime)(float));
+    void ChangeGhostBubble(void (*returnTime)(float));
+    void ChangeSpikeBubble(void (*returnTime)(float));
+    // The flow particles of every water bomb, and of every copy bubble, after a scroll.
+    void ChangeWaterBombBubble(bool isLoop);
+    void ChangeColorCopyBubble(bool isLoop);
+    // The cloud step: clouds with no settled neighbour are marked, then popped with
+    // points; the step waits 0.5 s when any popped, else 0.
+    void SetRemainCloudState();
+    void CloudBubble(CloudPump* returnTime);
+    // The create step for one creator kind: each creator on or below the first visible
+    // row lays `toType` into its cell and moves to a neighbour.
+    void CreateBubble(int32_t fromType, int32_t toType, void (*returnTime)(float));
+    void MoveCreator(BubbleWidget* fromBubble, BubbleWidget* toBubble, int32_t fromType);
+    // The bubbles within two rings of the landing cell bounce away from it and back.
+    void BounceBubbles();
+    void Bounce(BubbleWidget* bubbleItem, const engine::Vector3& offset, float offsetFloat);
+
     // Floating bubbles and drop (BubblePuzzleDrop.cpp).
     using DropList = SharedList<engine::Ref<BubbleWidget>>;
     // The level-clear fall, consuming `dropBubbles` from its front; the caller keeps the
@@ -334,12 +351,6 @@ public:
     // Stand-ins of the rules still to come, with their interface.
     void Drop(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
               const MatchPump::BubbleList& itemPlusBubbles, MatchPump* returnTime);
-    void SetRemainCloudState();
-    void CloudBubble(CloudPump* returnTime);
-    void CreateBubble(int32_t fromType, int32_t toType);
-    void BounceBubbles();
-    void ChangeWaterBombBubble(bool isActive);
-    void ChangeColorCopyBubble(bool isActive);
     void BossAIBubble_CheckRound(bool isStart);
     void ShowAwardRadishBoard(bool isActive);
     void CheckUnlockItem();

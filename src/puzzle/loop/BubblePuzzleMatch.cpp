@@ -329,8 +329,8 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleQueue* waveMatchBubbles, int32
             if (bubble->mBrokenState > 0) {
                 Untrack(bubble);
                 --bubble->mBrokenState;
-                PlaceholderLog::Add(bubble, "SetIceLongstop");
-                PlaceholderLog::Add(bubble, "AnimationStorm");
+                bubble->SetIceLongstop();
+                bubble->AnimationStorm();
             } else {
                 if (bubble->mBubbleInfo->c > 0) SetGridUnlinkIceCube(bubble);
                 pop("CoAnimationIceCube",
@@ -387,9 +387,6 @@ void BubblePuzzle::AnimationMatchCopyBubble(BubbleWidget* bubble) {
     bubble->SetData(bubble->mBubbleInfo, BubbleState::Stay, 0);
 }
 
-void BubblePuzzle::ChangeMorphBubble(void (*)(float)) { PlaceholderLog::Add(this, "ChangeMorphBubble"); }
-void BubblePuzzle::ChangeGhostBubble(void (*)(float)) { PlaceholderLog::Add(this, "ChangeGhostBubble"); }
-void BubblePuzzle::ChangeSpikeBubble(void (*)(float)) { PlaceholderLog::Add(this, "ChangeSpikeBubble"); }
 void BubblePuzzle::SetGridUnlinkIceCube(BubbleWidget* bubble) { PlaceholderLog::Add(bubble, "SetGridUnlinkIceCube"); }
 void BubblePuzzle::SetGridUnlinkWood(BubbleWidget* bubble) { PlaceholderLog::Add(bubble, "SetGridUnlinkWood"); }
 void BubblePuzzle::SetGridUnlinkLargeBalloon(BubbleWidget* bubble) {

@@ -70,20 +70,6 @@ void BubblePuzzle::Drop(const MatchPump::DropMap&, const MatchPump::BubbleList&,
     if (returnTime) returnTime->Callback(0);
 }
 
-void BubblePuzzle::SetRemainCloudState() { PlaceholderLog::Add(this, "SetRemainCloudState"); }
-
-void BubblePuzzle::CloudBubble(CloudPump* returnTime) {
-    PlaceholderLog::Add(this, "CloudBubble");
-    if (returnTime) returnTime->Callback(0);
-}
-
-void BubblePuzzle::CreateBubble(int32_t fromType, int32_t) { PlaceholderLog::Add(this, "CreateBubble", fromType); }
-
-void BubblePuzzle::BounceBubbles() { PlaceholderLog::Add(this, "BounceBubbles"); }
-
-void BubblePuzzle::ChangeWaterBombBubble(bool isActive) { PlaceholderLog::Add(this, "ChangeWaterBombBubble", isActive); }
-
-void BubblePuzzle::ChangeColorCopyBubble(bool isActive) { PlaceholderLog::Add(this, "ChangeColorCopyBubble", isActive); }
 
 void BubblePuzzle::BossAIBubble_CheckRound(bool isStart) {
     PlaceholderLog::Add(this, "BossAIBubble_CheckRound", isStart);

@@ -101,8 +101,8 @@ GamePump* CloudPump::Next() {
 GamePump* CreateBubblePump::Next() {
     BubblePuzzle* pc = PC();
     if (!pc) return this;
-    pc->CreateBubble(BubbleType::Bee, BubbleType::Normal);
-    pc->CreateBubble(BubbleType::Ladybird, BubbleType::Leaves);
+    pc->CreateBubble(BubbleType::Bee, BubbleType::Normal, BubblePuzzle::NonFunction);
+    pc->CreateBubble(BubbleType::Ladybird, BubbleType::Leaves, BubblePuzzle::NonFunction);
     pc->BossAIBubble_CheckRound(false);
     pc->mEndPump.ResetPump();
     return &pc->mEndPump;

@@ -17,8 +17,10 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CatAIHandler.h"
 #include "puzzle/board/CloudBubbleHandler.h"
+#include "puzzle/board/PlaceholderBursts.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "support/BoardScope.h"
+#include "support/SoundLog.h"
 #include "toolkit/ToolkitAtlas.h"
 #include "tween/Tweens.h"
 
@@ -115,12 +117,16 @@ TEST_F(BubbleWidgetTest, BindingTwiceGivesTheSameViewAndOnlyCopyActs) {
     EXPECT_FALSE(Shown(view->mBubbleSprite2.get()));
     EXPECT_FALSE(Shown(view->mBubbleInSpr.get()));
 
+    // The copy effect: its sound and a crack burst.
+    testsupport::SoundLog sounds;
     for (int32_t state = BubbleState::Stay; state <= BubbleState::PaperPlane; ++state) {
         if (state != BubbleState::Copy) view->SetData(rope, state, 0);
     }
-    EXPECT_EQ(PlaceholderLog::Count(view, "AnimationCopy"), 0);
+    EXPECT_EQ(sounds.Count(681), 0);
+    EXPECT_EQ(Counts(quillon::CopyCrackerHandler::kTemplate).spawns, 0);
     view->SetData(rope, BubbleState::Copy, 0);
-    EXPECT_EQ(PlaceholderLog::Count(view, "AnimationCopy"), 1);
+    EXPECT_EQ(sounds.Count(681), 1);
+    EXPECT_EQ(Counts(quillon::CopyCrackerHandler::kTemplate).spawns, 1);
 }
 
 TEST_F(BubbleWidgetTest, ColoursAndTheirTables) {

@@ -17,7 +17,6 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
-#include "puzzle/board/PlaceholderLog.h"
 #include "support/BoardScope.h"
 
 namespace {
@@ -29,7 +28,6 @@ using quillon::BubbleState;
 using quillon::BubbleType;
 using quillon::BubbleWidget;
 using quillon::CrossBoard;
-using quillon::PlaceholderLog;
 
 constexpr std::string_view kView = BubbleWidget::kTemplate;
 
@@ -165,9 +163,6 @@ TEST_F(CrossBoardLatticeTest, CellsGoToTheLayerOfTheirKind) {
         ASSERT_EQ(l.list->size(), 1u) << l.t;
         EXPECT_EQ(l.list->front().get(), view) << l.t;
     }
-    // The flowing particle of copies and water bombs starts switched off.
-    EXPECT_EQ(PlaceholderLog::LastArg(board->mCopyBubbles.front().get(), "CoChangeFlowParticle"), 0);
-    EXPECT_EQ(PlaceholderLog::LastArg(board->mWaterBombBubbles.front().get(), "CoChangeFlowParticle"), 0);
 }
 
 TEST_F(CrossBoardLatticeTest, MultiCellPiecesFillTheirOtherCellsWithProxies) {

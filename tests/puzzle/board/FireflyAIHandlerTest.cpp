@@ -10,6 +10,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/FireflyAIHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
+#include "support/SoundLog.h"
 #include "ui/PooledList.h"
 
 namespace {
@@ -58,13 +59,14 @@ protected:
 TEST_F(FireflyAIHandlerTest, GlowLinkHoldsTheNormalNeighboursOnce) {
     const std::vector<BubbleWidget*> normals = Surround();
     ASSERT_EQ(normals.size(), 5u);
+    testsupport::SoundLog sounds;
     firefly->FireflyAIGlowLink();
+    EXPECT_EQ(sounds.Count(681), 5) << "the copy effect of each";
     ASSERT_EQ(Held(), 5);
     for (size_t i = 0; i < normals.size(); ++i) {
         EXPECT_EQ(normals[i]->mBubbleInfo->t, BubbleType::Copy);
         EXPECT_EQ(normals[i]->mBubbleInfo->c, 0);
         EXPECT_EQ(normals[i]->mBossAIObj.get(), firefly);
-        EXPECT_EQ(PlaceholderLog::Count(normals[i], "AnimationCopy"), 1);
         EXPECT_EQ((*firefly->mGlowList)[static_cast<int>(i)].color, static_cast<int32_t>(i % 5) + 1);
     }
     const BlockPoint wood = Around({kX, kRow}).back();

@@ -78,12 +78,12 @@ TEST_F(GamePumpTest, ThePumpRoutineAdvancesOnlyInPlayAndEndsAtOver) {
     puzzle->Park();
     Frames(5);
     EXPECT_EQ(Step(), PUMP_STATE::MATCH) << "pending: no step runs";
-    EXPECT_EQ(Count("ChangeMorphBubble"), 0);
+    EXPECT_FALSE(puzzle->mMatchPump.mIsWait);
 
     puzzle->mIsGameState = GAME_STATE::PLAY;
-    EXPECT_EQ(Count("ChangeMorphBubble"), 0);
+    EXPECT_FALSE(puzzle->mMatchPump.mIsWait);
     Frames(1);
-    EXPECT_EQ(Count("ChangeMorphBubble"), 1) << "the first Next one frame after play";
+    EXPECT_TRUE(puzzle->mMatchPump.mIsWait) << "the first Next one frame after play";
 
     // A second pump routine ends at once; one routine advances the pump.
     puzzle->StartCoroutine(BubblePuzzle::kCoPump, puzzle->CoPump());
@@ -91,7 +91,7 @@ TEST_F(GamePumpTest, ThePumpRoutineAdvancesOnlyInPlayAndEndsAtOver) {
     puzzle->mCurrentPump = &puzzle->mCloudPump;
     puzzle->mCloudPump.ResetPump();
     Frames(1);
-    EXPECT_EQ(Count("CloudBubble"), 1);
+    EXPECT_TRUE(puzzle->mCloudPump.mIsWait);
 
     puzzle->mIsGameState = GAME_STATE::OVER;
     Frames(1);
@@ -121,7 +121,6 @@ TEST_F(GamePumpTest, ParkTakesAMoveAndMakesTheMatchStepCurrent) {
     EXPECT_EQ(puzzle->prev2ShooterDirection, engine::Vector3{});
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None);
     EXPECT_EQ(Step(), PUMP_STATE::MATCH);
-    EXPECT_EQ(Count("BounceBubbles"), 1);
 
     puzzle->remainCount = 0;
     puzzle->Park();
@@ -161,10 +160,7 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
         Frames(1);
     }
     EXPECT_EQ(seen, std::vector<PUMP_STATE>(std::begin(expected), std::end(expected)));
-    EXPECT_EQ(Count("ChangeMorphBubble"), 1);
     EXPECT_EQ(Count("Drop"), 1);
-    EXPECT_EQ(Count("CloudBubble"), 1);
-    EXPECT_EQ(Count("CreateBubble"), 2);
     EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "BossAIBubble_CheckRound"), 0);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None) << "the end step scrolls";
     ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 120));
