@@ -1,7 +1,9 @@
 // The road of a shot on the playing screen of the tests' puzzle world, on a board whose
 // first 40 rows are full (380 cells): the aim dots with the flight path and landing cell
 // for an aim that changes every call (10 and 170 degrees in turn, three wall reflections
-// each), the dots alone for an unchanged aim, and a 200-point flight at 60 frames a
+// each), the dots alone for an unchanged aim (once every offset of the dots' flow has
+// been laid, and with the bubble layer touched before every call, so that nothing of the
+// held aim's dots is kept), and a 200-point flight at 60 frames a
 // second, timed per frame of the flight routine alone (the scene's frames between its
 // steps untimed). Heap allocations of warm calls are counted; those of the flight's
 // last step, which lands the bubble on the board, apart.
@@ -31,6 +33,8 @@ using testsupport::PuzzleWorld;
 constexpr int32_t kRows = 40;
 constexpr int32_t kMoves = 1 << 30;
 constexpr int kWarmCalls = 8;
+// More calls than the dots' flow has offsets.
+constexpr int kFlowCycle = 30;
 constexpr int kFrameLimit = 600;
 constexpr int kFlightPoints = 200;
 
@@ -72,13 +76,32 @@ BENCHMARK(BM_AimChanging)->Unit(benchmark::kMicrosecond);
 
 void BM_AimUnchanged(benchmark::State& state) {
     Screen s;
-    for (int i = 0; i < kWarmCalls; ++i) s.Aim(10);
+    for (int i = 0; i < kFlowCycle; ++i) s.Aim(10);
     const size_t before = gAllocations;
     for (auto _ : state) s.Aim(10);
     ReportAllocations(state, gAllocations - before);
     state.counters["dots"] = s.world.puzzle->mDirectionCount;
 }
 BENCHMARK(BM_AimUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_AimUnchangedLayerTouched(benchmark::State& state) {
+    Screen s;
+    quillon::BubbleGrid& layer = s.world.board->grid;
+    // The same view stored again in its cell: a change of the layer that changes nothing.
+    const auto touch = [&layer] { layer.Set(0, 0, layer.Get(0, 0)); };
+    for (int i = 0; i < kFlowCycle; ++i) {
+        touch();
+        s.Aim(10);
+    }
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        touch();
+        s.Aim(10);
+    }
+    ReportAllocations(state, gAllocations - before);
+    state.counters["dots"] = s.world.puzzle->mDirectionCount;
+}
+BENCHMARK(BM_AimUnchangedLayerTouched)->Unit(benchmark::kMicrosecond);
 
 void BM_FlightFrame(benchmark::State& state) {
     Screen s;

@@ -216,12 +216,54 @@ public:
     // none pairs, the colours of every edge bubble with a colour neighbour.
     // `isShooter` has no effect.
     void GetEdgeColors(ColorList& list, int32_t calculateColorLineCount, bool isShooter) const;
+    // The frames a shot segment is measured in, out of `TopSticker`: building them walks
+    // the chains of parents, so a run of tests against one layout builds them once.
+    struct ShotFrames {
+        explicit ShotFrames(const CrossBoard& board);
+        static float Radius() { return BubblesFooter::zoom * BubblesFooter::PixelF * kCollideRadius; }
+        // A point of the top frame in the lattice's space.
+        engine::Vector3 ToLattice(const CrossBoard& board, const engine::Vector3& local) const;
+        // A cell view's centre in the top frame.
+        engine::Vector3 ViewInTop(const BubbleWidget* view) const;
+
+        const engine::Transform* top = nullptr;
+        const engine::Transform* drawBoard = nullptr;  // none unless under the top frame
+        engine::Matrix4x4 drawToTop = engine::Matrix4x4::identity();
+        engine::Matrix4x4 topToLattice = engine::Matrix4x4::identity();
+        bool latticeUnderTop = false;
+        float radius = 0;  // a shot touches a bubble centre this close to its segment
+    };
     // Whether the segment (in the frame of `TopSticker`) touches a settled bubble that a
     // shot cannot pass: not a collectable a shot flies through, not a passable ghost.
     bool IsCollidingBubble(const engine::Vector3& startPos, const engine::Vector3& endPos) const;
+    bool IsCollidingBubble(const ShotFrames& frames, const engine::Vector3& startPos,
+                           const engine::Vector3& endPos) const;
+    // The cells holding a view that one test read, in the order it read them. The cells
+    // it passed over were empty: while `grid` keeps its revision and LookAtCell gives
+    // the same for each of these, the same segment in the same frames answers the same.
+    struct ShotLook {
+        std::array<BlockPoint, 7> cells{};
+        int32_t count = 0;
+    };
+    bool IsCollidingBubble(const ShotFrames& frames, const engine::Vector3& startPos, const engine::Vector3& endPos,
+                           ShotLook& look) const;
+    // What the shot tests read of a cell.
+    struct ShotCell {
+        bool operator==(const ShotCell&) const = default;
+
+        BlockPoint point;
+        const BubbleWidget* view = nullptr;
+        bool settled = false;   // `Stay` or `Fly`
+        bool passable = false;  // a collectable a shot flies through with its cover, or a passable ghost
+        engine::Vector3 at;     // the view's centre in the top frame
+    };
+    ShotCell LookAtCell(const ShotFrames& frames, const BlockPoint& point) const;
     // The same for a flying shot: the collectables it touches go to `list` (their covers
     // not looked at) and a passable ghost stops it.
     bool GetCollidingArea(ViewList& list, const engine::Vector3& startPos, const engine::Vector3& endPos) const;
+    // Whether a cell of the bubble layer within one row and one column of `cell` holds a
+    // view: a shot segment whose midpoint falls in a cell without one touches nothing.
+    bool HasViewsAround(const BlockPoint& cell) const;
     // The occupied neighbours of a valid cell, in neighbour order.
     void GetNeighborBubbles(ViewList& list, int32_t x, int32_t y) const;
     // Those that are settled and no monster body proxy.
@@ -365,6 +407,11 @@ private:
     void RaiseLastCols(int32_t y);
 
     bool mColorWarned = false;  // an empty colour list was logged for this level
+    // Per cell (offset by one row and column, so the cells around the layer fit), whether
+    // HasViewsAround holds, for revision mViewsAroundRevision of `grid`: most segments of
+    // a shot path cross empty cells, and the map answers them without a look at a view.
+    mutable std::vector<uint8_t> mViewsAround;
+    mutable uint64_t mViewsAroundRevision = 0;
 };
 
 template <class Visit>

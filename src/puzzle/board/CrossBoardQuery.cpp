@@ -2,6 +2,7 @@
 // landing cells for jumping monsters, counts and lists by kind. Each borrows its scratch
 // lists from the list pools for the length of the call.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "puzzle/board/BrokenState.h"
@@ -59,51 +60,32 @@ bool IsBrokenProxy(const BubbleWidget* view) {
 // Anchors of their own wherever they are: a monster's body, a worm, a cloud.
 bool IsAnchorKind(int32_t t) { return t == BubbleType::BoxingAI || t == BubbleType::Worm || t == BubbleType::Cloud; }
 
-// A shot segment against the cells around its midpoint: the frames it is measured in
-// and the cells that may touch it.
+// A shot segment against the cells around its midpoint: the cells that may touch it.
 struct ShotProbe {
-    ShotProbe(const CrossBoard& board, const engine::Vector3& startPos, const engine::Vector3& endPos)
-        : start(startPos), end(endPos), top(board.TopSticker ? board.TopSticker->transform() : nullptr) {
-        radius = BubblesFooter::zoom * BubblesFooter::PixelF * CrossBoard::kCollideRadius;
+    ShotProbe(const CrossBoard& board, const CrossBoard::ShotFrames& shotFrames, const engine::Vector3& startPos,
+              const engine::Vector3& endPos)
+        : frames(shotFrames), start(startPos), end(endPos) {
         const engine::Vector3 mid = (startPos + endPos) * 0.5f;
-        const engine::Transform* lattice = board.transform();
-        // The cells' views hang under the draw board: one matrix takes them to the top
-        // frame, instead of a walk up every parent for each view.
-        drawBoard = board.drawBoard ? board.drawBoard->transform() : nullptr;
-        if (top && drawBoard && IsAncestor(drawBoard, top)) {
-            drawToTop = LocalToAncestor(drawBoard, top);
-        } else {
-            drawBoard = nullptr;
-        }
-        const engine::Vector3 local = top && IsAncestor(lattice, top)
-                                          ? AncestorToLocal(lattice, top).MultiplyPoint3x4(mid)
-                                          : lattice->InverseTransformPoint(top ? top->TransformPoint(mid) : mid);
-        const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(local, true);
+        const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(frames.ToLattice(board, mid), true);
         // A midpoint more than a cell off the layers has no cell around it.
         if (cell.x < -1 || cell.y < -1 || cell.x > board.mBoardWidth || cell.y > board.mBoardHeight) return;
-        BubblesFooter::GetNeighborPoints(cell, *candidates);
-        candidates->Add(cell);
+        if (!board.HasViewsAround(cell)) return;
+        BubblesFooter::NeighborArray neighbors;
+        count = BubblesFooter::GetNeighborPoints(cell, neighbors);
+        std::copy_n(neighbors.begin(), count, around.begin());
+        around[static_cast<size_t>(count++)] = cell;
     }
     // Whether the view's centre lies within the radius of the segment.
     bool Touches(const BubbleWidget* view) const {
-        const engine::Transform* t = view->transform();
-        engine::Vector3 at;
-        if (drawBoard && t->parent() == drawBoard) {
-            at = drawToTop.MultiplyPoint3x4(t->localPosition());
-        } else {
-            const engine::Vector3 world = t->position();
-            at = top ? top->InverseTransformPoint(world) : world;
-        }
-        return BubblesFooter::GetDistancePointToLine(at, start, end) <= radius;
+        return BubblesFooter::GetDistancePointToLine(frames.ViewInTop(view), start, end) <= frames.radius;
     }
 
+    const CrossBoard::ShotFrames& frames;
     engine::Vector3 start;
     engine::Vector3 end;
-    const engine::Transform* top;
-    const engine::Transform* drawBoard = nullptr;
-    engine::Matrix4x4 drawToTop = engine::Matrix4x4::identity();
-    float radius = 0;
-    Points candidates;
+    // The neighbours, then the midpoint's own cell.
+    std::array<BlockPoint, 7> around{};
+    int32_t count = 0;
 };
 
 }  // namespace
@@ -273,23 +255,102 @@ void CrossBoard::GetEdgeColors(ColorList& list, int32_t calculateColorLineCount,
     for (int i = 0; i < allEdge->Count(); ++i) list.Add((*allEdge)[i]);
 }
 
+CrossBoard::ShotFrames::ShotFrames(const CrossBoard& board)
+    : top(board.TopSticker ? board.TopSticker->transform() : nullptr), radius(Radius()) {
+    const engine::Transform* lattice = board.transform();
+    // The cells' views hang under the draw board: one matrix takes them to the top
+    // frame, instead of a walk up every parent for each view.
+    drawBoard = board.drawBoard ? board.drawBoard->transform() : nullptr;
+    if (top && drawBoard && IsAncestor(drawBoard, top)) {
+        drawToTop = LocalToAncestor(drawBoard, top);
+    } else {
+        drawBoard = nullptr;
+    }
+    latticeUnderTop = top && IsAncestor(lattice, top);
+    if (latticeUnderTop) topToLattice = AncestorToLocal(lattice, top);
+}
+
+engine::Vector3 CrossBoard::ShotFrames::ToLattice(const CrossBoard& board, const engine::Vector3& local) const {
+    if (latticeUnderTop) return topToLattice.MultiplyPoint3x4(local);
+    return board.transform()->InverseTransformPoint(top ? top->TransformPoint(local) : local);
+}
+
+engine::Vector3 CrossBoard::ShotFrames::ViewInTop(const BubbleWidget* view) const {
+    const engine::Transform* t = view->transform();
+    if (drawBoard && t->parent() == drawBoard) return drawToTop.MultiplyPoint3x4(t->localPosition());
+    const engine::Vector3 world = t->position();
+    return top ? top->InverseTransformPoint(world) : world;
+}
+
+bool CrossBoard::HasViewsAround(const BlockPoint& cell) const {
+    const int32_t columns = grid.columns() + 2;
+    const int32_t rows = grid.rows() + 2;
+    if (mViewsAroundRevision != grid.revision()) {
+        // Made again in place: the same size allocates nothing.
+        mViewsAround.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+        for (int32_t y = 0; y < grid.rows(); ++y) {
+            for (int32_t x = 0; x < grid.columns(); ++x) {
+                if (!grid.Get(x, y)) continue;
+                // Every cell around (x, y) lies within one row and one column, whichever
+                // rows are the full ones; (x, y) is at (x + 1, y + 1) in the map.
+                for (int32_t dy = 0; dy < 3; ++dy) {
+                    uint8_t* row = &mViewsAround[static_cast<size_t>(y + dy) * static_cast<size_t>(columns)];
+                    row[x] = row[x + 1] = row[x + 2] = 1;
+                }
+            }
+        }
+        mViewsAroundRevision = grid.revision();
+    }
+    const int32_t x = cell.x + 1;
+    const int32_t y = cell.y + 1;
+    if (x < 0 || y < 0 || x >= columns || y >= rows) return true;
+    return mViewsAround[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)] != 0;
+}
+
 bool CrossBoard::IsCollidingBubble(const engine::Vector3& startPos, const engine::Vector3& endPos) const {
-    const ShotProbe probe(*this, startPos, endPos);
-    for (int i = 0; i < probe.candidates->Count(); ++i) {
-        const BlockPoint p = (*probe.candidates)[i];
+    return IsCollidingBubble(ShotFrames(*this), startPos, endPos);
+}
+
+bool CrossBoard::IsCollidingBubble(const ShotFrames& frames, const engine::Vector3& startPos,
+                                   const engine::Vector3& endPos) const {
+    ShotLook look;
+    return IsCollidingBubble(frames, startPos, endPos, look);
+}
+
+bool CrossBoard::IsCollidingBubble(const ShotFrames& frames, const engine::Vector3& startPos,
+                                   const engine::Vector3& endPos, ShotLook& look) const {
+    look.count = 0;
+    const ShotProbe probe(*this, frames, startPos, endPos);
+    for (int32_t i = 0; i < probe.count; ++i) {
+        const BlockPoint p = probe.around[static_cast<size_t>(i)];
         const BubbleWidget* view = Get(p);
-        if (!view || !probe.Touches(view) || !IsSettled(view)) continue;
+        if (!view) continue;
+        look.cells[static_cast<size_t>(look.count++)] = p;
+        if (!IsSettled(view) || !probe.Touches(view)) continue;
         if (IsOvergoType(GetCover(p), view) || view->GetIsGhostDisable()) continue;
         return true;
     }
     return false;
 }
 
+CrossBoard::ShotCell CrossBoard::LookAtCell(const ShotFrames& frames, const BlockPoint& point) const {
+    ShotCell cell;
+    cell.point = point;
+    cell.view = Get(point);
+    if (const BubbleWidget* view = cell.view) {
+        cell.settled = IsSettled(view);
+        cell.passable = IsOvergoType(GetCover(point), view) || view->GetIsGhostDisable();
+        cell.at = frames.ViewInTop(view);
+    }
+    return cell;
+}
+
 bool CrossBoard::GetCollidingArea(ViewList& list, const engine::Vector3& startPos,
                                   const engine::Vector3& endPos) const {
-    const ShotProbe probe(*this, startPos, endPos);
-    for (int i = 0; i < probe.candidates->Count(); ++i) {
-        BubbleWidget* view = Get((*probe.candidates)[i]);
+    const ShotFrames frames(*this);
+    const ShotProbe probe(*this, frames, startPos, endPos);
+    for (int32_t i = 0; i < probe.count; ++i) {
+        BubbleWidget* view = Get(probe.around[static_cast<size_t>(i)]);
         if (!view || !probe.Touches(view) || !IsSettled(view)) continue;
         // A collectable flies past here whatever covers it.
         if (!IsOvergoType(nullptr, view)) return true;

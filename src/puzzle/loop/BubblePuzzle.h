@@ -630,6 +630,13 @@ private:
     // The muzzle in the top frame, z 0.
     engine::Vector3 MuzzleInTopFrame() const;
     void PlaceDot(int32_t index, const engine::Vector3& local, const engine::Matrix4x4& topToDots);
+    // The aim's conversions out of the top frame and the dots of a held aim, kept between
+    // calls (made on first use); the conversions brought up to date.
+    struct AimCache;
+    struct AimCacheDelete {
+        void operator()(AimCache* cache) const;
+    };
+    AimCache& AimConversions(const CrossBoard& board);
     // A colour drawn from `colors`, recorded among the last two draws; 0 (logged) from an
     // empty list.
     int32_t DrawShooterColor(const SharedList<int32_t>& colors);
@@ -662,6 +669,7 @@ private:
     int32_t mRefillFrom = 0;
     float mClearDropTime = 0;
     bool mIsClearFallOver = false;
+    std::unique_ptr<AimCache, AimCacheDelete> mAimCache;
 };
 
 }  // namespace quillon

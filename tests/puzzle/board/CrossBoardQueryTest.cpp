@@ -328,6 +328,38 @@ TEST_F(ShotQueryTest, ASegmentCollidesWithinTheRadiusOfASettledBubble) {
     EXPECT_FALSE(board->IsCollidingBubble({-3e38f, 3e38f, 0}, {-3e38f, 3e38f, 0}));
 }
 
+TEST_F(ShotQueryTest, TestsInKeptFramesFollowTheLayerAndListTheCellsTheyRead) {
+    board->Init();
+    const CrossBoard::ShotFrames frames(*board);
+    const Vector3 c = InTop(Bubble(1, 4, 2));
+    const Vector3 start{c.x - 20, c.y, 0};
+    const Vector3 end{c.x + 20, c.y, 0};
+    CrossBoard::ShotLook look;
+    EXPECT_TRUE(board->IsCollidingBubble(frames, start, end, look));
+    ASSERT_EQ(look.count, 1);
+    EXPECT_EQ(look.cells[0], (BlockPoint{4, 2}));
+    const CrossBoard::ShotCell read = board->LookAtCell(frames, {4, 2});
+    EXPECT_EQ(read.view, board->Get(4, 2));
+    EXPECT_TRUE(read.settled);
+    EXPECT_FALSE(read.passable);
+
+    // Emptied, the cell is no longer read; filled again, it is.
+    const uint64_t before = board->grid.revision();
+    board->Destroy(4, 2, false);
+    EXPECT_NE(board->grid.revision(), before);
+    EXPECT_FALSE(board->IsCollidingBubble(frames, start, end, look));
+    EXPECT_EQ(look.count, 0);
+    EXPECT_FALSE(board->HasViewsAround({4, 2}));
+    Bubble(2, 5, 2);
+    EXPECT_TRUE(board->HasViewsAround({4, 2}));
+    EXPECT_FALSE(board->IsCollidingBubble(frames, start, end, look)) << "a neighbour, out of reach";
+    ASSERT_EQ(look.count, 1);
+    EXPECT_EQ(look.cells[0], (BlockPoint{5, 2}));
+    EXPECT_NE(board->LookAtCell(frames, {5, 2}), board->LookAtCell(frames, {4, 2}));
+    // Each layer, new or changed, has a revision of its own.
+    EXPECT_NE(quillon::BubbleGrid(10, 10).revision(), quillon::BubbleGrid(10, 10).revision());
+}
+
 TEST_F(CrossBoardQueryTest, LandingCellsForAJumpingMonster) {
     Bubble(0, 0, 0);
     Bubble(0, 9, 0);

@@ -1,6 +1,7 @@
 // The aim dots and the flight path with its landing cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -46,6 +47,27 @@ protected:
     Vector3 PathPoint(size_t i) const { return TopOf(puzzle->mLeadMovePath[i]); }
     float RightWall() const { return static_cast<float>(puzzle->maxX) - quillon::BubblesFooter::PixelBall; }
     float Top() const { return puzzle->mTouchCtrl->mTouchBoard.yMax() + quillon::Coordinate::SizeY(); }
+    using Dots = decltype(quillon::BubblePuzzle::mDotPositions);
+    static constexpr Vector3 kUnset{-9999, -9999, -9999};
+    // The dot positions one call of the held aim writes, from flow offset `flow`; those
+    // it does not write stay kUnset.
+    Dots Lay(float flow) {
+        puzzle->mFlowOffset = flow;
+        puzzle->mDotPositions.fill(kUnset);
+        puzzle->DirectionMove(puzzle->mShooter.get());
+        return puzzle->mDotPositions;
+    }
+    // The same laid afresh: the aim turned away and back, so nothing of it is kept.
+    Dots LayAfresh(float flow) {
+        const Vector3 aim = puzzle->mShooterDirection;
+        puzzle->mShooterDirection = Along(45);
+        puzzle->DirectionMove(puzzle->mShooter.get());
+        puzzle->mShooterDirection = aim;
+        return Lay(flow);
+    }
+    static int Written(const Dots& dots) {
+        return static_cast<int>(std::count_if(dots.begin(), dots.end(), [](const Vector3& d) { return d != kUnset; }));
+    }
     BlockPoint CellAt(const Vector3& top) const {
         const Vector3 lattice = board->transform()->InverseTransformPoint(topSticker->transform()->TransformPoint(top));
         return quillon::BubblesFooter::coordinate.WorldToPuzzle(lattice, true);
@@ -103,6 +125,55 @@ TEST_F(BubblePuzzleAimTest, TheDotsFlowAndTheLastButOneIsPulledBack) {
     puzzle->DirectionMove(puzzle->mShooter.get());
     EXPECT_EQ(puzzle->mFlowOffset, 0);
     EXPECT_NEAR(Dot(0).y, first - kDot * 0.04f, 1e-3);
+}
+
+TEST_F(BubblePuzzleAimTest, AHeldAimsDotsFollowTheBoardTheScrollAndTheMuzzle) {
+    Start(CornerLevel(10));
+    Aim(90);
+    // More than a whole cycle of the flow with the aim held: every offset has been laid.
+    for (int i = 0; i < 30; ++i) puzzle->DirectionMove(puzzle->mShooter.get());
+    const float flow = puzzle->mFlowOffset;
+    const Dots clear = Lay(flow);
+    EXPECT_EQ(clear, LayAfresh(flow));
+    ASSERT_GT(Written(clear), 10);
+
+    // A bubble put in the line: the held aim's dots stop short of it, then reach as far
+    // as before once it is popped.
+    const BlockPoint in = CellAt(clear[6]);
+    BubbleWidget* cell = Cell(BubbleType::Normal, 1, in.x, in.y);
+    ASSERT_NE(cell, nullptr);
+    const Dots blocked = Lay(flow);
+    EXPECT_LT(Written(blocked), 7);
+    EXPECT_EQ(blocked, LayAfresh(flow));
+    // No longer settled, it lets them pass although it still holds its cell.
+    cell->mBubbleState = quillon::BubbleState::Match;
+    EXPECT_EQ(Lay(flow), clear);
+    cell->mBubbleState = quillon::BubbleState::Stay;
+    EXPECT_EQ(Lay(flow), blocked);
+    board->Destroy(in.x, in.y, false);
+    quillon::PrefabPoolExtensions::GreenRecycle(cell->gameObject());
+    EXPECT_EQ(Lay(flow), clear);
+
+    // The board scrolled, then the muzzle moved: the dots start from the muzzle as it now
+    // lies in the top frame, and so does the path.
+    const float h = quillon::Coordinate::SizeX() / 2;
+    topSticker->transform()->set_localPosition(board->mDrawOrigOffset + Vector3{0, 60, 0});
+    for (const Vector3 shift : {Vector3{}, Vector3{40, 0, 0}}) {
+        puzzle->kCurrentPosition->transform()->set_localPosition(puzzle->kCurrentPosition->transform()->localPosition() +
+                                                                 shift);
+        const Dots moved = Lay(flow);
+        // Dot 0 ends the first step, which starts the flow offset beyond the muzzle.
+        const float next = flow > 1 ? 0 : flow + 0.04f;
+        const Vector3 first = Muzzle() + Along(90) * (kDot * (next + 1));
+        EXPECT_NEAR(moved[0].x, first.x, 1e-3);
+        EXPECT_NEAR(moved[0].y, first.y, 1e-3);
+        EXPECT_NEAR(Dot(0).y, first.y, 1e-3);
+        EXPECT_EQ(moved, LayAfresh(flow));
+        puzzle->SetParkingPosition(puzzle->mShooter.get());
+        ASSERT_FALSE(puzzle->mLeadMovePath.empty());
+        EXPECT_NEAR(PathPoint(0).x, Muzzle().x, 1e-3);
+        EXPECT_NEAR(PathPoint(0).y, Muzzle().y + h, 1e-3);
+    }
 }
 
 TEST_F(BubblePuzzleAimTest, TheDotsShowTheShooterColourOrWhite) {
