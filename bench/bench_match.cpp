@@ -102,7 +102,7 @@ void BM_Match(benchmark::State& state) {
     int32_t matched = 0;
     for (auto _ : state) {
         s.Fill();
-        puzzle->mComboScore.ResetTurn();
+        puzzle->mComboScore.InitComboScore();
         const size_t before = gAllocations;
         const Clock::time_point start = Clock::now();
         puzzle->Match();

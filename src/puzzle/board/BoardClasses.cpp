@@ -62,6 +62,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<SpikeSleepyHandler>();
     // The board effects.
     ComponentFactory::Register<FlowParticleHandler>();
+    ComponentFactory::Register<BubbleComboHandler>();
     ComponentFactory::Register<WaterBombPangHandler>();
     ComponentFactory::Register<IceCubeCrashHandler>();
     ComponentFactory::Register<LadybugCrashHandler>();
@@ -90,10 +91,9 @@ void BoardClasses::Register() {
     ComponentFactory::Register<MatchAnimationHandler>();
     ComponentFactory::Register<BurningSmallHandler>();
     ComponentFactory::Register<CopyCrackerHandler>();
+    ComponentFactory::Register<ClearAnimationHandler>();
     ComponentFactory::Register<ColorBottleCrashHandler>();
     ComponentFactory::Register<ColorMineCrashHandler>();
-    // The floating score label.
-    ComponentFactory::Register<BubbleComboHandler>();
 }
 
 }  // namespace quillon

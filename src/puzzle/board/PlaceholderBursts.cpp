@@ -43,6 +43,10 @@ CopyCrackerHandler* CopyCrackerHandler::Create(engine::GameObject* parent) {
     return KindViews::Spawn<CopyCrackerHandler>(parent, kTemplate);
 }
 
+ClearAnimationHandler* ClearAnimationHandler::Create(engine::GameObject* parent) {
+    return KindViews::Spawn<ClearAnimationHandler>(parent, kTemplate);
+}
+
 ColorBottleCrashHandler* ColorBottleCrashHandler::Create(engine::GameObject* parent) {
     return KindViews::Spawn<ColorBottleCrashHandler>(parent, kTemplate);
 }

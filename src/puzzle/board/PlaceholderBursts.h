@@ -67,6 +67,17 @@ public:
     void Play() { Hold("Play"); }
 };
 
+// The level-clear show: spawned under the effect board at the clear start.
+class ClearAnimationHandler : public PlaceholderBurst {
+    ENGINE_TYPE(ClearAnimationHandler, PlaceholderBurst, "")
+public:
+    static constexpr std::string_view kTemplate = "addons/briskos/ClearAnimator";
+
+    static void DescribeFields(engine::FieldList& fields) { PlaceholderBurst::DescribeFields(fields); }
+    static ClearAnimationHandler* Create(engine::GameObject* parent);
+    void PlayHappyPop() { Hold("PlayHappyPop"); }
+};
+
 // The paint splash of a colour bottle.
 class ColorBottleCrashHandler : public PlaceholderBurst {
     ENGINE_TYPE(ColorBottleCrashHandler, PlaceholderBurst, "")

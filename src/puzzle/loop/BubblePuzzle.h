@@ -42,6 +42,7 @@ class Camera;
 namespace toolkit {
 class Label;
 class Sprite;
+class Widget;
 }  // namespace toolkit
 namespace engine {
 class Transform;
@@ -49,6 +50,7 @@ class Transform;
 
 namespace quillon {
 
+class BubbleProgress;
 class BubbleWidget;
 class CrossBoard;
 class ItemStateHandler;
@@ -276,6 +278,56 @@ public:
     // A copy bubble turns into a plain bubble of the colour it took.
     void AnimationMatchCopyBubble(BubbleWidget* bubble);
 
+    // Scores and combos.
+    void SetPopCombo();
+    void SetDropCombo(float offsetTime);
+    engine::Routine CoPopComboAnimation(float returnTime);
+    engine::Routine CoDropComboAnimation(float offsetTime);
+    // The praise kind for `count` bubbles (COMPLIMENT), −1 below 6; from 6 to 12 one
+    // seeded draw.
+    static int32_t ComplimentKind(int32_t count);
+    static engine::Vector3 GetComboPosition(std::span<const engine::Vector3> positions);
+    static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
+    void CheckComboBooster();
+    // After every change of the level score: the HUD text and the star gauge.
+    void ScoreChanged();
+
+    // Level end.
+    static constexpr int32_t kBonusShotPoints = 500;
+    static constexpr int32_t kBoosterShotPoints = 2500;
+    static constexpr int32_t kSmallClearSound = 601;
+    static constexpr int32_t kMidClearSound = 603;
+    static constexpr int32_t kBigClearSound = 604;
+    static constexpr std::string_view kCoClearStart = "CoClearStart";
+    static constexpr std::string_view kCoClearCoroutine = "CoClearCoroutine";
+    static constexpr std::string_view kCoExecuteFail = "CoExecuteFail";
+    static constexpr std::string_view kCoContinueAddItem = "CoContinueAddItem";
+    static constexpr std::string_view kCoAnimationRabbitFadeOut = "CoAnimationRabbitFadeOut";
+    static constexpr std::string_view kCoAddMoveRefill = "CoAddMoveRefill";
+    static constexpr std::string_view kCoDropBubble = "CoDropBubble";
+    // With `isClearPump`, also arms the clear step (0.32 s in a gate-keeper level).
+    bool IsClear(bool isClearPump);
+    void ExecuteBonusTime();
+    engine::Routine CoClearStart(std::function<void()> callback);
+    engine::Routine CoClearAnimation();
+    engine::Routine CoClearCoroutine(engine::Routine routine, BubbleWidget* bubble);
+    static void CoClearAnimationCompleteFunc(BubbleWidget* handler, int32_t score);
+    static void CoClearAnimation2CompleteFunc(BubbleWidget* handler, int32_t score);
+    // Reports the clear, once per level.
+    void EndGame();
+    void Skip();
+    void ExecuteFail();
+    engine::Routine CoExecuteFail();
+    void ContinueGame();
+    // A negative count adds nothing; outside the `Stay` shooter state the moves count at
+    // once and the shooters refill at the first frame the state is `Stay`.
+    void AddMove(int32_t addMoveCount);
+    engine::Routine CoContinueAddItem(int32_t count);
+    static void FadeOut(toolkit::Widget* widget, float duration);
+    engine::Routine CoAnimationMascotFadeOut();
+    // Sound 604 above 11, 603 above 6, else 601.
+    static int32_t MatchSoundByCount(int32_t count);
+
     // Per-turn changes (BubblePuzzleChange.cpp). Each reports 0.3 s to `returnTime`
     // (when given) once it changed something: morph bubbles on screen take new colours
     // from those near the lower edge, ghosts and spikes switch.
@@ -327,15 +379,7 @@ public:
     uint32_t ParkTurn() const { return mParkTurn; }
 
     // Stand-ins of the rules still to come, with their interface.
-    void SetPopCombo();
-    void SetDropCombo(float offsetTime);
-    static std::string StrComboScore(const ComboPopScore& popScore, bool endPopScore);
     void BossAIBubble_CheckRound(bool isStart);
-    bool IsClear(bool isClearPump);
-    void ExecuteBonusTime();
-    void ExecuteFail();
-    void ContinueGame();
-    void AddMove(int32_t addMoveCount);
     // True offers the award (when the board is not shown and the roll is not withdrawn);
     // false closes the board and starts the cool-down.
     void ShowAwardRadishBoard(bool isActive);
@@ -484,7 +528,7 @@ public:
 
     // Score.
     ComboPopScore mComboScore;
-    engine::Ref<engine::GameObject> mBubProgress;
+    engine::Ref<BubbleProgress> mBubProgress;
     engine::Ref<toolkit::Label> mComboText;
     engine::Ref<toolkit::Sprite> mComboGateKeeper;
     int32_t mBoosterComboCount = 7;
@@ -607,6 +651,21 @@ private:
     void StopRoutines(RoutineMap& map);
     void StopBoardScroll();
     void WireHooks();
+    void PayComboBonus(int32_t bonus, const engine::Vector3& at);
+    // Starts `routine` as a bonus shot of `bubble`, kept in mClearCoroutines while it runs.
+    void TrackClearRoutine(engine::Routine routine, BubbleWidget* bubble);
+    // Out of mClearBubbles and back to the pool.
+    void ReleaseClearBubble(BubbleWidget* bubble);
+    void StopClearRoutines();
+    static void CompleteBonusShot(BubbleWidget* handler, int32_t score, bool last);
+    // The shooter, else the next, else the third bubble, else a new one of a level colour.
+    BubbleWidget* TakeBonusBubble();
+    void StartClearFall(DropList& bubbles);
+    void ClearFallCallback(float dropTime);
+    void StartBonusShot(BubbleWidget* bubble, int32_t sound, const engine::Vector3& origin, bool last);
+    engine::Routine CoAddMoveRefill();
+    void RefillShooters(int32_t old);
+    void ShowCompliment(int32_t kind, const engine::Vector3& at, const engine::Vector3& textAt);
     // Starts a pop routine of `bubble` on this object under `name`, stamped with the level.
     void StartPop(std::string_view name, BubbleWidget* bubble, engine::Routine routine);
     void UnlinkPieceProxies(BubbleWidget* owner);
@@ -660,6 +719,11 @@ private:
     uint32_t mLevelGeneration = 0;
     uint32_t mParkTurn = 0;
     std::unique_ptr<Fenwold::Libs::Tasks::TaskCoroutine> mRotaryUnlinkTask;
+    bool mIsEndGame = false;
+    bool mIsRefillPending = false;
+    int32_t mRefillFrom = 0;
+    float mClearDropTime = 0;
+    bool mIsClearFallOver = false;
     std::unique_ptr<AimCache, AimCacheDelete> mAimCache;
 };
 

@@ -323,7 +323,7 @@ void BubblePuzzle::CoDropBubbleCompleteFunc(BubbleWidget* handler, int32_t score
     BubblePuzzle* pc = main;
     if (pc && handler->mPopGeneration == pc->mLevelGeneration && !pc->GetIsGamePending()) {
         pc->mComboScore.score += score;
-        if (toolkit::Label* label = pc->mComboText.get()) label->set_text(StrComboScore(pc->mComboScore, false));
+        pc->ScoreChanged();
     }
     if (handler->gameObject()->activeSelf()) PrefabPoolExtensions::GreenRecycle(handler->gameObject());
 }

@@ -13,6 +13,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "puzzle/loop/ItemStateHandler.h"
 #include "toolkit/Camera.h"
@@ -88,7 +89,9 @@ void BubblePuzzle::BubbleWingInit() {
             sprite->MakePixelPerfect();
         }
     }
-    mBubProgress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS");
+    if (engine::GameObject* progress = OrlUIPrefs::GO_FindCall_X(kComboControl.get(), "PROGRESS")) {
+        mBubProgress = progress->GetComponent<BubbleProgress>();
+    }
     mBombItemState = kBombItemPosition ? kBombItemPosition->GetComponent<ItemStateHandler>() : nullptr;
     mRocketItemState = kRocketItemPosition ? kRocketItemPosition->GetComponent<ItemStateHandler>() : nullptr;
     mRainbowItemState = kRainbowItemPosition ? kRainbowItemPosition->GetComponent<ItemStateHandler>() : nullptr;

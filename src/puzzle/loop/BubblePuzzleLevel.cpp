@@ -12,6 +12,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "toolkit/Label.h"
 #include "toolkit/Sprite.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr size_t kBossIdCapacity = 2;
 constexpr size_t kRoutineCapacity = 10;
+// A bonus view stays in the list until it goes back: a long clear fires one every 0.2 s.
+constexpr size_t kClearBubbleCapacity = 32;
 
 }  // namespace
 
@@ -30,6 +33,7 @@ BubblePuzzle::BubblePuzzle() {
     mBossIDList.reserve(kBossIdCapacity);
     mDropCoroutines.reserve(kRoutineCapacity);
     mClearCoroutines.reserve(kRoutineCapacity);
+    mClearBubbles.reserve(kClearBubbleCapacity);
     mCurrentPump = &mIdlePump;
 }
 
@@ -141,7 +145,9 @@ void BubblePuzzle::Init() {
     ++mLevelGeneration;
     BubbleWidget::RaiseFlyingCollects();
     StopRoutines(mDropCoroutines);
-    StopRoutines(mClearCoroutines);
+    StopClearRoutines();
+    mIsEndGame = false;
+    mIsRefillPending = false;
     // The last shot of the old level is no reference to keep: its view is pooled.
     moveShooter = nullptr;
 
@@ -174,7 +180,7 @@ void BubblePuzzle::Init() {
     CheckUnlockItem();
     SetItemActiveCallback();
     if (engine::GameObject* mascot = RECYCLE.get()) mascot->SetActive(true);
-    // The star gauge comes with the scores.
+    if (BubbleProgress* gauge = mBubProgress.get(); gauge && level) gauge->Init(level->boardCondition.starScore);
     mColorList.clear();
     // The aims of the old level are no turn of this one: its first release must not be
     // judged against them.

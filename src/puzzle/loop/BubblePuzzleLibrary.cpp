@@ -139,8 +139,7 @@ int ContinueGame(lua_State*) {
     const int32_t items = LuaRgsHelper::IsType<int32_t>(2) ? LuaRgsHelper::Get<int32_t>(2) : 0;
     pc->ContinueGame();
     pc->AddMove(moves);
-    // The extra boosters come with the level end.
-    if (items > 0) PlaceholderLog::Add(pc, "CoContinueAddItem", items);
+    if (items > 0) pc->StartCoroutine(BubblePuzzle::kCoContinueAddItem, pc->CoContinueAddItem(items));
     return 0;
 }
 
@@ -222,9 +221,7 @@ void BubblePuzzle::OnRemainCountCallback(int32_t value) {
 
 void BubblePuzzle::OnClearStartCallback(std::function<void()> callback) {
     RaiseEvent("ZANTIVO_PUZZLE_CLEARSTART");
-    // The clear-start show comes with the level end.
-    PlaceholderLog::Add(this, "CoClearStart");
-    if (callback) callback();
+    StartCoroutine(kCoClearStart, CoClearStart(std::move(callback)));
 }
 
 void BubblePuzzle::OnClearRemainCountCallback(int32_t value) {
@@ -234,8 +231,7 @@ void BubblePuzzle::OnClearRemainCountCallback(int32_t value) {
 
 void BubblePuzzle::OnPuzzleClearCallback(const ComboPopScore&) {
     RaiseEvent("ZANTIVO_PUZZLE_CLEARED");
-    // The mascot fade comes with the level end.
-    PlaceholderLog::Add(this, "CoAnimationRabbitFadeOut");
+    StartCoroutine(kCoAnimationRabbitFadeOut, CoAnimationMascotFadeOut());
 }
 
 void BubblePuzzle::OnPuzzleReadyCallback() { ShowTutorial(0); }

@@ -83,7 +83,7 @@ void BubblePuzzle::CompletePop(BubbleWidget* bubble, int32_t points, bool tracke
         if (tracked) pc->Untrack(bubble);
         if (scored) {
             pc->mComboScore.score += points;
-            if (toolkit::Label* label = pc->mComboText.get()) label->set_text(StrComboScore(pc->mComboScore, false));
+            pc->ScoreChanged();
         }
     } else {
         // Of an older level: the view goes back unless the new level has it on its board.

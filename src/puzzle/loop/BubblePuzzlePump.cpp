@@ -20,7 +20,7 @@ void BubblePuzzle::Park() {
     remainCount = remainCount > 0 ? remainCount - 1 : 0;
     if (OnRemainCount) OnRemainCount(remainCount);
     if (OnMoveLeft) OnMoveLeft(remainCount);
-    mComboScore.ResetTurn();
+    mComboScore.InitComboScore();
     BounceBubbles();
     mMatchPump.ResetPump();
     mCurrentPump = &mMatchPump;
@@ -65,35 +65,10 @@ engine::Routine BubblePuzzle::CoRotaryWheelPump() {
 // Stand-ins.
 
 
-void BubblePuzzle::SetPopCombo() { PlaceholderLog::Add(this, "SetPopCombo"); }
-
-void BubblePuzzle::SetDropCombo(float offsetTime) {
-    PlaceholderLog::Add(this, "SetDropCombo", static_cast<int32_t>(std::lround(offsetTime * 1000)));
-}
-
-std::string BubblePuzzle::StrComboScore(const ComboPopScore& popScore, bool) {
-    return GCOptimize::X_IntToString(popScore.score);
-}
 
 void BubblePuzzle::BossAIBubble_CheckRound(bool isStart) {
     PlaceholderLog::Add(this, "BossAIBubble_CheckRound", isStart);
 }
-
-bool BubblePuzzle::IsClear(bool) {
-    const CrossBoard* board = grid.get();
-    return board && board->GetRemainColorBubbleCount() == 0;
-}
-
-void BubblePuzzle::ExecuteBonusTime() { PlaceholderLog::Add(this, "ExecuteBonusTime"); }
-
-void BubblePuzzle::ExecuteFail() {
-    PlaceholderLog::Add(this, "ExecuteFail");
-    if (IsFailLevel()) mIsGameState = GAME_STATE::OVER;
-}
-
-void BubblePuzzle::ContinueGame() { PlaceholderLog::Add(this, "ContinueGame"); }
-
-void BubblePuzzle::AddMove(int32_t addMoveCount) { PlaceholderLog::Add(this, "AddMove", addMoveCount); }
 
 void BubblePuzzle::ShowTutorial(int32_t step) {
     PlaceholderLog::Add(this, "ShowTutorial", step);

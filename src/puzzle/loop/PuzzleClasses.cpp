@@ -7,6 +7,7 @@
 #include "meta/DoraraDezozidScene.h"
 #include "meta/LuckySpinPopupHandler.h"
 #include "puzzle/board/BoardClasses.h"
+#include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "puzzle/loop/ItemStateHandler.h"
 
@@ -17,6 +18,9 @@ void PuzzleClasses::Register() {
     // The puzzle controller of the playing screen.
     engine::ComponentFactory::Register<BubblePuzzle>();
     engine::ComponentFactory::Register<ItemStateHandler>();
+    // The star gauge and the bobbing goods icon of the playing screen.
+    engine::ComponentFactory::Register<BubbleProgress>();
+    engine::ComponentFactory::Register<GameGoodsHandler>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();

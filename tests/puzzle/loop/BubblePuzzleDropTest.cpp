@@ -176,14 +176,16 @@ TEST_F(BubblePuzzleDropTest, NothingFloatingReportsZeroAndTheTurnAsksForNoDropCo
     Land(1, {4, 1});
     Pump(4);
     EXPECT_NE(puzzle->mCurrentPump, static_cast<quillon::GamePump*>(&puzzle->mMatchPump));
-    EXPECT_EQ(quillon::PlaceholderLog::Count(puzzle, "SetDropCombo"), 0);
+    EXPECT_EQ(puzzle->mComboScore.dropCount, 0);
+    EXPECT_EQ(puzzle->mComboScore.dropScore, 0);
 
-    // A shot landing on a lone bubble: both fall and the drop combo hears of their stagger.
+    // A shot landing on a lone bubble: both fall and are counted for the drop combo.
     board->Init();
     Put(BubbleType::Normal, 2, Around({4, 7}, 4));
     Land(1, {4, 7});
     Pump(3);
-    EXPECT_EQ(quillon::PlaceholderLog::LastArg(puzzle, "SetDropCombo"), 120);
+    EXPECT_EQ(puzzle->mComboScore.dropCount, 2);
+    EXPECT_GT(puzzle->mComboScore.dropScore, 0);
 }
 
 TEST_F(BubblePuzzleDropTest, LoadingALevelDuringTheTurnsFallCreditsNothingAndReportsNothing) {

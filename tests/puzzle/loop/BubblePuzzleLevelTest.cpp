@@ -14,6 +14,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/PlaceholderLog.h"
+#include "support/EventLog.h"
 #include "support/PuzzleScope.h"
 #include "support/SoundLog.h"
 #include "toolkit/Label.h"
@@ -39,18 +40,10 @@ class BubblePuzzleLevelTest : public testsupport::PuzzleScope {
 protected:
     void SetUp() override {
         PuzzleScope::SetUp();
-        observer = quillon::OrlUI2DParent::AddObserver(
-            [this](std::string_view name, std::span<const quillon::FWArg> args) {
-                std::string line(name);
-                for (const quillon::FWArg& arg : args) {
-                    line += ":";
-                    arg.AppendTo(line);
-                }
-                events.push_back(line);
-            });
+        bus = std::make_unique<testsupport::EventLog>();
     }
     void TearDown() override {
-        quillon::OrlUI2DParent::RemoveObserver(observer);
+        bus.reset();
         PuzzleScope::TearDown();
     }
     // Loads level `index` of a package of `level` and runs the frame that builds its board.
@@ -61,8 +54,8 @@ protected:
     }
     int Count(std::string_view name) const { return PlaceholderLog::Count(puzzle, name); }
 
-    int observer = 0;
-    std::vector<std::string> events;
+    std::unique_ptr<testsupport::EventLog> bus;
+    std::vector<std::string>& events() { return bus->lines; }
     int frameAtLoad = 0;
 };
 
@@ -243,9 +236,9 @@ TEST_F(BubblePuzzleLevelTest, TheLevelStartSlidesUpWaitsForPlayAndGivesTheShoote
 
     // The ready hook before the wait for play.
     const int readyFrame = engine::Time::frameCount() + static_cast<int>((duration - 0.38f) * 60) + 1;
-    ASSERT_TRUE(FramesUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !events().empty(); }));
     EXPECT_NEAR(engine::Time::frameCount(), readyFrame, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"ZANTIVO_PUZZLE_READY:700"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"ZANTIVO_PUZZLE_READY:700"}));
     EXPECT_EQ(sounds.Count(BubblePuzzle::kReadySound), 1);
     EXPECT_FALSE(puzzle->mIsStart);
     Frames(30);

@@ -112,10 +112,12 @@ TEST_F(BubblePuzzleLibraryTest, TheFunctionsDriveTheController) {
     }
 
     PlaceholderLog::Clear();
+    const int32_t moves = puzzle->remainCount;
     ASSERT_EQ(RunScript("BubblePuzzle.ContinueGame(5, 'x')"), "");
-    ASSERT_EQ(Count("ContinueGame"), 1);
-    EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "AddMove"), 5);
-    EXPECT_EQ(Count("CoContinueAddItem"), 0) << "items that are not a number count 0";
+    EXPECT_EQ(puzzle->mIsGameState, BubblePuzzle::GAME_STATE::PLAY);
+    EXPECT_EQ(puzzle->remainCount, moves + 5);
+    EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoContinueAddItem)) << "items that are not a number count 0";
+    puzzle->mIsGameState = BubblePuzzle::GAME_STATE::PENDING;
 
     ASSERT_EQ(RunScript("BubblePuzzle.ClickGameStart(true)"), "");
     EXPECT_EQ(puzzle->mIsGameState, BubblePuzzle::GAME_STATE::PLAY);

@@ -14,6 +14,7 @@
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "support/PuzzleScope.h"
+#include "support/SoundLog.h"
 
 namespace {
 
@@ -202,6 +203,9 @@ TEST_F(GamePumpTest, TheMatchHoldsFollowFrameTime) {
     }
 }
 
+constexpr int32_t kClearStartSound = 608;
+constexpr int32_t kFailSound = 702;
+
 TEST_F(GamePumpTest, TheClearStepWaitsOnlyWhenArmed) {
     Start(8);
     engine::Time::setTimeScale(1);
@@ -214,7 +218,7 @@ TEST_F(GamePumpTest, TheClearStepWaitsOnlyWhenArmed) {
         quillon::ClearStatePump& clear = puzzle->mClearPump;
         clear.ResetPump();
         if (k.armed) clear.SetWaitTime(true, 0.32f);
-        PlaceholderLog::Clear();
+        testsupport::SoundLog sounds;
         int call = 0;
         quillon::GamePump* next = &clear;
         while (next == &clear && call < 100) {
@@ -225,25 +229,27 @@ TEST_F(GamePumpTest, TheClearStepWaitsOnlyWhenArmed) {
         EXPECT_EQ(call, k.actsOnCall) << k.armed;
         EXPECT_EQ(next, &puzzle->mIdlePump);
         EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::FINAL);
-        EXPECT_EQ(Count("ExecuteBonusTime"), 1);
+        EXPECT_EQ(sounds.Count(kClearStartSound), 1) << "the clear phase starts";
     }
     // Over: straight to idle, no clear phase.
+    testsupport::SoundLog sounds;
     puzzle->mIsGameState = GAME_STATE::OVER;
     puzzle->mClearPump.ResetPump();
     EXPECT_EQ(puzzle->mClearPump.Next(), &puzzle->mIdlePump);
-    EXPECT_EQ(Count("ExecuteBonusTime"), 1);
+    EXPECT_EQ(sounds.Count(kClearStartSound), 0);
 }
 
 TEST_F(GamePumpTest, TheFailStepHoldsWhileFinal) {
     Start(8);
     quillon::FailPump& fail = puzzle->mFailPump;
+    testsupport::SoundLog sounds;
     puzzle->mIsGameState = GAME_STATE::FINAL;
     EXPECT_EQ(fail.Next(), &fail);
-    EXPECT_EQ(Count("ExecuteFail"), 0);
+    EXPECT_EQ(sounds.Count(kFailSound), 0);
     puzzle->mIsGameState = GAME_STATE::PLAY;
     puzzle->remainCount = 0;
     EXPECT_EQ(fail.Next(), &fail);
-    EXPECT_EQ(Count("ExecuteFail"), 1);
+    EXPECT_EQ(sounds.Count(kFailSound), 1);
     EXPECT_EQ(puzzle->mIsGameState, GAME_STATE::OVER) << "no moves left";
     EXPECT_EQ(fail.Next(), &puzzle->mIdlePump);
 }

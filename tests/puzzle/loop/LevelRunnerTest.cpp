@@ -139,14 +139,14 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
         int status;
         const char* report;
     } cases[] = {
-        {"4", "62,22,22,62,18", 3,
-         "result unfinished\n"
-         "events 4f54695844ca4621dbed53bc462117091e8f7f49f7fd0b430b0905b18dbd5991\n"
-         "score 350\nstars 2\nframes 521\n"},
-        {"5", "90,60,120", 3,
-         "result unfinished\n"
-         "events cb1012a2445797bf34f223acea79aa79f18dc1ecc85045c53ca58d4c4c1e8dc2\n"
-         "score 0\nstars 0\nframes 36000\n"},
+        {"4", "62,22,22,62,18,14", 0,
+         "result cleared\n"
+         "events 9ca7ef28aa8ef417757f6a335200a2d66d153f5c20941084132f183d0a411837\n"
+         "score 13460\nstars 3\nframes 973\n"},
+        {"5", "90,60,120", 0,
+         "result failed\n"
+         "events 508f1f84e6792870f3e867d4b4d766ce99351305516568c3c7366b62e8eb01e6\n"
+         "score 0\nstars 0\nframes 228\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots});
@@ -220,9 +220,9 @@ protected:
 };
 
 TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool) {
-    const std::vector<float> shots{62, 22, 22, 62, 18};
+    const std::vector<float> shots{62, 22, 22, 62, 18, 14};
     const std::string first = Replay(4, shots);
-    EXPECT_NE(first.find("score 350\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("result cleared\nevents 9ca7ef28"), std::string::npos) << first;
     EXPECT_EQ(Replay(4, shots), first);
 
     ASSERT_EQ(RunScript("BubblePuzzle.ClearBubbleBoard()"), "");
