@@ -122,7 +122,9 @@ TEST_F(FireflyAIHandlerTest, SwapGivesTheColoursBackAndHoldsTheNewNeighbours) {
     EXPECT_EQ(nextToOther->mBubbleInfo->t, BubbleType::Copy);
     EXPECT_EQ(nextToOther->mBossAIObj.get(), firefly);
     EXPECT_EQ(Held(), 1);
-    EXPECT_EQ(PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles"), 1);
+    quillon::PooledList<engine::Ref<BubbleWidget>> floating;
+    board->GetUnLinkBubble(*floating, -1);
+    EXPECT_EQ(floating->Count(), 0) << "what lost its hold has dropped";
 }
 
 TEST_F(FireflyAIHandlerTest, ASwapCutShortPutsBothCellsAtRest) {
