@@ -29,6 +29,7 @@
 #include "puzzle/board/PaperPlaneCrashHandler.h"
 #include "puzzle/board/PaperPlaneHandler.h"
 #include "puzzle/board/PlaceholderBursts.h"
+#include "puzzle/board/RotaryWheelHandler.h"
 #include "puzzle/board/SnakeAIHandler.h"
 #include "puzzle/board/SparrowAIHandler.h"
 #include "puzzle/board/SpiderAIHandler.h"
@@ -60,6 +61,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<WingBalloonHandler>();
     ComponentFactory::Register<PaperPlaneHandler>();
     ComponentFactory::Register<SpikeSleepyHandler>();
+    ComponentFactory::Register<RotaryWheelHandler>();
     // The board effects.
     ComponentFactory::Register<FlowParticleHandler>();
     ComponentFactory::Register<BubbleComboHandler>();

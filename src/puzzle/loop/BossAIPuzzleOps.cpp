@@ -53,7 +53,7 @@ void BossAIPuzzleOps::BossAIBubble_Expo(BubblePuzzle& puzzle, BubbleWidget* bubb
 }
 
 void BossAIPuzzleOps::SetRotaryUnlinkBubbles(BubblePuzzle& puzzle) {
-    PlaceholderLog::Add(nullptr, "SetRotaryUnlinkBubbles");
+    puzzle.SetRotaryUnlinkBubbles();
 }
 
 }  // namespace quillon

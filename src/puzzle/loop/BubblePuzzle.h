@@ -355,6 +355,10 @@ public:
     void GetUnlinkBubbles(DropList& unLinkBubble);
     // Takes the floating bubbles off the board into the match step's three lists.
     void SetUnlinkBubbles();
+    // Sorts `found` into falling groups (a creator joins its bubble's group or falls on
+    // its own), flights and collectables, and empties their cells in all three layers.
+    void TakeUnlinkBubbles(const DropList& found, MatchPump::DropMap& drops, MatchPump::BubbleList& wings,
+                           MatchPump::BubbleList& items);
     // Starts the flights, collections, plane hits and the fall; `returnTime` gets the
     // time the fall reports (0 without one). The lists are emptied.
     void Drop(MatchPump::DropMap& dropBubbles, MatchPump::BubbleList& wingBubbles,
@@ -406,7 +410,16 @@ public:
     void GuideAreaActive(bool isActive);
     // Drops one bubble off the board as a lone falling bubble.
     void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
+
+    // Rotary wheels (BubblePuzzleWheel.cpp).
+    // Every 3 s of play: the on-screen wheels turn, then what lost its hold drops.
     engine::Routine CoRotaryWheelPump();
+    // Turns every wheel whose square overlaps the aimable area one step; sound 704 once.
+    void SetRotaryWheelBubble();
+    // One clockwise step of the ring around the wheel's cell.
+    void CoRoundRotaryWheels(BubbleWidget* rotaryBubble);
+    // Drops the bubbles that no longer hang from the top.
+    void SetRotaryUnlinkBubbles();
 
     // Touch input and aiming.
     void BubbleWingInit();

@@ -62,8 +62,16 @@ void BubblePuzzle::SetUnlinkBubbles() {
     MatchPump::DropMap& drops = mMatchPump.mDropBubbles;
     MatchPump::BubbleList wings;
     MatchPump::BubbleList items;
-    for (int i = 0; i < found->Count(); ++i) {
-        BubbleWidget* bubble = (*found)[i].get();
+    TakeUnlinkBubbles(*found, drops, wings, items);
+    mMatchPump.SetUnlinkBubbles(drops, wings, items);
+}
+
+void BubblePuzzle::TakeUnlinkBubbles(const DropList& found, MatchPump::DropMap& drops, MatchPump::BubbleList& wings,
+                                     MatchPump::BubbleList& items) {
+    CrossBoard* board = grid.get();
+    if (!board) return;
+    for (int i = 0; i < found.Count(); ++i) {
+        BubbleWidget* bubble = found[i].get();
         if (!bubble) continue;
         const BlockPoint at = bubble->GetIsPoint();
         BubbleWidget* cover = board->GetCover(at);
@@ -96,7 +104,6 @@ void BubblePuzzle::SetUnlinkBubbles() {
         board->DestroyCover(at.x, at.y);
         board->DestroyCreator(at.x, at.y);
     }
-    mMatchPump.SetUnlinkBubbles(drops, wings, items);
 }
 
 void BubblePuzzle::Drop(MatchPump::DropMap& dropBubbles, MatchPump::BubbleList& wingBubbles,

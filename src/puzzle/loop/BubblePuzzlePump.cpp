@@ -57,11 +57,6 @@ engine::Routine BubblePuzzle::CoPump() {
     }
 }
 
-engine::Routine BubblePuzzle::CoRotaryWheelPump() {
-    mIsRotaryWheelPump = true;
-    while (mIsGameState != GAME_STATE::OVER) co_yield nullptr;
-}
-
 // Stand-ins.
 
 

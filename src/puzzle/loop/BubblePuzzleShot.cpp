@@ -145,16 +145,6 @@ void BubblePuzzle::ShowGuideArea(const BlockPoint& point, BubbleWidget*) {
 
 void BubblePuzzle::GuideAreaActive(bool isActive) { PlaceholderLog::Add(this, "GuideAreaActive", isActive); }
 
-void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget* bubble) {
-    PlaceholderLog::Add(this, "SetRotaryUnlinkHitBubble");
-    if (!bubble) return;
-    if (CrossBoard* board = grid.get()) {
-        const BlockPoint p = bubble->GetIsPoint();
-        if (board->Get(p) == bubble) board->Destroy(p.x, p.y, false);
-    }
-    PrefabPoolExtensions::GreenRecycle(bubble->gameObject());
-}
-
 void BubblePuzzle::LaunchRocketShock() {
     ItemBubbleHandler* shock = ItemBubbleHandler::CreateRocketShock(kEffectBoard.get());
     if (!shock) return;

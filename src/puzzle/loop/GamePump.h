@@ -142,11 +142,20 @@ public:
     GamePump* Next() override;
 };
 
-// The rotary wheels' own pump; its rounds come with the wheels.
+// What a rotary wheel's turn leaves without hold, handed to the controller's drop. Not a
+// turn pump: the wheels turn on a timer of their own.
 class RotaryWheelPump {
 public:
     void SetUnlinkBubbles(const MatchPump::DropMap& dropBubbles, const MatchPump::BubbleList& wingBubbles,
-                          const MatchPump::BubbleList& itemPlusBubbles) {}
+                          const MatchPump::BubbleList& itemPlusBubbles);
+    MatchPump::DropMap& GetUnlinkBubbles() { return mDropBubbles; }
+    void ResetPump();
+    // The drop empties the three containers as it takes them.
+    void DropCallback(BubblePuzzle& pc);
+
+    MatchPump::DropMap mDropBubbles;
+    MatchPump::BubbleList mWingBubbles;
+    MatchPump::BubbleList mItemPlusBubbles;
 };
 
 }  // namespace quillon

@@ -103,6 +103,11 @@ TEST_F(FireflyAIHandlerTest, SwapGivesTheColoursBackAndHoldsTheNewNeighbours) {
     BubbleWidget* other = Cell(BubbleType::Normal, 6, 1, 10);
     BubbleWidget* nextToOther = Cell(BubbleType::Normal, 5, 2, 10);
     Cell(BubbleType::Leaves, 0, 2, 10);  // covered: not a candidate, still a neighbour to hold
+    // Wood down column 0 hangs both cells from the top, so the drop after the swap keeps them.
+    for (int32_t row = 0; row <= 10; ++row) {
+        Cell(BubbleType::Wood, 0, 0, row);
+        if (row < 10) Cell(BubbleType::Wood, 0, 1, row);
+    }
     const int32_t otherDepth = other->mDepthOffset;
     firefly->Cast();
     Frames(20);
@@ -122,7 +127,9 @@ TEST_F(FireflyAIHandlerTest, SwapGivesTheColoursBackAndHoldsTheNewNeighbours) {
     EXPECT_EQ(nextToOther->mBubbleInfo->t, BubbleType::Copy);
     EXPECT_EQ(nextToOther->mBossAIObj.get(), firefly);
     EXPECT_EQ(Held(), 1);
-    EXPECT_EQ(PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles"), 1);
+    quillon::PooledList<engine::Ref<BubbleWidget>> floating;
+    board->GetUnLinkBubble(*floating, -1);
+    EXPECT_EQ(floating->Count(), 0) << "what lost its hold has dropped";
 }
 
 TEST_F(FireflyAIHandlerTest, ASwapCutShortPutsBothCellsAtRest) {

@@ -284,8 +284,7 @@ TEST_F(BubblePuzzleDropTest, APaperPlaneHitHoldsTheMatchStepAndTheLateCheckMakes
         ++frames;
     }
     EXPECT_NEAR(frames, 97, 2) << "1.62 s";
-    EXPECT_EQ(quillon::PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles"), 0);
-    ASSERT_TRUE(FramesUntil([] { return quillon::PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles") > 0; }, 60));
+    ASSERT_TRUE(FramesUntil([&] { return puzzle->mCurrentPump == static_cast<quillon::GamePump*>(&puzzle->mEndPump); }, 60));
     EXPECT_NEAR(engine::Time::frameCount() - dropFrame, 120, 3) << "2 s after the drop";
     EXPECT_EQ(puzzle->mCurrentPump, static_cast<quillon::GamePump*>(&puzzle->mEndPump));
     EXPECT_FALSE(hit->gameObject()->activeSelf()) << "popped after its flight time";
@@ -298,14 +297,15 @@ TEST_F(BubblePuzzleDropTest, AShotParkedBeforeThePlanesLateCheckFinishesItsTurnW
     MatchPump::DropMap& drops = puzzle->mMatchPump.mDropBubbles;
     MatchPump::BubbleList wings;
     MatchPump::BubbleList items{plane};
-    quillon::PlaceholderLog::Clear();
+    const auto dropFrame = engine::Time::frameCount();
     puzzle->Drop(drops, wings, items, nullptr);
     Frames(60);
     // The next shot lands on a lone bubble, which falls with it; its match step is still
     // running when the plane's late check comes.
     Put(BubbleType::Normal, 2, Around({4, 7}, 4));
     Land(1, {4, 7});
-    ASSERT_TRUE(FramesUntil([] { return quillon::PlaceholderLog::Count(nullptr, "SetRotaryUnlinkBubbles") > 0; }, 90));
+    // The late check comes 2 s after the plane's drop.
+    ASSERT_TRUE(FramesUntil([&] { return engine::Time::frameCount() - dropFrame > 121; }, 90));
     EXPECT_EQ(puzzle->mCurrentPump, static_cast<quillon::GamePump*>(&puzzle->mMatchPump));
     Pump(3);
     EXPECT_EQ(board->Get(Around({4, 7}, 4)), nullptr);

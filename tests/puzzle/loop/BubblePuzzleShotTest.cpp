@@ -182,9 +182,9 @@ TEST_F(BubblePuzzleShotTest, TheLandingCellDecidesWhatHappensToTheShot) {
                 break;
             case Fate::Dropped:
                 EXPECT_EQ(board->Get(landing), held);
-                EXPECT_EQ(Count("SetRotaryUnlinkHitBubble"), 1);
+                EXPECT_EQ(puzzle->mComboScore.dropCount, 1);
                 EXPECT_EQ(puzzle->moveShooter.get(), nullptr);
-                EXPECT_FALSE(shot->gameObject()->activeSelf());
+                EXPECT_TRUE(FramesUntil([&] { return !shot->gameObject()->activeSelf(); }, 240)) << "it falls";
                 break;
         }
     }
