@@ -3,14 +3,20 @@
 // through its script library.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EditorFixture.h"
 #include "data/JsonHelper.h"
 #include "puzzle/board/BubbleType.h"
+#include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/LevelRunner.h"
 #include "script/library/GameIndexComponent.h"
+#include "support/Program.h"
 #include "toolkit/Camera.h"
+#include "ui/TouchInputProvider.h"
 #include "toolkit/EventListener.h"
 #include "toolkit/Sprite.h"
 #include "toolkit/TextInput.h"
@@ -25,6 +31,27 @@ using quillon::GameIndexComponent;
 using quillon::OrlUI2DParent;
 
 constexpr int32_t kUnchanged = -1;
+
+// The test play of the edited level: its seed, its shots and what they give.
+constexpr int32_t kPlaySeed = 1;
+constexpr std::array<float, 5> kPlayShots{90, 60, 120, 75, 105};
+constexpr int32_t kPlayScore = 40;
+constexpr const char* kPlayReport =
+    "result failed\n"
+    "events 60ad996e2917b83f53f571b1c75a8d8896d5830bcd5c73a9388af9dde09aa602\n"
+    "score 40\nstars 3\nframes 313\n";
+
+// The event lines of a runner's output, each without the frame it begins with.
+std::vector<std::string> EventNames(const std::string& out) {
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || space == 0 || line.find_first_not_of("0123456789") != space) continue;
+        names.push_back(line.substr(space + 1));
+    }
+    return names;
+}
 
 class SceneTest : public EditorTest {
 protected:
@@ -246,9 +273,14 @@ TEST_F(SceneTest, BrushKeysTakeTheFrameOneAtATime) {
     EXPECT_EQ(BubbleGlobal::GetLevels()[0]->boardCondition.startColor, (std::vector<int32_t>{1, 1, 2, 3, 0}));
 }
 
-// The editing half of an edit-save-play run: everything by keys, mouse, typing and script
-// calls, up to the test play's event.
-TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndSentToTestPlay) {
+// An edit-save-play run: everything by keys, mouse, typing and script calls up to the test
+// play's event; its handler plays the saved level with the level runner, in this process
+// and with the built program on the same data folder.
+//
+// The play is pinned with what the event stream gives today. To re-pin after a change of
+// the stream, run this test: its failure shows the program's output; copy the result lines
+// into kPlayReport and the score into kPlayScore.
+TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
     ASSERT_EQ(Lua("DoraraDezozid.LoadLevelDraw(1)"), "");
     ASSERT_TRUE(fs::exists(PackageFile("novice")));
     Input::InjectKeyDown(KeyCode::LeftControl);
@@ -280,6 +312,64 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndSentToTestPlay) {
 
     ASSERT_EQ(Lua("DoraraDezozid.PlayGame()"), "");
     EXPECT_EQ(events, std::vector<std::string>{"ZANTIVO_CREATELEVEL_TEST 1"});
+
+    // The handler: "NOVICE" read as the runner reads it, the data folder first, level 1 played.
+    BubbleGlobal::Reset();
+    BubbleGlobal::LoadPackage("NOVICE");
+    ASSERT_EQ(BubbleGlobal::GetLevels().size(), 1u);
+    EXPECT_EQ(Json(*BubbleGlobal::GetLevels()[0]), Json(saved));
+    // The game leaves the editor for the playing screen: the scene goes, and with it the UI
+    // root it brought.
+    engine::Object::DestroyImmediate(scene);
+    scene = nullptr;
+    quillon::TouchInputProvider::Init();  // the shots are touches, as the load sequence dispatches them
+    Frames(1);
+    quillon::LevelRunner runner({"NOVICE", 1, kPlaySeed, {kPlayShots.begin(), kPlayShots.end()}, 60});
+    std::string error;
+    ASSERT_TRUE(runner.Start(error)) << error;
+    quillon::BubblePuzzle* puzzle = quillon::BubblePuzzle::main;
+    ASSERT_NE(puzzle, nullptr);
+    bool checked = false;
+    for (int i = 0; i < quillon::LevelRunner::kFrameCap && !runner.done(); ++i) {
+        Frames(1);
+        runner.Step();
+        if (checked || runner.lines().find("ZANTIVO_PUZZLE_READY") == std::string::npos) continue;
+        // The board as the level starts: the 77 cells, red where it was painted, the rest
+        // drawn from the level's colours.
+        checked = true;
+        const quillon::CrossBoard& played = *puzzle->grid;
+        EXPECT_FALSE(played.mIsEditorBoard);
+        EXPECT_EQ(Count(played.grid), 77);
+        // The board counts rows down from the level's highest.
+        const auto onBoard = [&](int32_t x, int32_t y) { return played.grid.Get(x, puzzle->mBoardHighY - y); };
+        for (const auto& record : saved.bubbles) {
+            const quillon::BubbleWidget* view = onBoard(record->x, record->y);
+            ASSERT_NE(view, nullptr) << record->x << "," << record->y;
+            EXPECT_EQ(view->mBubbleInfo->t, 0);
+            EXPECT_GE(view->mBubbleInfo->c, 0);
+            EXPECT_LE(view->mBubbleInfo->c, 6);
+        }
+        ASSERT_NE(onBoard(5, 6), nullptr);
+        EXPECT_EQ(onBoard(5, 6)->mBubbleInfo->c, 0);
+        EXPECT_EQ(puzzle->remainCount, 5);
+    }
+    EXPECT_TRUE(checked) << runner.lines();
+    EXPECT_EQ(runner.result(), quillon::LevelRunner::Result::Failed) << runner.lines();
+    EXPECT_EQ(runner.score(), kPlayScore);
+
+    // The built program on the data folder the editor wrote: the pinned lines, and the events
+    // of the play in this process. Here the level is ready twelve frames sooner than after
+    // the program's start, so the events are compared without their frames.
+    const fs::path scratch = persistent().parent_path() / "program";
+    fs::create_directories(scratch);
+    std::string shots;
+    for (float shot : kPlayShots) shots += (shots.empty() ? "" : ",") + std::to_string(static_cast<int>(shot));
+    const testsupport::ProgramOutcome run = testsupport::RunProgram(
+        persistent(), scratch,
+        {"--play", "NOVICE", "--level", "1", "--seed", std::to_string(kPlaySeed), "--shots", shots, "--events"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(testsupport::FromLine(run.out, "result "), kPlayReport) << run.out << run.err;
+    EXPECT_EQ(EventNames(run.out), EventNames(runner.lines()));
 }
 
 TEST_F(SceneTest, LevelsAreCreatedOpenedAndSavedByNumber) {

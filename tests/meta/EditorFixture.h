@@ -36,6 +36,7 @@
 #include "support/SampleTemplates.h"
 #include "tween/Tweens.h"
 #include "ui/GlueScreen.h"
+#include "ui/TouchInputProvider.h"
 #include "ui/UIFixture.h"
 
 namespace editortest {
@@ -80,6 +81,11 @@ protected:
     }
     void TearDown() override {
         if (scene) engine::Object::DestroyImmediate(scene);
+        // A test play's touch dispatcher.
+        if (quillon::TouchInputProvider* provider = quillon::TouchInputProvider::instance()) {
+            engine::Object::DestroyImmediate(provider->gameObject());
+        }
+        quillon::TouchInputProvider::Reset();
         tween::Tweens::Reset();
         BubbleGlobal::Reset();
         DoraraDezozid::JsonLevelInfo.clear();

@@ -3,16 +3,11 @@
 // process on the playing screen.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +15,8 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/loop/LevelRunner.h"
 #include "support/PuzzleScope.h"
+#include "support/Program.h"
 #include "support/SourceTree.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,29 +57,9 @@ TEST(LevelRunnerValueTest, ShotListsTakeAnglesFromTenToOneHundredSeventy) {
 
 // ---- The built program -------------------------------------------------------------------
 
-fs::path BinaryDir() {
-    if (const char* dir = std::getenv("QUILLON_BINARY_DIR"); dir && *dir) return dir;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The output from the result line on: the scripts' own prints come before it.
-std::string FromLine(const std::string& out, std::string_view line) {
-    const size_t at = out.rfind(std::string("\n") + std::string(line));
-    return at == std::string::npos ? (out.starts_with(line) ? out : "") : out.substr(at + 1);
-}
+using testsupport::BinaryDir;
+using testsupport::FromLine;
+using Outcome = testsupport::ProgramOutcome;
 
 class LevelRunnerProgramTest : public ::testing::Test {
 protected:
@@ -99,29 +73,7 @@ protected:
 
     // The program on the installed sample with `args`, its two streams read apart.
     Outcome Play(const std::vector<std::string>& args) const {
-        const fs::path app = BinaryDir() / "samples/demo";
-        std::vector<std::string> all{(BinaryDir() / "quillon").string(), "--app", app.string(), "--resources",
-                                     (testsupport::SourceDir() / "samples/demo/resources").string(), "--data",
-                                     (mFolder / "data").string(), "--log", "off"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = (mFolder / "out").string(), err = (mFolder / "err").string();
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Outcome run;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-            int wstatus = 0;
-            if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-        }
-        posix_spawn_file_actions_destroy(&files);
-        run.out = ReadAll(out);
-        run.err = ReadAll(err);
-        return run;
+        return testsupport::RunProgram(mFolder / "data", mFolder, args);
     }
 
     fs::path mFolder;
