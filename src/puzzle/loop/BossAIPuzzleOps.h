@@ -35,6 +35,10 @@ public:
     // A shot sent off the board along its direction reflected on `InNormal`, then pooled.
     static void BossAIBubble_Bouncing(BubblePuzzle& puzzle, BubbleWidget* bubble, const engine::Vector3& InNormal);
     static bool BossAIBubble_IsBoxing(int32_t t);
+    // A bubble already set at `cell` flies there from `world` in state `Fly`, along a
+    // path whose middle wanders a little sideways within the board's bounds.
+    static void FlyToCell(BubblePuzzle& puzzle, BubbleWidget* bubble, const BlockPoint& cell,
+                          const engine::Vector3& world);
     static void SetRotaryUnlinkBubbles(BubblePuzzle& puzzle);
 };
 

@@ -20,7 +20,7 @@
 namespace quillon {
 namespace {
 
-constexpr float kWingSpread = 4;
+constexpr float kWingSpread = 4;  // of a flight's middle point, either side
 constexpr float kSinkTime = 0.2f;
 constexpr float kSinkBackTime = 0.3f;
 constexpr float kBounceReach = 800;
@@ -146,19 +146,24 @@ void BossAIPuzzleOps::BossAIBubble_Wing(BubblePuzzle& puzzle, BubbleWidget* bubb
     board->DestroyCreator(from.x, from.y);
     RecycleIfActive(cover);
     RecycleIfActive(creator);
-    engine::Transform* t = bubbleItem->transform();
-    const engine::Vector3 world = t->position();
+    const engine::Vector3 world = bubbleItem->transform()->position();
     board->SetRotaryToWheel(to, bubbleItem);
-    bubbleItem->mBubbleState = BubbleState::Fly;
+    FlyToCell(puzzle, bubbleItem, to, world);
+    SetRotaryUnlinkBubbles(puzzle);
+}
+
+void BossAIPuzzleOps::FlyToCell(BubblePuzzle& puzzle, BubbleWidget* bubble, const BlockPoint& cell,
+                                const engine::Vector3& world) {
+    engine::Transform* t = bubble->transform();
+    bubble->mBubbleState = BubbleState::Fly;
     t->set_position(world);
     std::array<engine::Vector3, 3> path{};
     path[0] = t->localPosition();
-    path[2] = BubblesFooter::coordinate.PuzzleToWorld(to, true);
+    path[2] = BubblesFooter::coordinate.PuzzleToWorld(cell, true);
     path[1] = (path[0] + path[2]) * 0.5f;
     path[1].x = std::clamp(engine::Random::Range(path[1].x - kWingSpread, path[1].x + kWingSpread),
                            static_cast<float>(puzzle.minX), static_cast<float>(puzzle.maxX));
-    CoroutineToolX::X_StartBoostCoroutine(bubbleItem, "CoFly", bubbleItem->CoFly(path));
-    SetRotaryUnlinkBubbles(puzzle);
+    CoroutineToolX::X_StartBoostCoroutine(&puzzle, "CoFly", bubble->CoFly(path));
 }
 
 void BossAIPuzzleOps::BossAIBubble_Expo(BubblePuzzle& puzzle, BubbleWidget* bubble, float expo) {
