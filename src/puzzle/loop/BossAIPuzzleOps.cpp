@@ -44,14 +44,6 @@ void BossAIPuzzleOps::BossAIBubble_Replacement(BubblePuzzle& puzzle, BubbleWidge
     FlyAlong(right, path);
 }
 
-void BossAIPuzzleOps::BossAIBubble_Wing(BubblePuzzle& puzzle, BubbleWidget* bubbleItem) {
-    PlaceholderLog::Add(bubbleItem, "BossAIBubble_Wing");
-}
-
-void BossAIPuzzleOps::BossAIBubble_Expo(BubblePuzzle& puzzle, BubbleWidget* bubble, float expo) {
-    PlaceholderLog::Add(bubble, "BossAIBubble_Expo", static_cast<int32_t>(expo * 10));
-}
-
 void BossAIPuzzleOps::SetRotaryUnlinkBubbles(BubblePuzzle& puzzle) {
     puzzle.SetRotaryUnlinkBubbles();
 }

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/CrossBoard.h"
-#include "puzzle/board/PlaceholderLog.h"
 
 namespace quillon {
 bool BubblePuzzle::IsIceCubeBubble(int32_t t) { return t == BubbleType::IceCube; }
@@ -122,24 +120,6 @@ float BubblePuzzle::CalcDistance(const engine::Vector3& a, const engine::Vector3
     const double product = s * (s - ab) * (s - bc) * (s - ca);
     const double area = product > 0 ? std::sqrt(product) : 0.0;
     return static_cast<float>(2 * area / ab);
-}
-
-void BubblePuzzle::BossAIBubble_DeadGrid(BubbleWidget* bubbleItem) {
-    PlaceholderLog::Add(bubbleItem, "BossAIBubble_DeadGrid");
-    CrossBoard* board = grid.get();
-    if (!board || !bubbleItem) return;
-    const BlockPoint p = bubbleItem->GetIsPoint();
-    if (BubbleWidget* cover = board->GetCover(p)) {
-        board->DestroyCover(p.x, p.y);
-        PrefabPoolExtensions::GreenRecycle(cover->gameObject());
-    }
-    if (BubbleWidget* creator = board->GetCreator(p)) {
-        board->DestroyCreator(p.x, p.y);
-        PrefabPoolExtensions::GreenRecycle(creator->gameObject());
-    }
-    // Only the monster's own cell: another view there would be lost to the pool.
-    if (board->Get(p) == bubbleItem) board->Destroy(p.x, p.y, false);
-    board->RemoveBossAI(bubbleItem);
 }
 
 }  // namespace quillon

@@ -220,11 +220,14 @@ public:
     // cell appends nothing.
     void GetGridPointsGameObject(SharedList<engine::GameObject*>& list, std::span<const BlockPoint> array) const;
 
-    // Frees the cells of a dead monster: its cell, cover and creator leave the lattice
-    // (the cover and the creator back to the pool; the cell's own object goes at the end
-    // of the death sequence) and the cell leaves the monster list. Popping the proxies of
-    // its body comes with the monster rounds; the call is recorded (PlaceholderLog).
+    // Frees the cells of a dead monster: the proxies of its body pop, its cell, cover and
+    // creator leave the lattice (the cover and the creator back to the pool; the cell's own
+    // object goes at the end of the death sequence) and the cell leaves the monster list.
     void BossAIBubble_DeadGrid(BubbleWidget* bubbleItem);
+    // Pops the body proxies of the monster around it (a worm's in its three rows).
+    void BossAIBubble_SetGridUnlink(BubbleWidget* bubbleItem);
+    // Pops, without points, the proxies in `cells` that belong to this monster.
+    void DoMatchBoxingAIBubble(BubbleWidget* bubbleItem, const SharedList<BlockPoint>& cells);
 
     // Match areas. A list of waves of view objects; wave 0 holds the start bubble.
     using MatchWaves = ::quillon::MatchWaves;

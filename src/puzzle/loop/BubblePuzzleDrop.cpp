@@ -32,7 +32,6 @@ constexpr float kNoDropTime = 0.7f;    // when the formula gives none
 constexpr float kDropJitter = 0.015f;
 constexpr float kLabelSpread = 0.6f;   // world units either side of the bubble
 constexpr float kLabelBound = 0.8f;    // of PixWideRatio
-constexpr float kWingSpread = 4;       // of a flight's middle point, either side
 constexpr float kPlaneHold = 1.62f;    // the match step's extra wait after a plane hit
 constexpr int32_t kWingSound = 684;
 
@@ -174,18 +173,9 @@ void BubblePuzzle::AnimationWing(PointList& points, MatchPump::BubbleList& wingB
         const int index = engine::Random::Range(0, points.Count());
         const BlockPoint cell = points[index];
         points.RemoveAt(index);
-        engine::Transform* t = bubble->transform();
-        const engine::Vector3 world = t->position();
+        const engine::Vector3 world = bubble->transform()->position();
         board->Set(cell, bubble);
-        bubble->mBubbleState = BubbleState::Fly;
-        t->set_position(world);
-        std::array<engine::Vector3, 3> path{};
-        path[0] = t->localPosition();
-        path[2] = BubblesFooter::coordinate.PuzzleToWorld(cell, true);
-        path[1] = (path[0] + path[2]) * 0.5f;
-        path[1].x = std::clamp(engine::Random::Range(path[1].x - kWingSpread, path[1].x + kWingSpread),
-                               static_cast<float>(minX), static_cast<float>(maxX));
-        CoroutineToolX::X_StartBoostCoroutine(this, "CoFly", bubble->CoFly(path));
+        BossAIPuzzleOps::FlyToCell(*this, bubble, cell, world);
         if (points.Count() == 0) board->GetEdgeBubblePointsInScreen(points);
     }
     AudioSourceMgr::PlaySound(kWingSound, false, -1, -1, 0);

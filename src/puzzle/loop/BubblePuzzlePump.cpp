@@ -61,10 +61,6 @@ engine::Routine BubblePuzzle::CoPump() {
 
 
 
-void BubblePuzzle::BossAIBubble_CheckRound(bool isStart) {
-    PlaceholderLog::Add(this, "BossAIBubble_CheckRound", isStart);
-}
-
 void BubblePuzzle::ShowTutorial(int32_t step) {
     PlaceholderLog::Add(this, "ShowTutorial", step);
     // A level without tutorial rows: the ready event.

@@ -157,7 +157,6 @@ TEST_F(CrossBoardBossAITest, ADeadMonsterGoesToTheRunningPuzzle) {
     EXPECT_EQ(CrossBoard::PC(), nullptr);
     EXPECT_EQ(board->Get(4, 4), cell);
     EXPECT_EQ(board->mBossAIBubbles.size(), 1u);
-    EXPECT_EQ(PlaceholderLog::Count(cell, "BossAIBubble_DeadGrid"), 0);
 
     // With a puzzle: a monster killed earlier is freed as well, two rings away with
     // reach 1, and its cover goes back to the pool.
@@ -169,7 +168,6 @@ TEST_F(CrossBoardBossAITest, ADeadMonsterGoesToTheRunningPuzzle) {
     ASSERT_NE(fog, nullptr);
     const int64_t recycled = Counts(kView).recycles;
     board->BossAIBubble_CheckHitted(Land(BubbleType::Normal, 6, 4));
-    EXPECT_EQ(PlaceholderLog::Count(cell, "BossAIBubble_DeadGrid"), 1);
     EXPECT_EQ(board->Get(4, 4), nullptr);
     EXPECT_EQ(board->GetCover(4, 4), nullptr);
     EXPECT_TRUE(board->mBossAIBubbles.empty());

@@ -135,20 +135,20 @@ TEST_F(DogAIHandlerTest, HitsAndJumps) {
     EXPECT_EQ(sounds.Count(DogAIHandler::kHitSound), 1);
     Frames(6);
     EXPECT_LT(dog->mSprite->color().g, 1) << "the red flash";
-    // After a hit the next turn is a jump: the cell flies (recorded), sound 801.
+    // After a hit the next turn is a jump: the cell flies, sound 801.
     dog->SpellCast();
-    EXPECT_EQ(PlaceholderLog::Count(CellOf(dog), "BossAIBubble_Wing"), 1);
     EXPECT_EQ(sounds.Count(DogAIHandler::kJumpSound), 1);
+    EXPECT_EQ(CellOf(dog)->mBubbleState, quillon::BubbleState::Fly);
     EXPECT_EQ(dog->mJumpRoundCount, dog->JUMP_ROUND - 1);
     // While its cell flies it does not fly again.
     CellOf(dog)->mBubbleState = quillon::BubbleState::Fly;
     dog->Jump();
-    EXPECT_EQ(PlaceholderLog::Count(CellOf(dog), "BossAIBubble_Wing"), 1);
+    EXPECT_EQ(sounds.Count(DogAIHandler::kJumpSound), 1);
     CellOf(dog)->mBubbleState = quillon::BubbleState::Stay;
     // Without a running puzzle neither.
     quillon::BubblePuzzle::main = nullptr;
     dog->Jump();
-    EXPECT_EQ(PlaceholderLog::Count(CellOf(dog), "BossAIBubble_Wing"), 1);
+    EXPECT_EQ(sounds.Count(DogAIHandler::kJumpSound), 1);
     quillon::BubblePuzzle::main = puzzle;
     // A dead dog neither casts nor jumps.
     dog->Hitted(500);
@@ -156,7 +156,7 @@ TEST_F(DogAIHandlerTest, HitsAndJumps) {
     EXPECT_EQ(dog->mJumpRoundCount, 0);
     for (int turn = 0; turn < 6; ++turn) dog->SpellCast();
     EXPECT_FALSE(dog->IsCoroutineRunning(DogAIHandler::kDroolRoutine));
-    EXPECT_EQ(PlaceholderLog::Count(CellOf(dog), "BossAIBubble_Wing"), 1);
+    EXPECT_EQ(sounds.Count(DogAIHandler::kJumpSound), 1);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(FireflyAIHandlerTest, ACountedHitGivesTheColoursBackAndFliesAway) {
     firefly->Hitted(monstertest::kAttack);
     EXPECT_EQ(sounds.Count(FireflyAIHandler::kHitSound), 1);
     firefly->SpellCast();
-    EXPECT_EQ(PlaceholderLog::Count(CellOf(firefly), "BossAIBubble_Wing"), 1);
+    EXPECT_EQ(CellOf(firefly)->mBubbleState, quillon::BubbleState::Fly) << "it jumps";
     EXPECT_EQ(firefly->mCastRoundCount, 0);
     EXPECT_EQ(Held(), 0);
     for (int i : {0, 1}) {

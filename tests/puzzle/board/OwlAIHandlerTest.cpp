@@ -6,6 +6,7 @@
 #include "MonsterFixture.h"
 #include "puzzle/board/BoxingCrashHandler.h"
 #include "puzzle/board/BubbleState.h"
+#include "tween/Tweens.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
@@ -62,7 +63,7 @@ TEST_F(OwlAIHandlerTest, HoldsItsRingsAndShrugsOffOrdinaryShots) {
     EXPECT_EQ(ring2->mBossAIObj.get(), owl) << "held again at the shot";
     const engine::Vector3 scale = owl->transform()->localScale();
     TurnStep();
-    EXPECT_EQ(PlaceholderLog::LastArg(CellOf(owl), "BossAIBubble_Expo"), 12) << "pushed out with 1.2";
+    EXPECT_TRUE(tween::Tweens::IsTweening(ring2->GameObjectUniqueIDStr)) << "pushed out";
     Frames(7);
     EXPECT_LT(owl->transform()->localScale().x, scale.x) << "squashed";
     Frames(30);

@@ -243,15 +243,11 @@ TEST_F(BubblePuzzleLevelTest, TheLevelStartSlidesUpWaitsForPlayAndGivesTheShoote
     EXPECT_FALSE(puzzle->mIsStart);
     Frames(30);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None);
-    EXPECT_EQ(Count("BossAIBubble_CheckRound"), 0);
 
     ASSERT_EQ(RunScript("BubblePuzzle.ClickGameStart()"), "");
     Frames(1);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::Stay);
-    EXPECT_EQ(Count("BossAIBubble_CheckRound"), 1);
-    EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "BossAIBubble_CheckRound"), 1);
     Frames(10);
-    EXPECT_EQ(Count("BossAIBubble_CheckRound"), 1);
 }
 
 TEST_F(BubblePuzzleLevelTest, ScrollWaitsEndEarlyOnlyForLongScrolls) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -140,10 +142,12 @@ TEST_F(GamePumpTest, ParkHitsTheMonstersBesideTheShot) {
     Land(5, 4);
     puzzle->Park();
     EXPECT_TRUE(catAI->IsDead());
-    EXPECT_EQ(PlaceholderLog::Count(cat, "BossAIBubble_DeadGrid"), 1);
     EXPECT_EQ(board->Get(4, 4), nullptr);
-    EXPECT_EQ(PlaceholderLog::Count(dead, "BossAIBubble_DeadGrid"), 1);
     EXPECT_EQ(board->Get(7, 4), nullptr);
+    const auto& monsters = board->GetBossAIBubbles();
+    for (const BubbleWidget* freed : {cat, dead}) {
+        EXPECT_EQ(std::find(monsters.begin(), monsters.end(), freed), monsters.end()) << "off the monster list";
+    }
 }
 
 TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
@@ -160,7 +164,6 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
         Frames(1);
     }
     EXPECT_EQ(seen, std::vector<PUMP_STATE>(std::begin(expected), std::end(expected)));
-    EXPECT_EQ(PlaceholderLog::LastArg(puzzle, "BossAIBubble_CheckRound"), 0);
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None) << "the end step scrolls";
     ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 120));
     EXPECT_EQ(puzzle->mShooterState, ShooterState::Stay);
