@@ -114,7 +114,8 @@ TEST_F(MonsterRoundTest, JumpLandsOnAnotherEdgeCellAndPoolsTheOldCover) {
         ASSERT_NE(to, from) << "jump " << jump;
         EXPECT_EQ(board->Get(to), cell);
         EXPECT_NE(board->Get(from), cell);
-        EXPECT_EQ(cell->mBubbleState, BubbleState::Fly);
+        // Still where it took off: the floating check after the jump leaves its state `Stay`.
+        EXPECT_NE(cell->transform()->localPosition(), Rest(to)) << "jump " << jump;
         Frames(50);
         EXPECT_EQ(cell->mBubbleState, BubbleState::Stay);
         EXPECT_EQ(cell->transform()->localPosition(), Rest(to)) << "jump " << jump;
