@@ -14,6 +14,19 @@
 
 namespace benchpuzzle {
 
+// The tests' puzzle world with its board emptied and no level loaded.
+struct EmptyBoard {
+    EmptyBoard() {
+        std::string error;
+        if (!world.Build({}, error)) {
+            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
+            std::abort();
+        }
+        world.board->Init();
+    }
+    testsupport::PuzzleWorld world;
+};
+
 struct FilledScreen {
     FilledScreen(int32_t rows, int32_t moves) {
         using quillon::BubblePuzzle;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "BenchPuzzleScreen.h"
 #include "app/CoroutineToolX.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
@@ -34,17 +35,8 @@ constexpr int kFloating = 150;
 constexpr int kFalling = 100;
 constexpr int kWarm = 4;
 
-struct World {
-    World() {
-        std::string error;
-        if (!world.Build({}, error)) {
-            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
-            std::abort();
-        }
-        world.board->Init();
-    }
+struct World : benchpuzzle::EmptyBoard {
     int32_t Width(int32_t row) const { return quillon::BubblesFooter::coordinate.IsFullRow(row) ? 10 : 9; }
-    testsupport::PuzzleWorld world;
 };
 
 void BM_SetUnlinkBubbles(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "BenchPuzzleScreen.h"
 #include "app/CoroutineToolX.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
@@ -39,17 +40,8 @@ constexpr BlockPoint kLanding{4, 6};
 constexpr int kWarm = 40;
 constexpr int kSettleLimit = 600;
 
-struct World {
-    World() {
-        std::string error;
-        if (!world.Build({}, error)) {
-            std::fprintf(stderr, "no puzzle world: %s\n", error.c_str());
-            std::abort();
-        }
-        world.board->Init();
-    }
+struct World : benchpuzzle::EmptyBoard {
     quillon::CrossBoard* board() const { return world.board; }
-    testsupport::PuzzleWorld world;
 };
 
 struct MatchBoard : World {
