@@ -35,22 +35,21 @@ constexpr int32_t kUnchanged = -1;
 // The test play of the edited level: its seed, its shots and what they give.
 constexpr int32_t kPlaySeed = 1;
 constexpr std::array<float, 5> kPlayShots{90, 60, 120, 75, 105};
-constexpr int32_t kPlayScore = 40;
 constexpr const char* kPlayReport =
     "result failed\n"
     "events 60ad996e2917b83f53f571b1c75a8d8896d5830bcd5c73a9388af9dde09aa602\n"
     "score 40\nstars 3\nframes 313\n";
 
-// The event lines of a runner's output, each without the frame it begins with.
-std::vector<std::string> EventNames(const std::string& out) {
-    std::vector<std::string> names;
+// The event lines of a runner's output, each beginning with its frame.
+std::vector<std::string> EventLines(const std::string& out) {
+    std::vector<std::string> events;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         const size_t space = line.find(' ');
         if (space == std::string::npos || space == 0 || line.find_first_not_of("0123456789") != space) continue;
-        names.push_back(line.substr(space + 1));
+        events.push_back(line);
     }
-    return names;
+    return events;
 }
 
 class SceneTest : public EditorTest {
@@ -279,7 +278,7 @@ TEST_F(SceneTest, BrushKeysTakeTheFrameOneAtATime) {
 //
 // The play is pinned with what the event stream gives today. To re-pin after a change of
 // the stream, run this test: its failure shows the program's output; copy the result lines
-// into kPlayReport and the score into kPlayScore.
+// into kPlayReport.
 TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
     ASSERT_EQ(Lua("DoraraDezozid.LoadLevelDraw(1)"), "");
     ASSERT_TRUE(fs::exists(PackageFile("novice")));
@@ -322,6 +321,10 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
     // root it brought.
     engine::Object::DestroyImmediate(scene);
     scene = nullptr;
+    // The program's start opens no screen that fits the layout to the screen size, so its
+    // runner plays on the unfitted layout; the editor's screen fitted it. The same layout
+    // here, so the same frames.
+    quillon::BubblesFooter::Reset();
     quillon::TouchInputProvider::Init();  // the shots are touches, as the load sequence dispatches them
     Frames(1);
     quillon::LevelRunner runner({"NOVICE", 1, kPlaySeed, {kPlayShots.begin(), kPlayShots.end()}, 60});
@@ -354,12 +357,10 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
         EXPECT_EQ(puzzle->remainCount, 5);
     }
     EXPECT_TRUE(checked) << runner.lines();
-    EXPECT_EQ(runner.result(), quillon::LevelRunner::Result::Failed) << runner.lines();
-    EXPECT_EQ(runner.score(), kPlayScore);
+    EXPECT_EQ(runner.Report(false), kPlayReport) << runner.lines();
 
     // The built program on the data folder the editor wrote: the pinned lines, and the events
-    // of the play in this process. Here the level is ready twelve frames sooner than after
-    // the program's start, so the events are compared without their frames.
+    // of the play in this process, frame for frame.
     const fs::path scratch = persistent().parent_path() / "program";
     fs::create_directories(scratch);
     std::string shots;
@@ -369,7 +370,7 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
         {"--play", "NOVICE", "--level", "1", "--seed", std::to_string(kPlaySeed), "--shots", shots, "--events"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(testsupport::FromLine(run.out, "result "), kPlayReport) << run.out << run.err;
-    EXPECT_EQ(EventNames(run.out), EventNames(runner.lines()));
+    EXPECT_EQ(EventLines(run.out), EventLines(runner.lines()));
 }
 
 TEST_F(SceneTest, LevelsAreCreatedOpenedAndSavedByNumber) {
