@@ -104,6 +104,7 @@ engine::Routine CatAIHandler::CoCover(EntityAIHandler* monster, CoverCast cast) 
         }
     }
     co_yield CoroutineTool::waitForSeconds_0_8;
+    settle.cover = nullptr;  // landed long ago; what moves it now is not this cast's
 }
 
 }  // namespace quillon
