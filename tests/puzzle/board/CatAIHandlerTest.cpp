@@ -1,6 +1,7 @@
 // The cat and the spider: their turn schedules over sixteen round steps (hits, the rope
 // limit, table periods below 1), a round that comes while a cast runs, the cover casts
-// with and without a bubble to cover, a cast cut short, and their hits and deaths.
+// with and without a bubble to cover, a cast cut short, a round that finds the cat off
+// screen, and their hits and deaths.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -242,6 +243,23 @@ TEST_F(CatAIHandlerTest, ACastCutShortPutsTheCoverAtRest) {
     cat->gameObject()->SetActive(false);
     EXPECT_FALSE(cat->mIsSpellCast);
     EXPECT_EQ(testsupport::BoardListPools::Idle(), idle);
+}
+
+TEST_F(CatAIHandlerTest, OffScreenTheRoundLeavesTheCountersAlone) {
+    auto* cat = static_cast<CatAIHandler*>(Make(BubbleType::BlackCat));
+    ASSERT_NE(cat, nullptr);
+    const engine::Vector3 corner = board->TopSticker->transform()->InverseTransformPoint(cat->transform()->position());
+    const float s = quillon::BubblesFooter::PixelSizeF;
+    engine::Rect& touch = puzzle->mTouchCtrl->mTouchBoard;
+    const int32_t castCount = cat->mCastRoundCount, jumpCount = cat->mJumpRoundCount;
+    touch = engine::Rect{corner.x + 3 * s, corner.y, s, s};
+    for (int round = 0; round < 6; ++round) puzzle->BossAIBubble_CheckRound(false);
+    EXPECT_EQ(cat->mCastRoundCount, castCount);
+    EXPECT_EQ(cat->mJumpRoundCount, jumpCount);
+    touch = engine::Rect{corner.x, corner.y, s, s};
+    puzzle->BossAIBubble_CheckRound(false);
+    EXPECT_EQ(cat->mCastRoundCount, (castCount + 1) % cat->FOG_ROUND);
+    EXPECT_EQ(cat->mJumpRoundCount, (jumpCount + 1) % cat->JUMP_ROUND);
 }
 
 TEST_F(CatAIHandlerTest, HitsAndDeaths) {
