@@ -40,6 +40,7 @@
 #include "puzzle/board/WaterBombPangHandler.h"
 #include "puzzle/board/WingBalloonHandler.h"
 #include "puzzle/board/WormAIHandler.h"
+#include "puzzle/board/YetiAIHandler.h"
 
 namespace quillon {
 
@@ -84,6 +85,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<FireflyAIHandler>();
     ComponentFactory::Register<SnakeAIHandler>();
     ComponentFactory::Register<SpiderAIHandler>();
+    ComponentFactory::Register<YetiAIHandler>();
     // The level-map line.
     ComponentFactory::Register<BubbleLINE>();
     // The monsters' effects.

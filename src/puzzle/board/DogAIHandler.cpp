@@ -49,13 +49,7 @@ void DogAIHandler::SpellCast() {
     }
 }
 
-void DogAIHandler::Jump() {
-    BubblePuzzle* puzzle = Puzzle();
-    BubbleWidget* cell = mBubbleParent.get();
-    if (!puzzle || !cell || CellIsFlying()) return;
-    AudioSourceMgr::PlaySound(kJumpSound, false, -1, -1, 0);
-    BossAIPuzzleOps::BossAIBubble_Wing(*puzzle, cell);
-}
+void DogAIHandler::Jump() { WingJump(kJumpSound); }
 
 void DogAIHandler::Cast() { Restart(kDroolRoutine, CoDrool()); }
 

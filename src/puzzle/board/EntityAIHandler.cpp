@@ -12,6 +12,7 @@
 #include "puzzle/board/BurningBigHandler.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/KindViews.h"
+#include "puzzle/loop/BossAIPuzzleOps.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "ui/WidgetTweenExtension.h"
 
@@ -155,6 +156,14 @@ void EntityAIHandler::HitFlash(int32_t sound) {
 bool EntityAIHandler::CellIsFlying() const {
     const BubbleWidget* cell = mBubbleParent.get();
     return cell && cell->mBubbleState == BubbleState::Fly;
+}
+
+void EntityAIHandler::WingJump(int32_t sound) {
+    BubblePuzzle* puzzle = Puzzle();
+    BubbleWidget* cell = mBubbleParent.get();
+    if (!puzzle || !cell || CellIsFlying()) return;
+    AudioSourceMgr::PlaySound(sound, false, -1, -1, 0);
+    BossAIPuzzleOps::BossAIBubble_Wing(*puzzle, cell);
 }
 
 void EntityAIHandler::Reset() {

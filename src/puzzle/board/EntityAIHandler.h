@@ -140,6 +140,9 @@ protected:
     void HitFlash(int32_t sound);
     // The carrying cell is flying.
     bool CellIsFlying() const;
+    // With a puzzle and a cell that is not flying: `sound` plays and the cell flies to
+    // another edge cell.
+    void WingJump(int32_t sound);
     // Stops `name` and starts `routine` under it, boosted.
     void Restart(std::string_view name, engine::Routine routine);
     // The parts of a monster object: the body on `bodyChild` (its frames locked on the

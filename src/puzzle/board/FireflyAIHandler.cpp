@@ -6,13 +6,12 @@
 #include "app/CoroutineTool.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
+#include "puzzle/board/SettleSwap.h"
 #include "puzzle/loop/BossAIPuzzleOps.h"
 #include "puzzle/loop/BubblePuzzle.h"
-#include "tween/Tweens.h"
 #include "ui/PooledList.h"
 #include "ui/WidgetTweenExtension.h"
 
@@ -28,33 +27,6 @@ const std::array<const engine::WaitForSeconds*, 5>& BlinkWaits() {
         CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
     return waits;
 }
-
-// The two cells of a swap, when the swap routine stops before they landed: both come to
-// rest at once at their new cells, the other at its own depth again.
-struct SettleSwap {
-    engine::Ref<BubbleWidget> own;
-    engine::Ref<BubbleWidget> other;
-    int32_t depth = 0;
-
-    void Settle() {
-        if (BubbleWidget* cell = own.get()) {
-            cell->SetReStayPosition();
-            cell->ParentHasChanged();
-        }
-        if (BubbleWidget* moved = other.get()) {
-            moved->SetReStayPosition();
-            moved->SetDepthOffset(depth);
-            moved->ParentHasChanged();
-        }
-        own = nullptr;
-        other = nullptr;
-    }
-    ~SettleSwap() {
-        if (BubbleWidget* cell = own.get()) tween::Tweens::Kill(cell->GameObjectUniqueIDStr);
-        if (BubbleWidget* moved = other.get()) tween::Tweens::Kill(moved->GameObjectUniqueIDStr);
-        Settle();
-    }
-};
 
 }  // namespace
 
@@ -184,14 +156,9 @@ engine::Routine FireflyAIHandler::CoSwap() {
     const engine::Ref<BubbleWidget> other = (*candidates)[engine::Random::Range(0, candidates->Count())];
     BubbleWidget* candidate = other.get();
     if (!candidate) co_return;
-    SettleSwap settle{cell, candidate, candidate->mDepthOffset};
-    const int32_t depth = settle.depth;
+    SettleSwap settle(cell, candidate);
     FireflyAIUnlink();
-    candidate->SetDepthOffset(depth + kSwapDepthRaise);
-    candidate->ParentHasChanged();
-    candidate->mBubbleState = BubbleState::Fly;
-    cell->mBubbleState = BubbleState::Fly;
-    BossAIPuzzleOps::BossAIBubble_Replacement(*puzzle, cell, candidate);
+    settle.Start(*puzzle, kSwapDepthRaise);
     co_yield CoroutineTool::waitForSeconds_0_6;
 
     settle.Settle();
