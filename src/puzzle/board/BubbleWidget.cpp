@@ -170,6 +170,7 @@ void BubbleWidget::InitDropObjAI() {
     EntityAIHandler* holder = mBossAIObj.get();
     mBossAIObj.reset();
     if (holder && holder->GetIsBubbleType() == BubbleType::Glowworm) holder->OnMatchHitted(this);
+    if (holder) holder->OnHeldDropped(this);
 }
 
 bool BubbleWidget::GetIsStay() const { return mBubbleState == BubbleState::Stay; }

@@ -77,6 +77,8 @@ public:
     // A bubble held by this monster was matched or dropped.
     virtual void OnMatchHitted(BubbleWidget* bubble) {}
     virtual void OnDataExchange() {}
+    // A bubble held by this monster left the board by dropping; after the slots above.
+    virtual void OnHeldDropped(BubbleWidget* bubble) {}
 
     // A counted hit lowers the life and the bar; at no life the bar hides and the
     // death routine is asked for.

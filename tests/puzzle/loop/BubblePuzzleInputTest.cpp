@@ -92,13 +92,16 @@ TEST_F(BubblePuzzleInputTest, TheTreesEyesFollowOnlyWhileDotsAreInUse) {
         if (cell && cell->mBubbleEtc) tree = cell->mBubbleEtc->GetComponent<quillon::TreeDemonAIHandler>();
     }
     ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->mEye2.get(), nullptr);
+    engine::Transform* pupil = tree->mEye2->transform();
+    pupil->set_localPosition({});
     puzzle->mDirectionCount = 0;
     puzzle->SetShooterDirection(Along(45) * 100, {});
-    EXPECT_EQ(quillon::PlaceholderLog::Count(tree, "SetEyePosition"), 0);
+    EXPECT_EQ(pupil->localPosition().x, 0);
     puzzle->mDirectionCount = 5;
     puzzle->SetShooterDirection(Along(135) * 100, {});
-    EXPECT_EQ(quillon::PlaceholderLog::Count(tree, "SetEyePosition"), 1);
-    EXPECT_EQ(quillon::PlaceholderLog::LastArg(tree, "SetEyePosition"), static_cast<int32_t>(Along(135).x * 1000));
+    EXPECT_NEAR(pupil->localPosition().x, 16 * Along(135).x, 1e-4f);
+    EXPECT_NEAR(pupil->localPosition().y, -8 * Along(135).y, 1e-4f);
 }
 
 TEST_F(BubblePuzzleInputTest, TheTouchAreasComeFromTheDrawArea) {
