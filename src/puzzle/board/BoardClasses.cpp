@@ -1,6 +1,7 @@
 #include "puzzle/board/BoardClasses.h"
 
 #include "engine/ComponentFactory.h"
+#include "puzzle/board/BossAIFaceHandler.h"
 #include "puzzle/board/BoxingCrashHandler.h"
 #include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleLINE.h"
@@ -96,6 +97,8 @@ void BoardClasses::Register() {
     ComponentFactory::Register<ClearAnimationHandler>();
     ComponentFactory::Register<ColorBottleCrashHandler>();
     ComponentFactory::Register<ColorMineCrashHandler>();
+    // The screens around the puzzle.
+    ComponentFactory::Register<BossAIFaceHandler>();
 }
 
 }  // namespace quillon
