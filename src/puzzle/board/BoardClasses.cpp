@@ -36,6 +36,7 @@
 #include "puzzle/board/SpiderAIHandler.h"
 #include "puzzle/board/SpikePinkHandler.h"
 #include "puzzle/board/SpikeSleepyHandler.h"
+#include "puzzle/board/StarEffectHandler.h"
 #include "puzzle/board/TreeDemonAIHandler.h"
 #include "puzzle/board/WaterBalloonHandler.h"
 #include "puzzle/board/WaterBombPangHandler.h"
@@ -99,6 +100,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<ColorMineCrashHandler>();
     // The screens around the puzzle.
     ComponentFactory::Register<BossAIFaceHandler>();
+    ComponentFactory::Register<StarEffectHandler>();
 }
 
 }  // namespace quillon
