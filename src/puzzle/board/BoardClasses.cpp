@@ -1,6 +1,7 @@
 #include "puzzle/board/BoardClasses.h"
 
 #include "engine/ComponentFactory.h"
+#include "puzzle/board/BallAnimationHandler.h"
 #include "puzzle/board/BossAIFaceHandler.h"
 #include "puzzle/board/BoxingCrashHandler.h"
 #include "puzzle/board/BubbleComboHandler.h"
@@ -101,6 +102,7 @@ void BoardClasses::Register() {
     // The screens around the puzzle.
     ComponentFactory::Register<BossAIFaceHandler>();
     ComponentFactory::Register<StarEffectHandler>();
+    ComponentFactory::Register<BallAnimationHandler>();
 }
 
 }  // namespace quillon
