@@ -2,6 +2,7 @@
 
 #include "engine/ComponentFactory.h"
 #include "puzzle/board/BallAnimationHandler.h"
+#include "puzzle/board/BlockFlowHandler.h"
 #include "puzzle/board/BossAIFaceHandler.h"
 #include "puzzle/board/BoxingCrashHandler.h"
 #include "puzzle/board/BubbleComboHandler.h"
@@ -103,6 +104,7 @@ void BoardClasses::Register() {
     ComponentFactory::Register<BossAIFaceHandler>();
     ComponentFactory::Register<StarEffectHandler>();
     ComponentFactory::Register<BallAnimationHandler>();
+    ComponentFactory::Register<BlockFlowHandler>();
 }
 
 }  // namespace quillon
