@@ -12,6 +12,23 @@
 #include "ui/PooledList.h"
 
 namespace quillon {
+namespace {
+
+// The stars of one flight: they go back to the pool when the flight ends, and also when it
+// is cut short (the screen closes), as they fly at the top of the scene and would stay.
+struct FlyingStars {
+    PooledList<engine::Ref<engine::GameObject>> list;
+    FlyingStars() = default;
+    FlyingStars(const FlyingStars&) = delete;
+    FlyingStars& operator=(const FlyingStars&) = delete;
+    ~FlyingStars() {
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            if (engine::GameObject* star = (*list)[i].get()) PrefabPoolExtensions::GreenRecycle(star);
+        }
+    }
+};
+
+}  // namespace
 
 void StarEffectHandler::DescribeFields(engine::FieldList& fields) {
     Behaviour::DescribeFields(fields);
@@ -70,13 +87,13 @@ engine::Routine StarEffectHandler::CoAnimationEffect(int32_t nGainStars) {
         pos[i][1] = slot->transform()->position();
         pos[i][0] = pos[i][1] + kLaunchOffsets[i];
     }
-    PooledList<engine::Ref<engine::GameObject>> stars;
+    FlyingStars stars;
     const int32_t earned = std::min(nGainStars, kMaxStars);
     for (int32_t i = 0; i < earned; ++i) {
         if (Slot(i)) {
             if (engine::GameObject* star = CreateStar(nullptr)) {
                 StarFly(pos[i][0], pos[i][1], star);
-                stars->Add(star);
+                stars.list->Add(star);
             }
         }
         co_yield CoroutineTool::waitForSeconds_0_05;
@@ -86,9 +103,6 @@ engine::Routine StarEffectHandler::CoAnimationEffect(int32_t nGainStars) {
         }
         AudioSourceMgr::PlaySound(kSounds[i], false, -1, -1, 0);
         co_yield CoroutineTool::waitForSeconds_0_37;
-    }
-    for (int32_t i = 0; i < stars->Count(); ++i) {
-        if (engine::GameObject* star = (*stars)[i].get()) PrefabPoolExtensions::GreenRecycle(star);
     }
 }
 

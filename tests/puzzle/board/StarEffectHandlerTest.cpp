@@ -1,7 +1,7 @@
 // The gained-star flight on the sample's result stars, played through the script function
 // "ClickGainStars": the sounds and lit slots star by star, the flying stars and their
-// common leave, the counts outside 1 to 3, and the stars skipped for a slot that is not
-// assigned or a flying star the pool cannot give.
+// common leave (also when the screen closes mid-flight), the counts outside 1 to 3, and
+// the stars skipped for a slot that is not assigned or a flying star the pool cannot give.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -144,6 +144,18 @@ TEST_F(StarEffectHandlerTest, AMissingSlotIsSkippedAndTheOthersPlay) {
     EXPECT_EQ(Counts(StarEffectHandler::kStarTemplate).spawns, 2) << "no star for the slot that is not there";
     EXPECT_EQ(sounds.ids(), (std::vector<int32_t>{664, 665, 666})) << "the slots keep their rhythm";
     EXPECT_EQ(Slots(), (std::vector<std::string>{std::string(kLit), "none", std::string(kLit)}));
+}
+
+TEST_F(StarEffectHandlerTest, StarsInFlightGoBackWhenTheScreenCloses) {
+    Play(3);
+    Frames(30);  // 0.5 s: two stars in flight
+    ASSERT_EQ(Counts(StarEffectHandler::kStarTemplate).spawns, 2);
+    engine::Object::Destroy(effect->gameObject());
+    Frames(1);
+    EXPECT_EQ(Counts(StarEffectHandler::kStarTemplate).recycles, 2);
+    Frames(60);
+    EXPECT_EQ(Counts(StarEffectHandler::kStarTemplate).spawns, 2);
+    EXPECT_EQ(sounds.ids(), (std::vector<int32_t>{664, 665}));
 }
 
 TEST_F(StarEffectHandlerTest, WithoutFlyingStarsTheSlotsStillLightAndSound) {
