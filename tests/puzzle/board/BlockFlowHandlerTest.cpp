@@ -71,7 +71,7 @@ TEST_F(BlockFlowHandlerTest, TheAreaIsMeasuredFromItsMarkersAfterTheNextScreenMe
         float halfX, halfY;  // x within ±halfX, edges at ∓halfY
     };
     const Case cases[] = {
-        {"301 × 301", {150.25f, 150.25f, 0}, {-150.25f, -150.25f, 0}, 301, 302, 150, 151},
+        {"301 × 301", {150.5f, 150.5f, 0}, {-150.5f, -150.5f, 0}, 301, 302, 150, 151},
         {"width 1", {0.5f, 9.75f, 0}, {0, -9.75f, 0}, 1, 20, 0, 10},
         // The top marker below the bottom one: the top edge still has the negative y.
         {"markers swapped", {-100.25f, -60.25f, 0}, {100.25f, 60.25f, 0}, 200, 120, 100, 60},
