@@ -1,6 +1,9 @@
 #include "puzzle/board/BoardClasses.h"
 
 #include "engine/ComponentFactory.h"
+#include "puzzle/board/BallAnimationHandler.h"
+#include "puzzle/board/BlockFlowHandler.h"
+#include "puzzle/board/BossAIFaceHandler.h"
 #include "puzzle/board/BoxingCrashHandler.h"
 #include "puzzle/board/BubbleComboHandler.h"
 #include "puzzle/board/BubbleLINE.h"
@@ -35,6 +38,7 @@
 #include "puzzle/board/SpiderAIHandler.h"
 #include "puzzle/board/SpikePinkHandler.h"
 #include "puzzle/board/SpikeSleepyHandler.h"
+#include "puzzle/board/StarEffectHandler.h"
 #include "puzzle/board/TreeDemonAIHandler.h"
 #include "puzzle/board/WaterBalloonHandler.h"
 #include "puzzle/board/WaterBombPangHandler.h"
@@ -98,6 +102,11 @@ void BoardClasses::Register() {
     ComponentFactory::Register<ClearAnimationHandler>();
     ComponentFactory::Register<ColorBottleCrashHandler>();
     ComponentFactory::Register<ColorMineCrashHandler>();
+    // The screens around the puzzle.
+    ComponentFactory::Register<BossAIFaceHandler>();
+    ComponentFactory::Register<StarEffectHandler>();
+    ComponentFactory::Register<BallAnimationHandler>();
+    ComponentFactory::Register<BlockFlowHandler>();
 }
 
 }  // namespace quillon

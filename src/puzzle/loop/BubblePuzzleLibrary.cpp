@@ -13,6 +13,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/PlaceholderLog.h"
+#include "puzzle/board/StarEffectHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
@@ -96,7 +97,10 @@ int ClickItemCancel(lua_State*) {
 }
 
 int ClickGainStars(lua_State*) {
-    // The star flight comes with the gained-star view; an object without it is ignored.
+    engine::GameObject* go = LuaRgsHelper::GetGameObject(1);
+    if (StarEffectHandler* stars = go ? go->GetComponent<StarEffectHandler>() : nullptr) {
+        stars->Play(LuaRgsHelper::Get<int32_t>(2));
+    }
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "tween/Tweens.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/OwlAIHandler.h"
-#include "puzzle/board/PlaceholderLog.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ using quillon::BoxingCrashHandler;
 using quillon::BubbleType;
 using quillon::BubbleWidget;
 using quillon::OwlAIHandler;
-using quillon::PlaceholderLog;
 
 constexpr int32_t kX = 4, kRow = 4;
 
@@ -88,7 +86,10 @@ TEST_F(OwlAIHandlerTest, PunchesAfterAHeldPopAndIsHittableForOneHit) {
     Frames(3);  // 0.33 s
     EXPECT_EQ(Stars(), 1);
     ASSERT_NE(owl->mOwlStunHit.get(), nullptr);
-    EXPECT_EQ(PlaceholderLog::Count(owl->mOwlStunHit->GetComponent<BoxingCrashHandler>(), "PlayStunShock"), 1);
+    const BoxingCrashHandler* stun = owl->mOwlStunHit->GetComponent<BoxingCrashHandler>();
+    ASSERT_NE(stun->mAnimCtrl.get(), nullptr);
+    EXPECT_EQ(stun->mAnimCtrl->namePrefix, "stun_");
+    EXPECT_TRUE(stun->mAnimCtrl->isPlaying());
 
     ShotBeside();
     EXPECT_EQ(owl->mLifeValue, 75);
