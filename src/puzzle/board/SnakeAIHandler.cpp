@@ -53,9 +53,11 @@ void SnakeAIHandler::Awake() {
     }
 }
 
-void SnakeAIHandler::Update() {
+void SnakeAIHandler::Update() { TurnRing(engine::Time::deltaTime()); }
+
+void SnakeAIHandler::TurnRing(float seconds) {
     SetShieldCircle();
-    mShieldRotate += kTurnSpeed * engine::Time::deltaTime();
+    mShieldRotate += kTurnSpeed * seconds;
     if (mShieldRotate > 360) mShieldRotate -= 360;
 }
 

@@ -64,6 +64,8 @@ public:
 
     // Lays shields 0 to COVER_ROUND - 1 out on the ring at its current turn, each facing out.
     void SetShieldCircle();
+    // The ring's frame step: laid out where it is, then turned on by `seconds` of play.
+    void TurnRing(float seconds);
     // Revives the shield down longest (the lower index on a tie); none broken before this
     // tick, nothing.
     void Cast();
