@@ -73,6 +73,12 @@ TEST_F(SnakeAIHandlerTest, SetUpFromTheBuiltInNumbers) {
     EXPECT_FALSE(snake->mAnimCtrl->isPlaying());
     EXPECT_TRUE(snake->mEyeCtrl->isPlaying());
     EXPECT_TRUE(snake->IsCoroutineRunning(SnakeAIHandler::kBlinkRoutine));
+    EXPECT_EQ(snake->mEyeCtrl->framesPerSecond, SnakeAIHandler::kEyeFps);
+    Frames(185);  // past the longest wait: the eye has blinked once, at its blink pace
+    EXPECT_EQ(snake->mEyeCtrl->framesPerSecond, SnakeAIHandler::kBlinkFps);
+    EXPECT_FALSE(snake->mEyeCtrl->loop);
+    snake->mShieldRotate = 0;
+    snake->SetShieldCircle();
     snake->SetSpriteDepth(10);
     EXPECT_EQ(snake->mEyeSprite->depth(), 11);
     for (const SnakeAIHandler::Shield& shield : snake->mShields) EXPECT_EQ(shield.mSprite->depth(), 14);
