@@ -186,16 +186,16 @@ bool SnakeAIHandler::WasAttacked() {
             AudioSourceMgr::PlaySound(kBounceSound, false, -1, -1, 0);
             BossAIPuzzleOps::BossAIBubble_Bouncing(*puzzle, shot, shield.normal);
         }
-        Break(i, engine::Time::tickMs());
+        Break(i);
         return bombOrRocket;
     }
     return true;
 }
 
-void SnakeAIHandler::Break(int32_t index, uint64_t now) {
+void SnakeAIHandler::Break(int32_t index) {
     Shield& shield = mShields[static_cast<size_t>(index)];
     shield.mIsAlive = false;
-    shield.mTick = now;
+    shield.mTick = engine::Time::tickMs();
     toolkit::Sprite* sprite = shield.mSprite.get();
     // A revival's pop completes the flash without this ending, so a revived shield stays.
     WidgetTweenExtension::DOHittedColor(sprite, kRed, [shown = engine::Ref<toolkit::Sprite>(sprite)] {

@@ -81,7 +81,7 @@ protected:
     void Update() override;
 
 private:
-    void Break(int32_t index, uint64_t now);
+    void Break(int32_t index);
     engine::Routine CoSnakeBlink();
 };
 
