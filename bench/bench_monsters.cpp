@@ -15,6 +15,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
+#include "puzzle/board/SnakeAIHandler.h"
 #include "support/PuzzleWorld.h"
 #include "support/ListPools.h"
 #include "ui/AnimatePudding.h"
@@ -115,5 +116,39 @@ void BM_MonsterTurnStep(benchmark::State& state) {
 }
 // The untimed frames between turns dwarf the turn: a fixed count of turns.
 BENCHMARK(BM_MonsterTurnStep)->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+// Three snakes on the controller's board turning their shield rings: each one's frame
+// step (the ring laid out where it is, then turned by a 60 fps frame), as ns per snake.
+void BM_SnakeRingsFrame(benchmark::State& state) {
+    PuzzleWorld world;
+    std::string error;
+    if (!world.Build({}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world.board->Init();
+    std::vector<quillon::SnakeAIHandler*> snakes;
+    for (const int32_t row : {2, 6, 10}) {
+        BubbleWidget* cell = world.Cell(BubbleType::Snake, 0, 4, row);
+        const engine::GameObject* go = cell ? cell->mBubbleEtc.get() : nullptr;
+        if (auto* snake = go ? go->GetComponent<quillon::SnakeAIHandler>() : nullptr) snakes.push_back(snake);
+    }
+    if (snakes.size() != 3) {
+        state.SkipWithError("no snakes");
+        return;
+    }
+    world.Frames(kWarmFrames);
+    constexpr float kFrame = 1.0f / 60;
+    const size_t before = gAllocations;
+    for (auto _ : state) {
+        for (quillon::SnakeAIHandler* snake : snakes) snake->TurnRing(kFrame);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, gAllocations - before);
+    state.counters["ns_per_snake"] =
+        benchmark::Counter(static_cast<double>(snakes.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SnakeRingsFrame);
 
 }  // namespace

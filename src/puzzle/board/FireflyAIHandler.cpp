@@ -1,7 +1,5 @@
 #include "puzzle/board/FireflyAIHandler.h"
 
-#include <array>
-
 #include "app/AudioSourceMgr.h"
 #include "app/CoroutineTool.h"
 #include "engine/GameObject.h"
@@ -10,6 +8,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/SettleSwap.h"
+#include "puzzle/board/SpikePinkHandler.h"
 #include "puzzle/loop/BossAIPuzzleOps.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "ui/PooledList.h"
@@ -20,13 +19,6 @@ namespace {
 
 constexpr int32_t kScreenRowOffset = -2;
 
-// The pauses between blinks, drawn with equal chance.
-const std::array<const engine::WaitForSeconds*, 5>& BlinkWaits() {
-    static const std::array<const engine::WaitForSeconds*, 5> waits{
-        CoroutineTool::waitForSeconds_2, CoroutineTool::waitForSeconds_0_8, CoroutineTool::waitForSeconds_1,
-        CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
-    return waits;
-}
 
 }  // namespace
 
@@ -134,7 +126,7 @@ void FireflyAIHandler::FireflyAIUnlink() {
 
 engine::Routine FireflyAIHandler::CoEyeBlink() {
     while (gameObject()->activeInHierarchy()) {
-        co_yield BlinkWaits()[engine::Random::Range(0, static_cast<int32_t>(BlinkWaits().size()))];
+        co_yield SpikePinkHandler::RandomWait();
         CrossBoard::BossAIBubble_PlayAnimation(mEyeCtrl.get(), "eye-", false, kBlinkFps);
         co_yield CoroutineTool::waitForSeconds_0_6;
     }

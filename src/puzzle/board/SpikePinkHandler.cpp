@@ -1,8 +1,21 @@
 #include "puzzle/board/SpikePinkHandler.h"
 
+#include "app/CoroutineTool.h"
+#include "engine/Random.h"
 #include "puzzle/board/KindViews.h"
 
 namespace quillon {
+
+const std::array<engine::WaitForSeconds*, 5>& SpikePinkHandler::WaitTable() {
+    static const std::array<engine::WaitForSeconds*, 5> waits{
+        CoroutineTool::waitForSeconds_2, CoroutineTool::waitForSeconds_0_8, CoroutineTool::waitForSeconds_1,
+        CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
+    return waits;
+}
+
+engine::WaitForSeconds* SpikePinkHandler::RandomWait() {
+    return WaitTable()[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(WaitTable().size())))];
+}
 
 SpikePinkHandler* SpikePinkHandler::Create(engine::GameObject* parent) {
     return KindViews::Spawn<SpikePinkHandler>(parent, kTemplate);

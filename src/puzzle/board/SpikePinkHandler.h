@@ -1,10 +1,12 @@
 // The view of a pink spike bubble: one spike sprite, hung under the bubble's view object.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/Routine.h"
 #include "toolkit/Sprite.h"
 
 namespace quillon {
@@ -17,6 +19,10 @@ public:
     SpikePinkHandler() = default;
     static void DescribeFields(engine::FieldList& fields) { Behaviour::DescribeFields(fields); }
     static SpikePinkHandler* Create(engine::GameObject* parent);
+    // The idle waits shared by the spikes and the blinking monsters: 2, 0.8, 1, 3 and 2 s.
+    static const std::array<engine::WaitForSeconds*, 5>& WaitTable();
+    // One of them, drawn with equal chance from the seeded stream.
+    static engine::WaitForSeconds* RandomWait();
 
     // Sprite `file` at its natural size.
     void SetSprite(std::string_view file);
