@@ -17,6 +17,7 @@
 #include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/board/WormAIHandler.h"
 #include "puzzle/loop/BossAIPuzzleOps.h"
+#include "puzzle/loop/RoundProbe.h"
 
 namespace {
 
@@ -93,6 +94,22 @@ TEST_F(MonsterRoundTest, OnlyMonstersOverlappingTheAimableAreaAct) {
         EXPECT_TRUE(c.acted()) << c.name << " overlapped by 0.5";
         Frames(120);
     }
+}
+
+TEST_F(MonsterRoundTest, AMonsterKilledDuringTheRoundIsSkippedAndTheOthersStillAct) {
+    using testsupport::RoundProbe;
+    RoundProbe* killer = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 1, 2));
+    RoundProbe* victim = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 4, 2));
+    RoundProbe* last = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 7, 2));
+    ASSERT_TRUE(killer && victim && last);
+    // The death takes the victim off the monster list at once, in the killer's step.
+    killer->onCast = [&] { puzzle->BossAIBubble_DeadGrid(CellOf(victim)); };
+    puzzle->mTouchCtrl->mTouchBoard = {-10000, -10000, 20000, 20000};
+    puzzle->BossAIBubble_CheckRound(false);
+    EXPECT_EQ(killer->casts, 1);
+    EXPECT_EQ(victim->Rounds(), 0) << "no longer on the list";
+    EXPECT_EQ(last->casts, 1) << "the monster after it still acts, once";
+    EXPECT_EQ(board->GetBossAIBubbles().size(), 2u);
 }
 
 TEST_F(MonsterRoundTest, JumpLandsOnAnotherEdgeCellAndPoolsTheOldCover) {
