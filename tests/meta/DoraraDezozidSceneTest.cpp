@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,18 +39,6 @@ constexpr const char* kPlayReport =
     "result failed\n"
     "events 60ad996e2917b83f53f571b1c75a8d8896d5830bcd5c73a9388af9dde09aa602\n"
     "score 40\nstars 3\nframes 313\n";
-
-// The event lines of a runner's output, each without the frame it begins with.
-std::vector<std::string> EventNames(const std::string& out) {
-    std::vector<std::string> names;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos || space == 0 || line.find_first_not_of("0123456789") != space) continue;
-        names.push_back(line.substr(space + 1));
-    }
-    return names;
-}
 
 class SceneTest : public EditorTest {
 protected:
@@ -322,6 +309,10 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
     // root it brought.
     engine::Object::DestroyImmediate(scene);
     scene = nullptr;
+    // The editor's menu root fitted the board's measures to the screen (8 free rows below the
+    // lowest, not 5) and they outlive it; the program's play starts with no menu root, so
+    // with the defaults. Played with the editor's, the start scroll is 0.2 s shorter.
+    quillon::BubblesFooter::Reset();
     quillon::TouchInputProvider::Init();  // the shots are touches, as the load sequence dispatches them
     Frames(1);
     quillon::LevelRunner runner({"NOVICE", 1, kPlaySeed, {kPlayShots.begin(), kPlayShots.end()}, 60});
@@ -356,10 +347,10 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
     EXPECT_TRUE(checked) << runner.lines();
     EXPECT_EQ(runner.result(), quillon::LevelRunner::Result::Failed) << runner.lines();
     EXPECT_EQ(runner.score(), kPlayScore);
+    EXPECT_EQ(runner.Report(false), kPlayReport) << runner.lines();
 
-    // The built program on the data folder the editor wrote: the pinned lines, and the events
-    // of the play in this process. Here the level is ready twelve frames sooner than after
-    // the program's start, so the events are compared without their frames.
+    // The built program on the data folder the editor wrote: the pinned lines, the event
+    // lines of the play in this process frame for frame.
     const fs::path scratch = persistent().parent_path() / "program";
     fs::create_directories(scratch);
     std::string shots;
@@ -369,7 +360,8 @@ TEST_F(SceneTest, ANewLevelIsShapedPaintedTypedSavedAndPlayed) {
         {"--play", "NOVICE", "--level", "1", "--seed", std::to_string(kPlaySeed), "--shots", shots, "--events"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(testsupport::FromLine(run.out, "result "), kPlayReport) << run.out << run.err;
-    EXPECT_EQ(EventNames(run.out), EventNames(runner.lines()));
+    EXPECT_EQ(testsupport::FromLine(run.out, runner.lines().substr(0, runner.lines().find('\n') + 1)),
+              runner.Report(true));
 }
 
 TEST_F(SceneTest, LevelsAreCreatedOpenedAndSavedByNumber) {
