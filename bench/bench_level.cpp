@@ -1,7 +1,7 @@
 // Whole levels and single frames on the playing screen of the tests' puzzle world.
-// BM_LevelReplay: level 4 of the sample package replayed by the level runner with its
-// pinned seed and shots, from "LoadLevel" to its end (or, while the level end is not
-// built, to the last shot's landing), on the stepped clock; CPU time per replay.
+// BM_LevelReplay: levels 4 and 6 (monsters, a wheel and specials) of the sample package
+// replayed by the level runner with their pinned seed and shots, from "LoadLevel" to
+// their end, on the stepped clock; CPU time per replay.
 // BM_TurnFrames: one shot fired through a finger into a full board of about 160 cells,
 // matching 20 and dropping what hung from them, run until the shooter waits again; the
 // mean and the longest frame of the turn in CPU time. BM_AimFrames: frames with a finger held on the board,
@@ -51,7 +51,15 @@ constexpr int32_t kTurnRows = 18;
 constexpr float kTurnAngle = 110;
 constexpr int kAimWarmFrames = 1200;
 
+// The pinned shots of the replayed levels (the goldens of the level runner's tests).
+std::vector<float> PinnedShots(int64_t level) {
+    if (level == 6) return {86, 86, 158, 98, 152, 80, 20, 86, 80, 164};
+    return {62, 22, 22, 62, 18, 14};
+}
+
 void BM_LevelReplay(benchmark::State& state) {
+    const int32_t level = static_cast<int32_t>(state.range(0));
+    const std::vector<float> shots = PinnedShots(level);
     testsupport::PuzzleWorld world;
     std::string error;
     if (!world.Build({}, error)) {
@@ -65,7 +73,7 @@ void BM_LevelReplay(benchmark::State& state) {
                   fs::copy_options::overwrite_existing);
     int frames = 0;
     for (auto _ : state) {
-        LevelRunner runner({"sample", 4, 1, {62, 22, 22, 62, 18, 14}, 60});
+        LevelRunner runner({"sample", level, 1, shots, 60});
         if (!runner.Start(world.puzzle, error)) {
             state.SkipWithError(error.c_str());
             return;
@@ -78,7 +86,7 @@ void BM_LevelReplay(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_LevelReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelReplay)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 struct Screen : benchpuzzle::FilledScreen {
     Screen() : FilledScreen(kRows, kMoves) {}

@@ -1,5 +1,6 @@
 // Monsters on the tests' playing screen (PuzzleWorld: the BoardWorld with the controller
-// running): 100 monsters idling (each wobbling and floating,
+// running): the controller's monster round over 8 monsters of 8 kinds on a 160-cell board
+// as µs per round, 100 monsters idling (each wobbling and floating,
 // its body's frames playing, the fireflies blinking) as ns per frame, and one turn step
 // over the 100 (the turn rules, the casts and jumps they start) as ns per turn, with the
 // heap allocations of warm frames and warm turns.
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "BenchAllocations.h"
+#include "BenchPuzzleScreen.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/SnakeAIHandler.h"
+#include "puzzle/loop/BubblePuzzle.h"
 #include "support/PuzzleWorld.h"
 #include "support/ListPools.h"
 #include "ui/AnimatePudding.h"
@@ -65,6 +68,60 @@ struct MonsterBoard {
     PuzzleWorld world;
     std::vector<BubbleWidget*> cells;
 };
+
+// One monster of each of eight kinds, every one on screen, on a board of 160 cells: the
+// worm's rows and the bodies of the owl, the tree and the snake are their proxies, normal
+// bubbles fill the rest.
+struct RoundBoard : benchpuzzle::EmptyBoard {
+    static constexpr int32_t kCells = 160;
+    RoundBoard() {
+        testsupport::BoardListPools::Warm();
+        const struct {
+            int32_t kind, x, row;
+        } monsters[] = {{BubbleType::Worm, 4, 1},     {BubbleType::Owl, 2, 5},     {BubbleType::Tree, 7, 5},
+                        {BubbleType::Snake, 4, 9},    {BubbleType::Dog, 1, 12},    {BubbleType::Glowworm, 8, 12},
+                        {BubbleType::BlackCat, 1, 14}, {BubbleType::Sparrow, 8, 14}};
+        for (const auto& m : monsters) world.Cell(m.kind, 0, m.x, m.row);
+        int32_t held = 0;
+        for (int32_t row = 0; row < kRows; ++row) {
+            for (int32_t x = 0; x < 10; ++x) {
+                if (!world.board->IsValidPoint(x, row)) continue;
+                if (!world.board->Get(x, row) && held < kCells) world.Cell(BubbleType::Normal, (x + row) % 4, x, row);
+                if (world.board->Get(x, row)) ++held;
+            }
+        }
+        cells = held;
+        world.puzzle->mTouchCtrl->mTouchBoard = {-10000, -10000, 20000, 20000};
+    }
+
+    int32_t cells = 0;
+};
+
+// `BossAIBubble_CheckRound(false)`: each monster's on-screen test and its round step, with
+// the casts and jumps they start. Between rounds (untimed) those run to their end. The warm
+// rounds take every path once, a monster left floating by a jump and flown back included.
+void BM_MonsterRound(benchmark::State& state) {
+    constexpr int kWarmRounds = 30;
+    RoundBoard b;
+    quillon::BubblePuzzle* puzzle = b.world.puzzle;
+    for (int i = 0; i < kWarmRounds; ++i) {
+        puzzle->BossAIBubble_CheckRound(false);
+        b.world.Frames(kFramesPerTurn);
+    }
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const size_t before = gAllocations;
+        puzzle->BossAIBubble_CheckRound(false);
+        allocations += gAllocations - before;
+        state.PauseTiming();
+        b.world.Frames(kFramesPerTurn);
+        state.ResumeTiming();
+    }
+    ReportAllocations(state, allocations);
+    state.counters["monsters"] = static_cast<double>(b.world.board->GetBossAIBubbles().size());
+    state.counters["cells"] = static_cast<double>(b.cells);
+}
+BENCHMARK(BM_MonsterRound)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 void BM_IdleMonstersFrame(benchmark::State& state) {
     MonsterBoard b;

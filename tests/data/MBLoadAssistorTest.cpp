@@ -307,6 +307,41 @@ TEST_F(MBPipelineTest, UseMarksGiveTypedRowsScriptTablesOrBoth) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(MBPipelineTest, TheSamplesTablesLoadWithTheirMonsterRows) {
+    // The sample's mb folder as the package carries it: logical names without extensions.
+    std::vector<PackageEntry> entries;
+    const contenttest::fs::path mb = contenttest::SourceDir() / "samples" / "demo" / "content" / "mb";
+    for (const auto& file : contenttest::fs::recursive_directory_iterator(mb)) {
+        if (!file.is_regular_file()) continue;
+        contenttest::fs::path name = "mb" / contenttest::fs::relative(file.path(), mb);
+        name.replace_extension();
+        entries.push_back({name.generic_string(), contenttest::ReadText(file.path())});
+    }
+    Ship(entries);
+    MBLoadAssistor::Init();
+    ASSERT_GT(RunLoad(), 0);
+    EXPECT_FALSE(log.Has("failed")) << log.Dump();
+
+    struct Row {
+        int id, health, castRound, jumpRound, coverCount;
+    };
+    const Row rows[] = {{2000, 100, 3, 5, 0}, {2001, 100, 3, 5, 0}, {2002, 100, 3, 2, 4},
+                        {2003, 100, 3, 5, 0}, {2004, 100, 3, 5, 6}, {2005, 100, 3, 2, 0},
+                        {2006, 100, 3, 2, 0}, {2007, 100, 3, 5, 6}, {2008, 100, 3, 5, 0}};
+    EXPECT_EQ(quillon::mb_data_monster_list::Count(), 9);
+    for (const Row& r : rows) {
+        const quillon::mb_data_monster_list* row = quillon::mb_data_monster_list::Find(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_FALSE(row->name.str().empty()) << r.id;
+        EXPECT_EQ(row->health, r.health) << r.id;
+        EXPECT_EQ(row->CastRound, r.castRound) << r.id;
+        EXPECT_EQ(row->JumpRound, r.jumpRound) << r.id;
+        EXPECT_EQ(row->CoverCount, r.coverCount) << r.id;
+    }
+    EXPECT_EQ(quillon::mb_data_define::Find(530)->value.str(), "25");
+    EXPECT_EQ(quillon::mb_data_store_list::Count(), 12);
+}
+
 TEST_F(MBPipelineTest, ATableWithAMissingFileIsSkippedAndItsOtherReadsFreed) {
     Ship(Content({
         {"a", "u", kIdText, {{"a1", "id\ttext\n1\tone\n"}, {"a2", std::nullopt}}},

@@ -152,8 +152,12 @@ void BubblePuzzle::SetRotaryUnlinkBubbles() {
         if (BubbleWidget* b = (*found)[i].get()) b->mBubbleState = BubbleState::Drop;
     }
     MatchPump::DropMap& drops = mRotaryWheelPump.GetUnlinkBubbles();
-    MatchPump::BubbleList wings;
-    MatchPump::BubbleList items;
+    // The new flying and collectable lists are the pump's own, emptied: they keep their
+    // storage, so a jump that leaves a monster floating allocates nothing once warm.
+    MatchPump::BubbleList& wings = mRotaryWheelPump.mWingBubbles;
+    MatchPump::BubbleList& items = mRotaryWheelPump.mItemPlusBubbles;
+    wings.clear();
+    items.clear();
     TakeUnlinkBubbles(*found, drops, wings, items);
     mRotaryWheelPump.SetUnlinkBubbles(drops, wings, items);
     mRotaryWheelPump.DropCallback(*this);

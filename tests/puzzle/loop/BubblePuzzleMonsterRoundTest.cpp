@@ -2,6 +2,7 @@
 // the jump, the push-out, the bounce off a shield and the cells a dead monster frees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/board/WormAIHandler.h"
 #include "puzzle/loop/BossAIPuzzleOps.h"
+#include "puzzle/loop/RoundProbe.h"
 
 namespace {
 
@@ -95,6 +97,36 @@ TEST_F(MonsterRoundTest, OnlyMonstersOverlappingTheAimableAreaAct) {
     }
 }
 
+TEST_F(MonsterRoundTest, AMonsterKilledDuringTheRoundIsSkippedAndTheOthersStillAct) {
+    using testsupport::RoundProbe;
+    RoundProbe* killer = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 1, 2));
+    RoundProbe* victim = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 4, 2));
+    RoundProbe* last = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 7, 2));
+    ASSERT_TRUE(killer && victim && last);
+    // The death takes the victim off the monster list at once, in the killer's step.
+    killer->onCast = [&] { puzzle->BossAIBubble_DeadGrid(CellOf(victim)); };
+    puzzle->mTouchCtrl->mTouchBoard = {-10000, -10000, 20000, 20000};
+    puzzle->BossAIBubble_CheckRound(false);
+    EXPECT_EQ(killer->casts, 1);
+    EXPECT_EQ(victim->Rounds(), 0) << "no longer on the list";
+    EXPECT_EQ(last->casts, 1) << "the monster after it still acts, once";
+    EXPECT_EQ(board->GetBossAIBubbles().size(), 2u);
+}
+
+TEST_F(MonsterRoundTest, TheSetUpPassReachesOffScreenMonstersAndARoundTellsThemToSkip) {
+    using testsupport::RoundProbe;
+    RoundProbe* probe = testsupport::AttachMonster<RoundProbe>(Cell(BubbleType::BlackCat, 0, 4, 3));
+    ASSERT_NE(probe, nullptr);
+    puzzle->mTouchCtrl->mTouchBoard = {100000, 100000, 10, 10};  // nowhere near it
+    puzzle->BossAIBubble_CheckRound(true);
+    EXPECT_EQ(probe->setUps, 1);
+    EXPECT_EQ(probe->Rounds(), 0);
+    puzzle->BossAIBubble_CheckRound(false);
+    EXPECT_EQ(probe->skips, 1);
+    EXPECT_EQ(probe->casts, 0);
+    EXPECT_EQ(probe->setUps, 1);
+}
+
 TEST_F(MonsterRoundTest, JumpLandsOnAnotherEdgeCellAndPoolsTheOldCover) {
     auto* dog = Monster<quillon::DogAIHandler>(BubbleType::Dog, 4, 0);
     ASSERT_NE(dog, nullptr);
@@ -119,6 +151,31 @@ TEST_F(MonsterRoundTest, JumpLandsOnAnotherEdgeCellAndPoolsTheOldCover) {
         Frames(50);
         EXPECT_EQ(cell->mBubbleState, BubbleState::Stay);
         EXPECT_EQ(cell->transform()->localPosition(), Rest(to)) << "jump " << jump;
+    }
+}
+
+TEST_F(MonsterRoundTest, TheJumpPathsMiddleStaysWithinTheDrawAreasBounds) {
+    auto* dog = Monster<quillon::DogAIHandler>(BubbleType::Dog, 4, 0);
+    ASSERT_NE(dog, nullptr);
+    BubbleWidget* cell = CellOf(dog);
+    for (int32_t x : {0, 1, 2, 7, 8}) Cell(BubbleType::Normal, 1, x, 0);
+    engine::Random::InitState(11);
+    // A band of no width far to one side: every path's middle is pulled onto it, and the
+    // flight, straight from point to point, turns there.
+    constexpr float kReach = 600;  // beyond every cell
+    constexpr float kStep = 40;  // more than a frame of the flight covers
+    for (int jump = 0; jump < 200; ++jump) {
+        const float side = jump % 2 == 0 ? -1.0f : 1.0f;
+        const float band = side * kReach;
+        puzzle->minX = puzzle->maxX = static_cast<int32_t>(band);
+        BossAIPuzzleOps::BossAIBubble_Wing(*puzzle, cell);
+        float farthest = 0;
+        for (int frame = 0; frame < 50; ++frame) {
+            Frames(1);
+            farthest = std::max(farthest, side * cell->transform()->localPosition().x);
+        }
+        EXPECT_LE(farthest, kReach + 0.01f) << "jump " << jump;
+        EXPECT_GE(farthest, kReach - kStep) << "jump " << jump;
     }
 }
 

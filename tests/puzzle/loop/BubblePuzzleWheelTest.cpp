@@ -1,6 +1,6 @@
 // The rotary wheels on boards built in code: one ring step, the ring at the end of a full
 // row, the on-screen test and its sound, two wheels sharing cells, the 3 s timer and the
-// fall of what a turn leaves without hold.
+// fall of what a turn leaves without hold, and a turn while a shot flies.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/loop/MatchBoard.h"
+#include "support/ShotScope.h"
 #include "support/SoundLog.h"
 #include "ui/PooledList.h"
 
@@ -161,6 +162,52 @@ TEST_F(BubblePuzzleWheelTest, TheTimerTurnsEveryThreeSecondsOfPlayAndWhatFallsSc
     puzzle->mIsGameState = BubblePuzzle::GAME_STATE::OVER;
     Frames(200);
     EXPECT_FALSE(puzzle->mIsRotaryWheelPump);
+}
+
+// ---- With a level in play and the shooter loaded
+
+class WheelDuringFlightTest : public testsupport::ShotScope {};
+
+TEST_F(WheelDuringFlightTest, ATurnDuringTheFlightTakesTheLandingCellAndTheShotFalls) {
+    Start(SparseLevel(10));
+    const BlockPoint centre{4, 1};
+    Cell(BubbleType::RotaryWheel, 0, centre.x, centre.y);
+    quillon::PooledList<BlockPoint> ring;
+    quillon::BubblesFooter::GetClockwisePoints(centre, *ring);
+    ASSERT_EQ(ring->Count(), 6);
+    // Every ring cell but the lower right holds a bubble; the top row holds them all.
+    const BlockPoint landing = (*ring)[3];
+    for (int i = 0; i < 6; ++i) {
+        if (i == 3) continue;
+        ASSERT_NE(Cell(BubbleType::Normal, 1, (*ring)[i].x, (*ring)[i].y), nullptr);
+    }
+    BubbleWidget* comer = board->Get((*ring)[2]);
+    puzzle->mTouchCtrl->mTouchBoard = {-10000, -10000, 20000, 20000};
+    // A fresh timer: its first turn comes 180 frames from now.
+    puzzle->StopCoroutine(BubblePuzzle::kCoRotaryWheelPump);
+    puzzle->mIsRotaryWheelPump = false;
+    puzzle->StartCoroutine(BubblePuzzle::kCoRotaryWheelPump, puzzle->CoRotaryWheelPump());
+    Frames(150);
+    // A flight of 91 points, one second, straight up from the muzzle to the free cell.
+    puzzle->mLeadMovePath.clear();
+    for (int i = 0; i < 91; ++i) {
+        puzzle->mLeadMovePath.push_back(topSticker->transform()->TransformPoint(Muzzle() + engine::Vector3{0, 5.0f * i, 0}));
+    }
+    puzzle->mBounceSound.clear();
+    puzzle->reflectCount = 0;
+    puzzle->mParkingState.mParkingPoint = landing;
+    testsupport::SoundLog sounds;
+    BubbleWidget* shot = puzzle->mShooter.get();
+    puzzle->Shoot();
+    Frames(35);
+    EXPECT_EQ(sounds.Count(704), 1) << "the wheel turned";
+    EXPECT_EQ(puzzle->mShooterState, ShooterState::None) << "while the shot flies";
+    EXPECT_EQ(board->Get(landing), comer);
+    ASSERT_TRUE(FramesUntil([&] { return puzzle->mShooterState == ShooterState::Park; }, 60));
+    EXPECT_EQ(board->Get(landing), comer) << "the shot does not take a held cell";
+    EXPECT_EQ(puzzle->moveShooter.get(), nullptr);
+    EXPECT_EQ(puzzle->mComboScore.dropCount, 1);
+    EXPECT_TRUE(FramesUntil([&] { return !shot->gameObject()->activeSelf(); }, 240)) << "it falls";
 }
 
 }  // namespace

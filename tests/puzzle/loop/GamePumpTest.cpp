@@ -15,6 +15,7 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
+#include "puzzle/loop/RoundProbe.h"
 #include "support/PuzzleScope.h"
 #include "support/SoundLog.h"
 
@@ -57,14 +58,8 @@ protected:
     }
     // A cat cell at (x, row) whose kind object is a NearMonster with `life`.
     NearMonster* Monster(int32_t x, int32_t row, int32_t life) {
-        BubbleWidget* cell = Cell(BubbleType::BlackCat, 0, x, row);
-        if (!cell) return nullptr;
-        cell->InitBubbleEtc();
-        engine::GameObject* go = engine::GameObject::Create("bossai", cell->gameObject());
-        auto* monster = go->AddComponent<NearMonster>();
-        monster->mBubbleParent = cell;
-        monster->mLifeValue = life;
-        cell->mBubbleEtc = go;
+        auto* monster = testsupport::AttachMonster<NearMonster>(Cell(BubbleType::BlackCat, 0, x, row));
+        if (monster) monster->mLifeValue = life;
         return monster;
     }
     PUMP_STATE Step() const { return puzzle->mCurrentPump->State(); }
@@ -168,6 +163,28 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
     ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 120));
     EXPECT_EQ(puzzle->mShooterState, ShooterState::Stay);
     EXPECT_EQ(Count("ShowItemPopupTutorial"), 1);
+}
+
+TEST_F(GamePumpTest, TheLevelStartSetsMonstersUpOnceAndEachTurnRunsOneRound) {
+    SetPackage({ColorLevel(5, 3)});
+    puzzle->LoadLevel(0);
+    ASSERT_TRUE(FramesUntil([&] { return !puzzle->mIsStart; }));
+    // On the board before play starts: the set-up pass waits for it.
+    auto* probe = testsupport::AttachMonster<testsupport::RoundProbe>(Cell(BubbleType::BlackCat, 0, 4, 4));
+    ASSERT_NE(probe, nullptr);
+    Frames(3);
+    EXPECT_EQ(probe->setUps, 0) << "not before play";
+    puzzle->mIsGameState = GAME_STATE::PLAY;
+    Frames(3);
+    EXPECT_EQ(probe->setUps, 1);
+    EXPECT_EQ(probe->Rounds(), 0) << "the set-up pass is no round";
+    for (int turn = 1; turn <= 2; ++turn) {
+        puzzle->Park();
+        ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 300)) << turn;
+        Frames(3);
+        EXPECT_EQ(probe->Rounds(), turn);
+        EXPECT_EQ(probe->setUps, 1) << "no set-up after a turn";
+    }
 }
 
 TEST_F(GamePumpTest, TheMatchHoldsFollowFrameTime) {

@@ -82,8 +82,9 @@ protected:
 // Pinned with what the event stream gives today. To re-pin after a change of the stream, run
 //   make play RUN_ARGS= (level 4), or build/default/quillon --app build/default/samples/demo
 //   --resources samples/demo/resources --log off --play sample --level 5 --seed 1
-//   --shots "90,60,120" --events
-// and copy the result lines and the exit status here.
+//   --shots "90,60,120" --events (level 6 likewise with its shots below)
+// and copy the result lines and the exit status here, and the changed hash prefixes into
+// the replay test at the end of this file.
 TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
     const struct {
         const char* level;
@@ -99,6 +100,10 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
          "result failed\n"
          "events 508f1f84e6792870f3e867d4b4d766ce99351305516568c3c7366b62e8eb01e6\n"
          "score 0\nstars 0\nframes 228\n"},
+        {"6", "86,86,158,98,152,80,20,86,80,164", 0,
+         "result failed\n"
+         "events 4a2436f21e2ebb2490edcb0399122163c8b1c16cbf5a1c0140f9aa2f8fbb5f41\n"
+         "score 1080\nstars 3\nframes 811\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots});
@@ -172,18 +177,27 @@ protected:
 };
 
 TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool) {
-    const std::vector<float> shots{62, 22, 22, 62, 18, 14};
-    const std::string first = Replay(4, shots);
-    EXPECT_NE(first.find("result cleared\nevents 9ca7ef28"), std::string::npos) << first;
-    EXPECT_EQ(Replay(4, shots), first);
+    const struct {
+        int32_t level;
+        std::vector<float> shots;
+        const char* report;  // how the output begins
+    } cases[] = {
+        {4, {62, 22, 22, 62, 18, 14}, "result cleared\nevents 9ca7ef28"},
+        {6, {86, 86, 158, 98, 152, 80, 20, 86, 80, 164}, "result failed\nevents 4a2436f2"},
+    };
+    for (const auto& c : cases) {
+        const std::string first = Replay(c.level, c.shots);
+        EXPECT_NE(first.find(c.report), std::string::npos) << c.level << "\n" << first;
+        EXPECT_EQ(Replay(c.level, c.shots), first) << c.level;
 
-    ASSERT_EQ(RunScript("BubblePuzzle.ClearBubbleBoard()"), "");
-    Frames(120);  // pops and flights still running end
-    // The last shot landed on the board, which the clear recycled; the next level load forgets it.
-    puzzle->moveShooter = nullptr;
-    const quillon::PrefabPoolCounts counts = Counts(quillon::BubbleWidget::kTemplate);
-    EXPECT_GT(counts.spawns, 0);
-    EXPECT_EQ(counts.spawns - counts.recycles, HeldShooters(*puzzle));
+        ASSERT_EQ(RunScript("BubblePuzzle.ClearBubbleBoard()"), "");
+        Frames(120);  // pops and flights still running end
+        // The last shot landed on the board, which the clear recycled; the next level load forgets it.
+        puzzle->moveShooter = nullptr;
+        const quillon::PrefabPoolCounts counts = Counts(quillon::BubbleWidget::kTemplate);
+        EXPECT_GT(counts.spawns, 0) << c.level;
+        EXPECT_EQ(counts.spawns - counts.recycles, HeldShooters(*puzzle)) << c.level;
+    }
 }
 
 }  // namespace
