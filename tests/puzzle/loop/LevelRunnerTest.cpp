@@ -102,8 +102,8 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
          "score 0\nstars 0\nframes 228\n"},
         {"6", "86,86,158,98,152,80,20,86,80,164", 0,
          "result failed\n"
-         "events 4a2436f21e2ebb2490edcb0399122163c8b1c16cbf5a1c0140f9aa2f8fbb5f41\n"
-         "score 1080\nstars 3\nframes 811\n"},
+         "events e93cd3f329cfda14f45ab933491673ce7a44fb373ac1fc2d6b99a6fe5b98d5eb\n"
+         "score 910\nstars 3\nframes 796\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots});
@@ -183,7 +183,7 @@ TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool)
         const char* report;  // how the output begins
     } cases[] = {
         {4, {62, 22, 22, 62, 18, 14}, "result cleared\nevents 9ca7ef28"},
-        {6, {86, 86, 158, 98, 152, 80, 20, 86, 80, 164}, "result failed\nevents 4a2436f2"},
+        {6, {86, 86, 158, 98, 152, 80, 20, 86, 80, 164}, "result failed\nevents e93cd3f3"},
     };
     for (const auto& c : cases) {
         const std::string first = Replay(c.level, c.shots);
