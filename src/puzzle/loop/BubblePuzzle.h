@@ -53,6 +53,7 @@ namespace quillon {
 class BubbleProgress;
 class BubbleWidget;
 class CrossBoard;
+class GuideAreaHandler;
 class ItemStateHandler;
 
 class BubblePuzzle : public engine::Behaviour {
@@ -409,6 +410,8 @@ public:
     void CheckItemTutorial();
     void ShowItemPopupTutorial();
     bool UseItem();
+    // The booster area preview: the markers for a landing at `point` of `shooter`, and
+    // their showing.
     void ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter);
     void GuideAreaActive(bool isActive);
     // Drops one bubble off the board as a lone falling bubble.
@@ -602,6 +605,8 @@ public:
 
     // Tutorial.
     engine::Coroutine mTutorialCoroutine;
+    // Booster area preview: the markers of the last aim, reused by the next.
+    std::vector<engine::Ref<GuideAreaHandler>> mGuideAreas;
 
     // Notification hooks.
     std::function<void(int32_t)> OnRemainCount;

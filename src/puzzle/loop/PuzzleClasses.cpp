@@ -9,6 +9,7 @@
 #include "puzzle/board/BoardClasses.h"
 #include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/GuideAreaHandler.h"
 #include "puzzle/loop/ItemStateHandler.h"
 
 namespace quillon {
@@ -21,6 +22,8 @@ void PuzzleClasses::Register() {
     // The star gauge and the bobbing goods icon of the playing screen.
     engine::ComponentFactory::Register<BubbleProgress>();
     engine::ComponentFactory::Register<GameGoodsHandler>();
+    // The booster area preview's markers.
+    engine::ComponentFactory::Register<GuideAreaHandler>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();
