@@ -33,6 +33,7 @@
 #include "puzzle/loop/ComboPopScore.h"
 #include "puzzle/loop/GamePump.h"
 #include "puzzle/loop/MatchWaves.h"
+#include "puzzle/loop/TutorialData.h"
 #include "ui/ITouchEvent.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ namespace quillon {
 class BubbleProgress;
 class BubbleWidget;
 class CrossBoard;
+class FingerTutorial;
 class GuideAreaHandler;
 class ItemStateHandler;
 
@@ -406,14 +408,28 @@ public:
     bool IsItemActive(int32_t type) const;
     void CheckUnlockItem();
     void SetItemActiveCallback();
-    void ShowTutorial(int32_t step);
-    void CheckItemTutorial();
-    void ShowItemPopupTutorial();
     bool UseItem();
     // The booster area preview: the markers for a landing at `point` of `shooter`, and
     // their showing.
     void ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter);
     void GuideAreaActive(bool isActive);
+
+    // The in-puzzle tutorial (BubblePuzzleTutorial.cpp). Offers the step of the current
+    // level to the scripts ("ZANTIVO_INIT_TUTORIAL"), else raises the ready event.
+    void ShowTutorial(int32_t step);
+    void GameStartTutorial() { ShowTutorial(0); }
+    // The booster levels' step 2, once, before their first shot.
+    void CheckItemTutorial();
+    void ShowItemPopupTutorial();
+    // Stops the running step and fills `fingerTutor` (may be none) with step `step` once
+    // the shooter no longer waits.
+    void StartTuto(FingerTutorial* fingerTutor, int32_t step);
+    engine::Routine CoStartTutorial(engine::Ref<FingerTutorial> fingerTutor, int32_t step);
+    void CloseTutorial();
+    void CoStartTutorialCompleteCallback(const TutorialData::Tutorial& tutorial, int32_t step,
+                                         ShooterState prevShooterState);
+    // Aims the shooter at the world point `pos` and redraws the aim line.
+    void TutorialGuide(const engine::Vector3& pos);
     // Drops one bubble off the board as a lone falling bubble.
     void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
 
