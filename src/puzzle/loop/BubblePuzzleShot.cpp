@@ -164,6 +164,9 @@ void BubblePuzzle::ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter)
                         t == BubbleType::SpikeEnable) {
                         cells->Add(cell);
                     } else if (CrossBoard::IsColorType(t)) {
+                        // A one-coloured bubble inside an earlier group's flood floods no
+                        // further than that group did.
+                        if (!CrossBoard::IsTwoColor(bubble->mBubbleInfo->c) && cells->Contains(cell)) continue;
                         const MatchWaves waves = GetColorTypeWaveMatchBubbles(false, bubble, 0);
                         for (const MatchWave& wave : waves) {
                             for (const BubbleWidget* b : wave) cells->Add({b->mBubbleInfo->x, b->mBubbleInfo->y});

@@ -113,11 +113,16 @@ TEST_F(BubblePuzzleGuideAreaTest, ARainbowMarksTheColourGroupsBesideItButASpikeO
     const BlockPoint spike = Around(kLanding, 0);
     Put(BubbleType::Spike, 1, spike);
     Put(BubbleType::Normal, 1, Around(spike, 0));  // the spike's colour, not marked
-    const BlockPoint a = Around(kLanding, 1), b = Around(a, 1), c = Around(b, 4);
-    for (const BlockPoint& p : {a, b, c}) Put(BubbleType::Normal, 2, p);
+    // One group beside the landing cell twice (right and upper right), marked once.
+    const BlockPoint a = Around(kLanding, 1), d = Around(kLanding, 5), b = Around(a, 1), c = Around(b, 4);
+    for (const BlockPoint& p : {a, d, b, c}) Put(BubbleType::Normal, 2, p);
     Put(BubbleType::Normal, 0, Around(b, 1));  // another colour stops the group
     puzzle->ShowGuideArea(kLanding, Shooter(BubbleType::Rainbow));
-    EXPECT_EQ(Marks(), Expected({{spike, Mark::Bubble}, {a, Mark::Bubble}, {b, Mark::Bubble}, {c, Mark::Bubble}}));
+    EXPECT_EQ(Marks(), Expected({{spike, Mark::Bubble},
+                                 {a, Mark::Bubble},
+                                 {d, Mark::Bubble},
+                                 {b, Mark::Bubble},
+                                 {c, Mark::Bubble}}));
 }
 
 TEST_F(BubblePuzzleGuideAreaTest, ProxiesOfAPieceAndOfAMonsterCollapseToTheirOwnerMarkedOnce) {
