@@ -16,6 +16,7 @@
 #include "puzzle/loop/FingerChangeShine.h"
 #include "puzzle/loop/FingerTutorial.h"
 #include "puzzle/loop/TutorialData.h"
+#include "script/runtime/LuaToAddonMgr.h"
 #include "support/EventLog.h"
 #include "support/ShotScope.h"
 #include "support/SoundLog.h"
@@ -125,6 +126,20 @@ TEST_F(BubblePuzzleTutorialTest, TheOverlayWaitsWhileTheShooterWaitsAndFillsTheF
     EXPECT_NEAR(p.x, want.x, 1e-3);
     EXPECT_NEAR(p.y, want.y, 1e-3);
     EXPECT_EQ(p.z, FingerTutorial::kFingerZ);
+}
+
+TEST_F(BubblePuzzleTutorialTest, TheScriptFunctionStartsTheStepOnTheObjectsOverlay) {
+    StartLevel(27);
+    FingerTutorial* overlay = Overlay();
+    quillon::LuaToAddonMgr::PushObject(overlay->gameObject());
+    lua_setglobal(L, "tuto");
+    ASSERT_EQ(RunScript("BubblePuzzle.StartTuto(tuto, 'x')"), "");
+    EXPECT_FALSE(overlay->IsFilled()) << "step 0, which level 27 has not";
+    ASSERT_EQ(RunScript("BubblePuzzle.StartTuto(tuto, 6)"), "");
+    ASSERT_TRUE(overlay->IsFilled());
+    EXPECT_EQ(overlay->mTutorial, TutorialData::GetTutorial(27, 6));
+    ASSERT_EQ(RunScript("BubblePuzzle.StartTuto(nil, 2)"), "") << "no object: nothing";
+    ASSERT_EQ(RunScript("tuto = nil"), "");
 }
 
 TEST_F(BubblePuzzleTutorialTest, DuringTheGuideTheAimFollowsTheFingerAndGoesWhenItCloses) {
