@@ -413,6 +413,8 @@ public:
     // their showing.
     void ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter);
     void GuideAreaActive(bool isActive);
+    // Drops one bubble off the board as a lone falling bubble.
+    void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
 
     // The in-puzzle tutorial (BubblePuzzleTutorial.cpp). Offers the step of the current
     // level to the scripts ("ZANTIVO_INIT_TUTORIAL"), else raises the ready event.
@@ -430,8 +432,6 @@ public:
                                          ShooterState prevShooterState);
     // Aims the shooter at the world point `pos` and redraws the aim line.
     void TutorialGuide(const engine::Vector3& pos);
-    // Drops one bubble off the board as a lone falling bubble.
-    void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
 
     // Rotary wheels (BubblePuzzleWheel.cpp).
     // Every 3 s of play: the on-screen wheels turn, then what lost its hold drops.
