@@ -33,6 +33,7 @@
 #include "puzzle/loop/ComboPopScore.h"
 #include "puzzle/loop/GamePump.h"
 #include "puzzle/loop/MatchWaves.h"
+#include "puzzle/loop/TutorialData.h"
 #include "ui/ITouchEvent.h"
 
 namespace engine {
@@ -53,6 +54,8 @@ namespace quillon {
 class BubbleProgress;
 class BubbleWidget;
 class CrossBoard;
+class FingerTutorial;
+class GuideAreaHandler;
 class ItemStateHandler;
 
 class BubblePuzzle : public engine::Behaviour {
@@ -405,14 +408,30 @@ public:
     bool IsItemActive(int32_t type) const;
     void CheckUnlockItem();
     void SetItemActiveCallback();
-    void ShowTutorial(int32_t step);
-    void CheckItemTutorial();
-    void ShowItemPopupTutorial();
     bool UseItem();
+    // The booster area preview: the markers for a landing at `point` of `shooter`, and
+    // their showing.
     void ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter);
     void GuideAreaActive(bool isActive);
     // Drops one bubble off the board as a lone falling bubble.
     void SetRotaryUnlinkHitBubble(BubbleWidget* bubble);
+
+    // The in-puzzle tutorial (BubblePuzzleTutorial.cpp). Offers the step of the current
+    // level to the scripts ("ZANTIVO_INIT_TUTORIAL"), else raises the ready event.
+    void ShowTutorial(int32_t step);
+    void GameStartTutorial() { ShowTutorial(0); }
+    // The booster levels' step 2, once, before their first shot.
+    void CheckItemTutorial();
+    void ShowItemPopupTutorial();
+    // Stops the running step and fills `fingerTutor` (may be none) with step `step` once
+    // the shooter no longer waits.
+    void StartTuto(FingerTutorial* fingerTutor, int32_t step);
+    engine::Routine CoStartTutorial(engine::Ref<FingerTutorial> fingerTutor, int32_t step);
+    void CloseTutorial();
+    void CoStartTutorialCompleteCallback(const TutorialData::Tutorial& tutorial, int32_t step,
+                                         ShooterState prevShooterState);
+    // Aims the shooter at the world point `pos` and redraws the aim line.
+    void TutorialGuide(const engine::Vector3& pos);
 
     // Rotary wheels (BubblePuzzleWheel.cpp).
     // Every 3 s of play: the on-screen wheels turn, then what lost its hold drops.
@@ -602,6 +621,8 @@ public:
 
     // Tutorial.
     engine::Coroutine mTutorialCoroutine;
+    // Booster area preview: the markers of the last aim, reused by the next.
+    std::vector<engine::Ref<GuideAreaHandler>> mGuideAreas;
 
     // Notification hooks.
     std::function<void(int32_t)> OnRemainCount;

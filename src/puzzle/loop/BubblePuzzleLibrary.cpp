@@ -15,6 +15,7 @@
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/board/StarEffectHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/FingerTutorial.h"
 #include "script/runtime/LuaRgsHelper.h"
 #include "script/runtime/LuaToAddonMgr.h"
 #include "toolkit/Label.h"
@@ -150,7 +151,11 @@ int ContinueGame(lua_State*) {
 int AnimationSeconds(lua_State*) { return LuaRgsHelper::Put<double>(kAnimationSeconds); }
 
 int StartTuto(lua_State*) {
-    // The finger tutorial comes with the in-puzzle tutorial.
+    BubblePuzzle* pc = PC();
+    engine::GameObject* go = LuaRgsHelper::GetGameObject(1);
+    if (!pc || !go) return 0;
+    const int32_t step = LuaRgsHelper::IsType<int32_t>(2) ? LuaRgsHelper::Get<int32_t>(2) : 0;
+    pc->StartTuto(go->GetComponent<FingerTutorial>(), step);
     return 0;
 }
 

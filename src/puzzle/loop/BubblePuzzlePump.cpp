@@ -1,16 +1,7 @@
-// The controller's side of the turn pump (the landed shot, the pump's start and its
-// routine) and the stand-ins of the turn-end rules still to come: each keeps its
-// interface and records its call, so that the pump runs a whole turn today.
-#include <cmath>
-
-#include "app/AudioSourceMgr.h"
-#include "app/FWArg.h"
-#include "app/GCOptimize.h"
-#include "engine/Time.h"
+// The controller's side of the turn pump: the landed shot, the pump's start and its
+// routine.
 #include "puzzle/board/CrossBoard.h"
-#include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
-#include "ui/OrlUI2DParent.h"
 
 namespace quillon {
 
@@ -56,21 +47,5 @@ engine::Routine BubblePuzzle::CoPump() {
         }
     }
 }
-
-// Stand-ins.
-
-
-
-void BubblePuzzle::ShowTutorial(int32_t step) {
-    PlaceholderLog::Add(this, "ShowTutorial", step);
-    // A level without tutorial rows: the ready event.
-    AudioSourceMgr::PlaySound(kReadySound, false, 0, 0, 0);
-    const FWArg args[] = {FWArg(kReadyValue)};
-    OrlUI2DParent::CallOnEvent("ZANTIVO_PUZZLE_READY", args);
-}
-
-void BubblePuzzle::CheckItemTutorial() { PlaceholderLog::Add(this, "CheckItemTutorial"); }
-
-void BubblePuzzle::ShowItemPopupTutorial() { PlaceholderLog::Add(this, "ShowItemPopupTutorial"); }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 // The shot's flight: the fired bubble moves along the flight path at 90 path points a
 // second, pops the pass-through collectables it meets, sounds at every wall and lands in
-// its cell for the turn pump; a rocket launches its fire and lands at once.
+// its cell for the turn pump; a rocket launches its fire and lands at once. Beside it,
+// the booster area preview of the aimed landing cell.
 #include <algorithm>
 
 #include "app/AudioSourceMgr.h"
@@ -13,8 +14,8 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/ItemBubbleHandler.h"
-#include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/GuideAreaHandler.h"
 #include "ui/PooledList.h"
 
 namespace quillon {
@@ -137,13 +138,107 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     mShooterState = ShooterState::Park;
 }
 
-// Stand-ins of the rules still to come.
+// The booster area preview: the cells an armed booster would hit from the aimed landing
+// cell, one marker on each. The marker objects are kept from one aim to the next.
 
-void BubblePuzzle::ShowGuideArea(const BlockPoint& point, BubbleWidget*) {
-    PlaceholderLog::Add(this, "ShowGuideArea", point.x * 1000 + point.y);
+void BubblePuzzle::ShowGuideArea(const BlockPoint& point, BubbleWidget* shooter) {
+    CrossBoard* board = grid.get();
+    PooledList<BlockPoint> cells;
+    PooledList<BlockPoint> marks;
+    const int32_t kind = shooter && shooter->mBubbleInfo ? shooter->mBubbleInfo->t : -1;
+    if (board) {
+        switch (kind) {
+            case BubbleType::Bomb:
+                BubblesFooter::GetNeighbor2Points(*cells, point, 2);
+                cells->Add(point);
+                break;
+            case BubbleType::Rainbow: {
+                BubblesFooter::NeighborArray around{};
+                const int32_t n = BubblesFooter::GetNeighborPoints(point, around);
+                for (int32_t i = 0; i < n; ++i) {
+                    const BlockPoint cell = around[static_cast<size_t>(i)];
+                    BubbleWidget* bubble = board->Get(cell);
+                    if (!bubble || !bubble->mBubbleInfo) continue;
+                    const int32_t t = bubble->mBubbleInfo->t;
+                    if (t == BubbleType::Copy || t == BubbleType::Spike || t == BubbleType::Pinata ||
+                        t == BubbleType::SpikeEnable) {
+                        cells->Add(cell);
+                    } else if (CrossBoard::IsColorType(t)) {
+                        // A one-coloured bubble inside an earlier group's flood floods no
+                        // further than that group did.
+                        if (!CrossBoard::IsTwoColor(bubble->mBubbleInfo->c) && cells->Contains(cell)) continue;
+                        const MatchWaves waves = GetColorTypeWaveMatchBubbles(false, bubble, 0);
+                        for (const MatchWave& wave : waves) {
+                            for (const BubbleWidget* b : wave) cells->Add({b->mBubbleInfo->x, b->mBubbleInfo->y});
+                        }
+                    }
+                }
+                break;
+            }
+            case BubbleType::Rocket:
+                GetRocketArea(*cells);
+                break;
+            default:
+                break;
+        }
+    }
+    // A piece's proxies and a monster's body stand for the cell that owns them, marked once.
+    for (int32_t i = 0; i < cells->Count(); ++i) {
+        BlockPoint cell = (*cells)[i];
+        const BubbleWidget* bubble = board->Get(cell);
+        if (bubble && bubble->mBubbleInfo &&
+            (CrossBoard::IsBoxingBubble(bubble->mBubbleInfo->t) || bubble->GetIsBossAIBoxing())) {
+            cell = bubble->mBoxingPoint;
+        }
+        if (!marks->Contains(cell)) marks->Add(cell);
+    }
+
+    const auto count = static_cast<size_t>(marks->Count());
+    if (mGuideAreas.size() > count) {
+        const size_t surplus = mGuideAreas.size() - count;
+        for (size_t i = 0; i < surplus; ++i) {
+            if (GuideAreaHandler* marker = mGuideAreas[i].get()) PrefabPoolExtensions::GreenRecycle(marker->gameObject());
+        }
+        mGuideAreas.erase(mGuideAreas.begin(), mGuideAreas.begin() + static_cast<std::ptrdiff_t>(surplus));
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const BlockPoint cell = (*marks)[static_cast<int32_t>(k)];
+        GuideAreaHandler* marker = k < mGuideAreas.size() ? mGuideAreas[k].get() : nullptr;
+        if (!marker) {
+            marker = GuideAreaHandler::Create(board->gameObject());
+            if (!marker) break;
+            marker->gameObject()->set_name(GuideAreaHandler::kName);
+            if (k < mGuideAreas.size()) {
+                mGuideAreas[k] = marker;
+            } else {
+                mGuideAreas.emplace_back(marker);
+            }
+        }
+        engine::Transform* t = marker->transform();
+        t->set_localScale(engine::Vector3::one());
+        t->set_localPosition(BubblesFooter::coordinate.PuzzleToWorld(cell, true));
+        const BubbleWidget* bubble = board->Get(cell);
+        const BubbleData::Bubble* record = bubble ? bubble->mBubbleInfo.get() : nullptr;
+        if (!record) {
+            marker->ShowGuideAreaEmpty();
+        } else if (record->t == BubbleType::Wood) {
+            marker->ShowGuideArea(true);
+            marker->SetWoodSprite(*record);
+        } else if (record->t == BubbleType::IceCube) {
+            marker->ShowGuideArea(true);
+            marker->SetIceCubeSprite(*record);
+        } else {
+            marker->ShowGuideArea(false);
+            marker->MakeSprite(*record);
+        }
+    }
 }
 
-void BubblePuzzle::GuideAreaActive(bool isActive) { PlaceholderLog::Add(this, "GuideAreaActive", isActive); }
+void BubblePuzzle::GuideAreaActive(bool isActive) {
+    for (const engine::Ref<GuideAreaHandler>& marker : mGuideAreas) {
+        if (GuideAreaHandler* m = marker.get()) m->gameObject()->SetActive(isActive);
+    }
+}
 
 void BubblePuzzle::LaunchRocketShock() {
     ItemBubbleHandler* shock = ItemBubbleHandler::CreateRocketShock(kEffectBoard.get());

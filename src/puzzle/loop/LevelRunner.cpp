@@ -15,6 +15,8 @@
 #include "engine/Random.h"
 #include "puzzle/board/BubbleGlobal.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/FingerTutorial.h"
+#include "toolkit/EventListener.h"
 #include "toolkit/Camera.h"
 #include "toolkit/Panel.h"
 #include "toolkit/Root.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr std::string_view kReady = "ZANTIVO_PUZZLE_READY";
 constexpr std::string_view kCleared = "ZANTIVO_PUZZLE_CLEARED";
 constexpr std::string_view kFail = "ZANTIVO_PUZZLE_FAIL";
+constexpr std::string_view kInitTutorial = "ZANTIVO_INIT_TUTORIAL";
 constexpr float kMinAngle = 10;
 constexpr float kMaxAngle = 170;
 
@@ -56,6 +59,7 @@ LevelRunner::LevelRunner(Options options) : mOptions(std::move(options)) {}
 
 LevelRunner::~LevelRunner() {
     if (mObserver) OrlUI2DParent::RemoveObserver(mObserver);
+    CloseTutorial();
 }
 
 bool LevelRunner::Start(std::string& error) {
@@ -123,8 +127,10 @@ void LevelRunner::LoadLevel(BubblePuzzle* puzzle) {
     mLoaded = true;
 }
 
-void LevelRunner::OnEvent(std::string_view name, std::span<const FWArg>) {
-    if (name == kReady) mReady = true;
+void LevelRunner::OnEvent(std::string_view name, std::span<const FWArg> args) {
+    if (name == kInitTutorial) mTutorialStep = args.empty() ? 0 : static_cast<int32_t>(args[0].asInt());
+    else if (name == FingerTutorial::kCloseEvent) CloseTutorial();
+    else if (name == kReady) mReady = true;
     else if (name == kCleared) mResult = Result::Cleared;
     else if (name == kFail) mResult = Result::Failed;
     if (mResult != Result::Unfinished) mDone = true;
@@ -152,6 +158,7 @@ void LevelRunner::Step() {
         LoadLevel(pc);
         return;
     }
+    StepTutorial(pc);
     if (!mPlaying) {
         if (!mReady) return;
         // What "ClickGameStart" does, without the booster tutorial.
@@ -172,6 +179,30 @@ void LevelRunner::Step() {
     }
     const float angle = mOptions.shots[mNextShot++];
     mFingerDown = mFinger.Begin(angle, static_cast<float>(mOptions.fps));
+}
+
+// The scripts close their frame at once: its full-screen picture would catch the next touch.
+void LevelRunner::CloseTutorial() {
+    if (FingerTutorial* overlay = mTutorial.get()) engine::Object::Destroy(overlay->gameObject());
+    mTutorial = nullptr;
+}
+
+void LevelRunner::StepTutorial(BubblePuzzle* puzzle) {
+    if (FingerTutorial* overlay = mTutorial.get()) {
+        // The player's tap on the filled overlay.
+        if (overlay->IsFilled() && overlay->FullScreen) toolkit::EventListener::Get(overlay->FullScreen.get())->OnClick();
+        return;
+    }
+    if (mTutorialStep < 0) return;
+    const int32_t step = std::exchange(mTutorialStep, -1);
+    auto* prefab = AssetBundleManager::Load<engine::ObjectTemplate>(kTutorial);
+    // Beside the playing screen, as the scripts open their frames.
+    engine::Transform* beside = puzzle->transform()->parent();
+    engine::GameObject* parent = beside ? beside->gameObject() : puzzle->gameObject();
+    engine::GameObject* go = prefab ? OrlUI2DParent::AddChild(parent, prefab) : nullptr;
+    mTutorial = go ? go->GetComponent<FingerTutorial>() : nullptr;
+    // Without an overlay the step still runs: the scripts would call "StartTuto" all the same.
+    puzzle->StartTuto(mTutorial.get(), step);
 }
 
 std::string LevelRunner::hash() const {

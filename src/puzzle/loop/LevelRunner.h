@@ -1,7 +1,9 @@
 // Plays one level of a level package headless, as the scripts would: the package read
 // through BubbleGlobal's loader, "LoadLevel", frames until "ZANTIVO_PUZZLE_READY", the
 // start command, then each shot fired through a ShotFinger once the shooter is loaded
-// and still. It ends at "ZANTIVO_PUZZLE_CLEARED" or "ZANTIVO_PUZZLE_FAIL", when the
+// and still. A "ZANTIVO_INIT_TUTORIAL" opens the finger overlay the next frame and starts
+// its step ("StartTuto"); once the overlay is filled it is tapped, and it goes at
+// "ZANTIVO_FINGER_CLOSE", as the scripts close their frame. It ends at "ZANTIVO_PUZZLE_CLEARED" or "ZANTIVO_PUZZLE_FAIL", when the
 // shots have run out and the shooter waits for another, or after kFrameCap frames.
 //
 // Every event raised from "LoadLevel" on is kept as one line "<frame> <name>[ <value>]*"
@@ -26,10 +28,12 @@ class GameObject;
 namespace quillon {
 
 class BubblePuzzle;
+class FingerTutorial;
 
 class LevelRunner {
 public:
     static constexpr std::string_view kScreen = "addons/briskos/PuzzleScreen";
+    static constexpr std::string_view kTutorial = "addons/briskos/FingerTutorial";
     static constexpr int kFrameCap = 36000;
 
     enum class Result : uint8_t { Unfinished, Cleared, Failed };
@@ -80,10 +84,15 @@ private:
     void OnEvent(std::string_view name, std::span<const FWArg> args);
     bool ReadyToFire() const;
     void LoadLevel(BubblePuzzle* puzzle);
+    // The tutorial step asked for: the overlay opened and started, then tapped once filled.
+    void StepTutorial(BubblePuzzle* puzzle);
+    void CloseTutorial();
 
     Options mOptions;
     engine::Ref<BubblePuzzle> mPuzzle;
     engine::Ref<engine::GameObject> mScreen;
+    engine::Ref<FingerTutorial> mTutorial;
+    int32_t mTutorialStep = -1;  // the step asked for and not yet opened; −1 for none
     ShotFinger mFinger{nullptr};
     int mObserver = 0;
     int mFrames = 0;

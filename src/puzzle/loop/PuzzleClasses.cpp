@@ -9,6 +9,9 @@
 #include "puzzle/board/BoardClasses.h"
 #include "puzzle/loop/BubbleProgress.h"
 #include "puzzle/loop/BubblePuzzle.h"
+#include "puzzle/loop/FingerChangeShine.h"
+#include "puzzle/loop/FingerTutorial.h"
+#include "puzzle/loop/GuideAreaHandler.h"
 #include "puzzle/loop/ItemStateHandler.h"
 
 namespace quillon {
@@ -21,6 +24,10 @@ void PuzzleClasses::Register() {
     // The star gauge and the bobbing goods icon of the playing screen.
     engine::ComponentFactory::Register<BubbleProgress>();
     engine::ComponentFactory::Register<GameGoodsHandler>();
+    // The booster area preview's markers; the tutorial's finger overlay and its arrow.
+    engine::ComponentFactory::Register<GuideAreaHandler>();
+    engine::ComponentFactory::Register<FingerTutorial>();
+    engine::ComponentFactory::Register<FingerChangeShine>();
     // The store popup's list and its rows.
     engine::ComponentFactory::Register<BubbleStoreHandler>();
     engine::ComponentFactory::Register<BubbleStoreItem>();

@@ -219,6 +219,7 @@ TEST_F(BubblePuzzleLevelTest, TheScrollTargetFollowsTheLowestRow) {
 
 TEST_F(BubblePuzzleLevelTest, TheLevelStartSlidesUpWaitsForPlayAndGivesTheShooterBack) {
     testsupport::SoundLog sounds;
+    quillon::BubbleGlobal::LevelIndex = 4;  // a level without a tutorial step
     SetPackage({ColorLevel(10, 3)});
     puzzle->LoadLevel(0);
     Frames(1);

@@ -119,9 +119,12 @@ TEST_F(BubblePuzzleLibraryTest, TheFunctionsDriveTheController) {
     EXPECT_FALSE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoContinueAddItem)) << "items that are not a number count 0";
     puzzle->mIsGameState = BubblePuzzle::GAME_STATE::PENDING;
 
+    // On a booster level the start offers its tutorial once.
+    quillon::BubbleGlobal::LevelIndex = 17;
+    puzzle->commonShootCount = 0;
     ASSERT_EQ(RunScript("BubblePuzzle.ClickGameStart(true)"), "");
     EXPECT_EQ(puzzle->mIsGameState, BubblePuzzle::GAME_STATE::PLAY);
-    EXPECT_EQ(Count("CheckItemTutorial"), 1);
+    EXPECT_EQ(puzzle->commonShootCount, -1);
 
     // Clearing the board stops both routines and recycles every cell.
     ASSERT_TRUE(puzzle->IsCoroutineRunning(BubblePuzzle::kCoPump));

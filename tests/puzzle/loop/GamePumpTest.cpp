@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Time.h"
+#include "puzzle/board/BubbleGlobal.h"
 #include "puzzle/board/BubbleState.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/EntityAIHandler.h"
@@ -148,6 +149,9 @@ TEST_F(GamePumpTest, ParkHitsTheMonstersBesideTheShot) {
 TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
     Start(5);
     PlaceholderLog::Clear();
+    // A booster level past its fifth shot: the end of the turn withdraws its tutorial.
+    quillon::BubbleGlobal::LevelIndex = 27;
+    puzzle->commonShootCount = 5;
     puzzle->Park();
     // The match step resolves in its first frame and starts the drop in its second; the
     // cloud step pops in its first and waits in its second.
@@ -162,7 +166,7 @@ TEST_F(GamePumpTest, OneTurnRunsEveryStepAndGivesTheShooterBack) {
     EXPECT_EQ(puzzle->mShooterState, ShooterState::None) << "the end step scrolls";
     ASSERT_TRUE(FramesUntil([&] { return Step() == PUMP_STATE::IDLE; }, 120));
     EXPECT_EQ(puzzle->mShooterState, ShooterState::Stay);
-    EXPECT_EQ(Count("ShowItemPopupTutorial"), 1);
+    EXPECT_EQ(puzzle->commonShootCount, -1);
 }
 
 TEST_F(GamePumpTest, TheLevelStartSetsMonstersUpOnceAndEachTurnRunsOneRound) {

@@ -13,6 +13,7 @@
 
 #include "app/FWArg.h"
 #include "puzzle/board/BubbleWidget.h"
+#include "puzzle/loop/FingerTutorial.h"
 #include "puzzle/loop/LevelRunner.h"
 #include "support/PuzzleScope.h"
 #include "support/Program.h"
@@ -112,6 +113,39 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
     }
 }
 
+// The tutorial levels: each offers its step at the start, the runner opens the overlay and
+// taps it, and the level plays on to its clear. Pinned and re-pinned as above, with
+// --level 1, 2 or 3 and the shots below.
+TEST_F(LevelRunnerProgramTest, TutorialLevelsPlayThroughTheirStepToTheEnd) {
+    const struct {
+        const char* level;
+        const char* shots;
+        const char* report;
+    } cases[] = {
+        {"1", "92,62,104,20",
+         "result cleared\n"
+         "events f97c01b20f9991a2ed0aa607b5d2871afc46b763d91f567a7cc5e68fd7d4f296\n"
+         "score 8920\nstars 3\nframes 632\n"},
+        {"2", "104,80,98,20,56,68,152,20",
+         "result cleared\n"
+         "events f7b6353119f52ca9f340fa6244cae92c8577f5848d455861a8db58ce22ab004e\n"
+         "score 7310\nstars 3\nframes 884\n"},
+        {"3", "80,92,62,86,92,74,98,98,104,20",
+         "result cleared\n"
+         "events 183461950be77049257a0a7172e230d3567526ad185686f6a31a06ceae583929\n"
+         "score 8360\nstars 3\nframes 974\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run =
+            Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots, "--events"});
+        EXPECT_EQ(run.status, 0) << c.level << "\n" << run.out << run.err;
+        EXPECT_EQ(FromLine(run.out, "result "), c.report) << c.level;
+        EXPECT_NE(run.out.find("80 ZANTIVO_INIT_TUTORIAL 0\n81 ZANTIVO_PUZZLE_READY 100\n81 ZANTIVO_FINGER_CLOSE\n"),
+                  std::string::npos)
+            << c.level << "\n" << run.out;
+    }
+}
+
 TEST_F(LevelRunnerProgramTest, EventsPrintsTheLinesThatTheHashCovers) {
     const Outcome run = Play({"--play", "sample", "--level", "4", "--seed", "1", "--shots", "62", "--events"});
     EXPECT_EQ(run.status, 3);
@@ -198,6 +232,20 @@ TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool)
         EXPECT_GT(counts.spawns, 0) << c.level;
         EXPECT_EQ(counts.spawns - counts.recycles, HeldShooters(*puzzle)) << c.level;
     }
+}
+
+TEST_F(LevelRunnerReplayTest, ATutorialLevelReplaysAndItsOverlayGoes) {
+    const std::vector<float> shots{92, 62, 104, 20};
+    const std::string first = Replay(1, shots);
+    EXPECT_NE(first.find("result cleared\nevents f97c01b2"), std::string::npos) << first;
+    EXPECT_EQ(Replay(1, shots), first);
+    Frames(1);
+    std::vector<quillon::FingerTutorial*> overlays;
+    screen->GetComponentsInChildren(overlays, true);
+    if (engine::Transform* parent = screen->transform()->parent()) {
+        parent->gameObject()->GetComponentsInChildren(overlays, true);
+    }
+    EXPECT_TRUE(overlays.empty()) << "the runner closed the overlay as the scripts close their frame";
 }
 
 }  // namespace
