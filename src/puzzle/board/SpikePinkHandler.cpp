@@ -1,8 +1,16 @@
 #include "puzzle/board/SpikePinkHandler.h"
 
+#include "app/CoroutineTool.h"
 #include "puzzle/board/KindViews.h"
 
 namespace quillon {
+
+const std::array<const engine::WaitForSeconds*, 5>& SpikePinkHandler::ArrayYieldWait() {
+    static const std::array<const engine::WaitForSeconds*, 5> waits{
+        CoroutineTool::waitForSeconds_2, CoroutineTool::waitForSeconds_0_8, CoroutineTool::waitForSeconds_1,
+        CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
+    return waits;
+}
 
 SpikePinkHandler* SpikePinkHandler::Create(engine::GameObject* parent) {
     return KindViews::Spawn<SpikePinkHandler>(parent, kTemplate);
