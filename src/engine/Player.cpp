@@ -235,6 +235,7 @@ Coroutine Player::StartRoutine(Behaviour* host, Routine routine, std::string_vie
         index = mSlots.size();
         mSlots.emplace_back();
     }
+    mOrder.push_back(index);
     Slot& slot = mSlots[index];
     slot.routine = std::move(routine);
     slot.parents.clear();
@@ -408,8 +409,10 @@ void Player::Advance(size_t index) {
 }
 
 void Player::ResumePhase(bool fixedPhase, bool endOfFrame) {
-    const size_t count = mSlots.size();
-    for (size_t i = 0; i < count; ++i) {
+    // Routines started meanwhile wait for a later phase; slots are reused only after the frame.
+    const size_t count = mOrder.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = mOrder[k];
         Slot& s = mSlots[i];
         bool ready = false;
         switch (s.wait) {
@@ -438,6 +441,7 @@ void Player::CompactLists() {
     for (size_t i = 0; i < mSlots.size(); ++i) {
         if (mSlots[i].wait == Wait::Finished) mFreeSlots.push_back(i);
     }
+    std::erase_if(mOrder, [this](size_t i) { return mSlots[i].wait == Wait::Finished; });
     // Lowest free slot first, so routine order follows start order as far as possible.
     std::reverse(mFreeSlots.begin(), mFreeSlots.end());
 }
