@@ -65,7 +65,7 @@ void BM_LevelReplay(benchmark::State& state) {
                   fs::copy_options::overwrite_existing);
     int frames = 0;
     for (auto _ : state) {
-        LevelRunner runner({"sample", 4, 1, {62, 22, 22, 62, 18, 14}, 60});
+        LevelRunner runner({"sample", 4, 1, {62, 62, 158, 14}, 60});
         if (!runner.Start(world.puzzle, error)) {
             state.SkipWithError(error.c_str());
             return;

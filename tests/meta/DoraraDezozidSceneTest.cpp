@@ -38,8 +38,8 @@ constexpr std::array<float, 5> kPlayShots{90, 60, 120, 75, 105};
 constexpr int32_t kPlayScore = 40;
 constexpr const char* kPlayReport =
     "result failed\n"
-    "events 60ad996e2917b83f53f571b1c75a8d8896d5830bcd5c73a9388af9dde09aa602\n"
-    "score 40\nstars 3\nframes 313\n";
+    "events 1dffc46fa687db64a37a3214a81f2adc65ccfa3fdc5bca65561648e67121842a\n"
+    "score 40\nstars 3\nframes 314\n";
 
 // The event lines of a runner's output, each without the frame it begins with.
 std::vector<std::string> EventNames(const std::string& out) {

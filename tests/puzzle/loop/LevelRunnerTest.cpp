@@ -91,14 +91,14 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
         int status;
         const char* report;
     } cases[] = {
-        {"4", "62,22,22,62,18,14", 0,
+        {"4", "62,62,158,14", 0,
          "result cleared\n"
-         "events 9ca7ef28aa8ef417757f6a335200a2d66d153f5c20941084132f183d0a411837\n"
-         "score 13460\nstars 3\nframes 973\n"},
+         "events c81e3b55a527ce016428abcfd65fa1f5b4d6ec4db541e1a6b8c5718b4d42ca6c\n"
+         "score 14410\nstars 3\nframes 807\n"},
         {"5", "90,60,120", 0,
          "result failed\n"
-         "events 508f1f84e6792870f3e867d4b4d766ce99351305516568c3c7366b62e8eb01e6\n"
-         "score 0\nstars 0\nframes 228\n"},
+         "events fe4e00f8980958ff71d48d23a59a1f38fda2ce950d15e9da05e13bd3b2e716e0\n"
+         "score 0\nstars 0\nframes 229\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots});
@@ -172,9 +172,9 @@ protected:
 };
 
 TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool) {
-    const std::vector<float> shots{62, 22, 22, 62, 18, 14};
+    const std::vector<float> shots{62, 62, 158, 14};
     const std::string first = Replay(4, shots);
-    EXPECT_NE(first.find("result cleared\nevents 9ca7ef28"), std::string::npos) << first;
+    EXPECT_NE(first.find("result cleared\nevents c81e3b55"), std::string::npos) << first;
     EXPECT_EQ(Replay(4, shots), first);
 
     ASSERT_EQ(RunScript("BubblePuzzle.ClearBubbleBoard()"), "");
