@@ -12,7 +12,7 @@ run: build
 # Level 4 of the sample level package, played headless with its pinned seed and shots.
 play: build
 	$(BUILD)/quillon --app $(BUILD)/samples/demo --resources samples/demo/resources --data $(BUILD)/run-data \
-	  --log off --play sample --level 4 --seed 1 --shots "62,22,22,62,18,14"
+	  --log off --play sample --level 4 --seed 1 --shots "62,62,158,14"
 
 test: build
 	ctest --preset $(PRESET)

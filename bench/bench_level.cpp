@@ -54,7 +54,7 @@ constexpr int kAimWarmFrames = 1200;
 // The pinned shots of the replayed levels (the goldens of the level runner's tests).
 std::vector<float> PinnedShots(int64_t level) {
     if (level == 6) return {86, 86, 158, 98, 152, 80, 20, 86, 80, 164};
-    return {62, 22, 22, 62, 18, 14};
+    return {62, 62, 158, 14};
 }
 
 void BM_LevelReplay(benchmark::State& state) {

@@ -202,11 +202,14 @@ void Player::RunFrame(double unscaledDelta) {
 }
 
 void Player::CallStarted(void (Behaviour::*callback)()) {
-    // Behaviours added during the pass wait for the next frame.
+    // Behaviours added during the pass wait for the next frame. Whether a behaviour is
+    // active and enabled is what its last refresh found (every change of its object's
+    // activity, of its parent or of its enabled flag refreshes it at once), so the pass
+    // does not walk each behaviour's parents three times a frame.
     const size_t count = mBehaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = mBehaviours[i];
-        if (b && b->mStarted && b->isActiveAndEnabled()) (b->*callback)();
+        if (b && b->mStarted && b->mEnableCalled && !b->destroyed()) (b->*callback)();
     }
 }
 
@@ -235,6 +238,7 @@ Coroutine Player::StartRoutine(Behaviour* host, Routine routine, std::string_vie
         index = mSlots.size();
         mSlots.emplace_back();
     }
+    mOrder.push_back(index);
     Slot& slot = mSlots[index];
     slot.routine = std::move(routine);
     slot.parents.clear();
@@ -408,8 +412,10 @@ void Player::Advance(size_t index) {
 }
 
 void Player::ResumePhase(bool fixedPhase, bool endOfFrame) {
-    const size_t count = mSlots.size();
-    for (size_t i = 0; i < count; ++i) {
+    // Routines started meanwhile wait for a later phase; slots are reused only after the frame.
+    const size_t count = mOrder.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = mOrder[k];
         Slot& s = mSlots[i];
         bool ready = false;
         switch (s.wait) {
@@ -438,6 +444,7 @@ void Player::CompactLists() {
     for (size_t i = 0; i < mSlots.size(); ++i) {
         if (mSlots[i].wait == Wait::Finished) mFreeSlots.push_back(i);
     }
+    std::erase_if(mOrder, [this](size_t i) { return mSlots[i].wait == Wait::Finished; });
     // Lowest free slot first, so routine order follows start order as far as possible.
     std::reverse(mFreeSlots.begin(), mFreeSlots.end());
 }

@@ -150,6 +150,9 @@ private:
     bool mRunningInvokes = false;
     std::vector<Slot> mSlots;
     std::vector<size_t> mFreeSlots;
+    // The live slots in the order their routines started: routines resume in that order, so
+    // that which slot a routine reused (a matter of what ran before) never changes the order.
+    std::vector<size_t> mOrder;
     uint32_t mNextRoutineId = 1;
     bool mListsDirty = false;
     struct Hook {

@@ -281,7 +281,17 @@ engine::Matrix4x4 Widget::LocalToPanel() const {
     engine::Matrix4x4 m;
     // Local placements up to the panel's object: a short walk, where the world placement is a long one.
     for (const engine::Transform* t = transform(); t && t != panelTransform; t = t->parent()) {
-        m = engine::Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+        const engine::Vector3 p = t->localPosition();
+        if (t->localRotation() == engine::Quaternion::identity() && t->localScale() == engine::Vector3::one()) {
+            // Most objects on the way only move their children: the product with a pure
+            // translation, without the rotation and scale terms that add nothing.
+            const float d[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 4; ++j) m.m[i][j] += d[i] * m.m[3][j];
+            }
+            continue;
+        }
+        m = engine::Matrix4x4::TRS(p, t->localRotation(), t->localScale()) * m;
     }
     return m;
 }

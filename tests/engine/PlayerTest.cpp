@@ -251,6 +251,29 @@ TEST_F(PlayerTest, RoutinesByNameRunSideBySideAndStopTogether) {
     EXPECT_EQ(player.ActiveRoutineCount(), 0u);
 }
 
+TEST_F(PlayerTest, RoutinesResumeInTheOrderTheyStartedWhicheverSlotTheyReused) {
+    Player player;
+    auto* host = GameObject::Create("host")->AddComponent<Behaviour>();
+    const auto tracing = [](std::string name) -> Routine {
+        for (;;) {
+            co_yield nullptr;
+            Trace(name);
+        }
+    };
+    host->StartCoroutine(tracing("a"));
+    const engine::Coroutine b = host->StartCoroutine(tracing("b"));
+    host->StartCoroutine(tracing("c"));
+    player.Step(0.01f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c"}));
+    // "d" takes the slot "b" left, before the one of "c", and still comes after "c".
+    host->StopCoroutine(b);
+    player.Step(0.01f);
+    host->StartCoroutine(tracing("d"));
+    trace.clear();
+    player.Step(0.01f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "c", "d"}));
+}
+
 TEST_F(PlayerTest, ARoutineThatStopsItsOwnNameEndsWhenItsStepReturns) {
     Player player;
     auto* host = GameObject::Create("host")->AddComponent<Behaviour>();

@@ -37,8 +37,8 @@ constexpr int32_t kPlaySeed = 1;
 constexpr std::array<float, 5> kPlayShots{90, 60, 120, 75, 105};
 constexpr const char* kPlayReport =
     "result failed\n"
-    "events a124b1c1a73a482610b907f4516d78751abeb228105def3a6c680ca7c3bd51a4\n"
-    "score 40\nstars 3\nframes 314\n";
+    "events 07282e7dcfdd2438ff4bce1a13057b4ab0cbaf102f0134bcd7fa93846469bc65\n"
+    "score 40\nstars 3\nframes 315\n";
 
 // The event lines of a runner's output, each beginning with its frame.
 std::vector<std::string> EventLines(const std::string& out) {

@@ -9,10 +9,15 @@
 #include "puzzle/board/BubbleLINE.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BurningBigHandler.h"
+#include "puzzle/board/BurningSmallHandler.h"
 #include "puzzle/board/CatAIHandler.h"
+#include "puzzle/board/ClearAnimationHandler.h"
 #include "puzzle/board/CloudBubbleHandler.h"
+#include "puzzle/board/ColorBottleCrashHandler.h"
+#include "puzzle/board/ColorMineCrashHandler.h"
 #include "puzzle/board/ColorMineHandler.h"
 #include "puzzle/board/CopyBubbleHandler.h"
+#include "puzzle/board/CopyCrackerHandler.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/DogAIHandler.h"
 #include "puzzle/board/EntityAIHandler.h"
@@ -28,10 +33,10 @@
 #include "puzzle/board/LadybugCrashHandler.h"
 #include "puzzle/board/LightningBubbleHandler.h"
 #include "puzzle/board/LightningCrashHandler.h"
+#include "puzzle/board/MatchAnimationHandler.h"
 #include "puzzle/board/OwlAIHandler.h"
 #include "puzzle/board/PaperPlaneCrashHandler.h"
 #include "puzzle/board/PaperPlaneHandler.h"
-#include "puzzle/board/PlaceholderBursts.h"
 #include "puzzle/board/RotaryWheelHandler.h"
 #include "puzzle/board/SnakeAIHandler.h"
 #include "puzzle/board/SparrowAIHandler.h"
@@ -95,7 +100,7 @@ void BoardClasses::Register() {
     // The monsters' effects.
     ComponentFactory::Register<BoxingCrashHandler>();
     ComponentFactory::Register<BurningBigHandler>();
-    // The pop bursts still to come.
+    // The pop, fire, crack, splash and trail bursts and the level-clear pop.
     ComponentFactory::Register<MatchAnimationHandler>();
     ComponentFactory::Register<BurningSmallHandler>();
     ComponentFactory::Register<CopyCrackerHandler>();

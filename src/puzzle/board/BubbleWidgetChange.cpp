@@ -15,7 +15,7 @@
 #include "puzzle/board/FlowParticleHandler.h"
 #include "puzzle/board/IceCubeBubbleHandler.h"
 #include "puzzle/board/IceCubeCrashHandler.h"
-#include "puzzle/board/PlaceholderBursts.h"
+#include "puzzle/board/CopyCrackerHandler.h"
 #include "puzzle/board/SpikeSleepyHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
 #include "tween/Tweens.h"

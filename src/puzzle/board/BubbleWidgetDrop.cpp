@@ -15,7 +15,7 @@
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CrossBoard.h"
-#include "puzzle/board/PlaceholderBursts.h"
+#include "puzzle/board/MatchAnimationHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/board/TailParticleHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"

@@ -10,14 +10,17 @@
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BurningBigHandler.h"
+#include "puzzle/board/BurningSmallHandler.h"
+#include "puzzle/board/ColorBottleCrashHandler.h"
+#include "puzzle/board/ColorMineCrashHandler.h"
 #include "puzzle/board/CrossBoard.h"
 #include "puzzle/board/EntityAIHandler.h"
 #include "puzzle/board/FruitBoxEffectHandler.h"
 #include "puzzle/board/IceCubeCrashHandler.h"
 #include "puzzle/board/LadybugCrashHandler.h"
 #include "puzzle/board/LightningCrashHandler.h"
+#include "puzzle/board/MatchAnimationHandler.h"
 #include "puzzle/board/PaperPlaneCrashHandler.h"
-#include "puzzle/board/PlaceholderBursts.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "puzzle/board/WaterBombPangHandler.h"
 #include "puzzle/loop/BubblePuzzle.h"
@@ -88,7 +91,7 @@ void BubbleWidget::AnimationColorBottleCrash() {
 }
 
 void BubbleWidget::AnimationBurningBig() {
-    if (auto* burst = Detached(BurningBigHandler::CreateBurningCat(mEffectBoard.get()), transform()->position())) {
+    if (auto* burst = Detached(BurningBigHandler::Create(mEffectBoard.get()), transform()->position())) {
         burst->Play();
     }
 }

@@ -3,13 +3,16 @@
 #include "app/CoroutineTool.h"
 #include "app/CoroutineToolX.h"
 #include "content/PrefabPoolExtensions.h"
+#include "tween/Tweens.h"
 
 namespace quillon {
 
 void PooledReturn::Return() {
     engine::GameObject* go = mObj.get();
     mObj.reset();
-    if (go && go->activeSelf()) PrefabPoolExtensions::GreenRecycle(go);
+    if (!go || !go->activeSelf()) return;
+    tween::Tweens::Kill(go->transform());
+    PrefabPoolExtensions::GreenRecycle(go);
 }
 
 engine::GameObject* BurstHandler::SpawnBurst(std::string_view file) {

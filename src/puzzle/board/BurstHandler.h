@@ -13,7 +13,8 @@
 
 namespace quillon {
 
-// Returns a spawned object to the pool when it goes out of scope, unless returned already.
+// Returns a spawned object to the pool when it goes out of scope, unless returned already;
+// tweens still moving it are killed first, so a later user of the instance does not see it move.
 class PooledReturn {
 public:
     explicit PooledReturn(engine::GameObject* obj) : mObj(obj) {}

@@ -1,6 +1,6 @@
 // The juice splash of a popped coloured bubble, one of seven colours: a spark picture that
 // fades by the template's curve and coloured drops, with one fruit piece thrown out of it
-// (JuiceParabolaHandler). Sits on the colour-dust burst, which its spawner returns to the
+// (JuiceParabolaHandler). Sits on the juice burst, which its spawner returns to the
 // pool. Visual only; its frame step allocates nothing.
 #pragma once
 

@@ -6,15 +6,16 @@
 
 namespace quillon {
 
-const std::array<engine::WaitForSeconds*, 5>& SpikePinkHandler::WaitTable() {
-    static const std::array<engine::WaitForSeconds*, 5> waits{
+const std::array<const engine::WaitForSeconds*, 5>& SpikePinkHandler::ArrayYieldWait() {
+    static const std::array<const engine::WaitForSeconds*, 5> waits{
         CoroutineTool::waitForSeconds_2, CoroutineTool::waitForSeconds_0_8, CoroutineTool::waitForSeconds_1,
         CoroutineTool::waitForSeconds_3, CoroutineTool::waitForSeconds_2};
     return waits;
 }
 
-engine::WaitForSeconds* SpikePinkHandler::RandomWait() {
-    return WaitTable()[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(WaitTable().size())))];
+const engine::WaitForSeconds* SpikePinkHandler::RandomWait() {
+    const auto& waits = ArrayYieldWait();
+    return waits[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(waits.size())))];
 }
 
 SpikePinkHandler* SpikePinkHandler::Create(engine::GameObject* parent) {

@@ -1,4 +1,6 @@
 // The view of a pink spike bubble: one spike sprite, hung under the bubble's view object.
+// The pink spike has no animation; its class keeps the waits between spike blinks, which
+// the sleepy spike and the snake draw from.
 #pragma once
 
 #include <array>
@@ -16,13 +18,15 @@ class SpikePinkHandler : public engine::Behaviour {
 public:
     static constexpr std::string_view kTemplate = "addons/briskos/SpikePink";
 
+    // The waits between blinks (2, 0.8, 1, 3, 2 s), shared by the spikes and the blinking
+    // monsters, drawn with equal chances.
+    static const std::array<const engine::WaitForSeconds*, 5>& ArrayYieldWait();
+    // One of them, drawn from the seeded stream.
+    static const engine::WaitForSeconds* RandomWait();
+
     SpikePinkHandler() = default;
     static void DescribeFields(engine::FieldList& fields) { Behaviour::DescribeFields(fields); }
     static SpikePinkHandler* Create(engine::GameObject* parent);
-    // The idle waits shared by the spikes and the blinking monsters: 2, 0.8, 1, 3 and 2 s.
-    static const std::array<engine::WaitForSeconds*, 5>& WaitTable();
-    // One of them, drawn with equal chance from the seeded stream.
-    static engine::WaitForSeconds* RandomWait();
 
     // Sprite `file` at its natural size.
     void SetSprite(std::string_view file);

@@ -17,7 +17,7 @@
 #include "puzzle/board/BubblesFooter.h"
 #include "puzzle/board/CatAIHandler.h"
 #include "puzzle/board/CloudBubbleHandler.h"
-#include "puzzle/board/PlaceholderBursts.h"
+#include "puzzle/board/CopyCrackerHandler.h"
 #include "puzzle/board/PlaceholderLog.h"
 #include "support/BoardScope.h"
 #include "support/SoundLog.h"

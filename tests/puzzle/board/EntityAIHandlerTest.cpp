@@ -171,7 +171,7 @@ TEST_F(EntityAIHandlerTest, DeathSequenceOfAMonsterOnACell) {
     EXPECT_EQ(sounds.Count(quillon::EntityAIHandler::kDeadSound), 0);
     at(38);  // 0.63 s
     ASSERT_EQ(sounds.Count(quillon::EntityAIHandler::kDeadSound), 1);
-    EXPECT_EQ(Counts(quillon::BurningBigHandler::kTemplate).spawns, 1);
+    EXPECT_EQ(Counts(quillon::BurningBigHandler::kBurningCat).spawns, 1);
     const engine::GameObject* fire = engine::GameObject::Find("BurningCat");
     ASSERT_NE(fire, nullptr) << "at the top of the scene";
     EXPECT_EQ(fire->transform()->parent(), nullptr);

@@ -1,4 +1,4 @@
-// Juice splashes and fruit pieces on the sample's colour-dust and fruit templates and the
+// Juice splashes and fruit pieces on the sample's juice and fruit templates and the
 // sprite atlases "JUICES" and "FRUITS": pictures by colour, the throw and fall of a piece,
 // the splash's fade, and a colour outside the tables.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 using quillon::JuiceExplosionHandler;
 using quillon::JuiceParabolaHandler;
 
-constexpr std::string_view kDust = "addons/briskos/ColorDust";
+constexpr std::string_view kDust = "addons/briskos/JuiceExplosion";
 
 class JuiceHandlersTest : public testsupport::BoardScope {
 protected:

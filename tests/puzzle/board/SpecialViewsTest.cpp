@@ -1,24 +1,48 @@
 // The special views on the sample's templates: the ice block sized by its shape, the
-// winged balloon's depths and the coin's animation restarted by Play.
+// winged balloon's depths, the coin's animation restarted by Play, the clouds' sway, the
+// copy shine, the colour mine's glow, the sleepy spike's depths and blinks, and the shot
+// trail that is never made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BubbleSprite.h"
 #include "puzzle/board/BubbleType.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/BubblesFooter.h"
+#include "puzzle/board/CloudBubbleHandler.h"
+#include "puzzle/board/ColorMineHandler.h"
+#include "puzzle/board/CopyBubbleHandler.h"
 #include "puzzle/board/Coordinate.h"
 #include "puzzle/board/GoldBubbleHandler.h"
 #include "puzzle/board/IceCubeBubbleHandler.h"
+#include "puzzle/board/SpikeSleepyHandler.h"
+#include "puzzle/board/TailParticleHandler.h"
 #include "puzzle/board/WingBalloonHandler.h"
 #include "support/BoardScope.h"
+#include "tween/Tweens.h"
 
 namespace {
 
 using quillon::IceCubeBubbleHandler;
+
+// Degrees about z in (-180, 180].
+float TiltOf(const engine::Transform* t) {
+    const float z = t->localRotation().eulerAngles().z;
+    return z > 180 ? z - 360 : z;
+}
+
+// Whether `frames` lies within one frame of 60 × some entry of `seconds`.
+bool NearOneOf(int frames, std::initializer_list<float> seconds) {
+    return std::any_of(seconds.begin(), seconds.end(),
+                       [frames](float s) { return std::abs(static_cast<float>(frames) - 60 * s) <= 1.01f; });
+}
 
 class SpecialViewsTest : public testsupport::BoardScope {
 protected:
@@ -103,6 +127,173 @@ TEST_F(SpecialViewsTest, WingDepthsAndCoinAnimationRestart) {
     EXPECT_TRUE(anim->isPlaying());
     Frames(20);
     EXPECT_GT(anim->frameIndex(), 0);
+}
+
+TEST_F(SpecialViewsTest, CloudsMadeInOneFrameSwayAfterWaitsDrawnEachOnItsOwn) {
+    std::vector<quillon::CloudBubbleHandler*> clouds;
+    for (int i = 0; i < 8; ++i) {
+        quillon::CloudBubbleHandler* cloud = quillon::CloudBubbleHandler::Create(board->drawBoard.get());
+        ASSERT_NE(cloud, nullptr) << log.Dump();
+        cloud->SetSprite(*Record(quillon::BubbleType::Cloud, 0));
+        cloud->Play();
+        clouds.push_back(cloud);
+    }
+    std::vector<int> started(clouds.size(), -1);
+    for (int frame = 0; frame <= 61; ++frame) {
+        for (size_t i = 0; i < clouds.size(); ++i) {
+            if (started[i] < 0 && std::abs(TiltOf(clouds[i]->mCloudSprite->transform())) > 1e-3f) started[i] = frame;
+        }
+        Frames(1);
+    }
+    std::set<int> waits;
+    for (int frame : started) {
+        EXPECT_TRUE(NearOneOf(frame, {0.12f, 0.15f, 0.2f, 0.42f, 1})) << frame;
+        waits.insert(frame);
+    }
+    EXPECT_GT(waits.size(), 1u) << "each cloud draws its own wait";
+
+    // One loop of the sway: to -5 degrees and back in 2.4 s, squashed at 0.6 s and 1.8 s.
+    quillon::CloudBubbleHandler* cloud = clouds[0];
+    engine::Transform* sprite = cloud->mCloudSprite->transform();
+    Frames(2 * 144 - 62 + started[0]);  // two loops after its start
+    EXPECT_NEAR(TiltOf(sprite), 5, 0.05f);
+    Frames(36);
+    EXPECT_NEAR(sprite->localScale().y, 0.92f, 1e-3f);
+    Frames(36);
+    EXPECT_NEAR(TiltOf(sprite), -5, 0.05f);
+    EXPECT_NEAR(sprite->localScale().y, 1, 1e-3f);
+
+    // Back in the pool the sway ends.
+    EXPECT_TRUE(tween::Tweens::IsTweening(cloud->key()));
+    quillon::PrefabPoolExtensions::GreenRecycle(cloud->gameObject());
+    EXPECT_FALSE(tween::Tweens::IsTweening(cloud->key()));
+}
+
+TEST_F(SpecialViewsTest, TheCopyShineRestartsAtTheTablesWaits) {
+    quillon::CopyBubbleHandler* copy = quillon::CopyBubbleHandler::Create(board->drawBoard.get());
+    ASSERT_NE(copy, nullptr) << log.Dump();
+    toolkit::SpriteAnimation* shine = copy->mShineCtrl.get();
+    ASSERT_NE(shine, nullptr);
+    copy->Play();
+    Frames(20);  // the shine's own first pass has ended
+    ASSERT_FALSE(shine->isPlaying());
+    std::vector<int> shines;
+    int last = 0;
+    bool playing = false;
+    for (int frame = 21; frame < 1300 && shines.size() < 5; ++frame) {
+        Frames(1);
+        if (shine->isPlaying() && !playing) {
+            shines.push_back(frame - last);
+            last = frame;
+        }
+        playing = shine->isPlaying();
+    }
+    ASSERT_EQ(shines.size(), 5u);
+    // The first wait counts from the play; each later one from a second after the last shine.
+    EXPECT_TRUE(NearOneOf(shines[0], {2, 5, 1, 3})) << shines[0];
+    for (size_t i = 1; i < shines.size(); ++i) EXPECT_TRUE(NearOneOf(shines[i], {3, 6, 2, 4})) << shines[i];
+}
+
+TEST_F(SpecialViewsTest, AColourMineGlowsAfterASecondAndIsDarkAgainAtSixSeconds) {
+    quillon::ColorMineHandler* mine = quillon::ColorMineHandler::Create(board->drawBoard.get());
+    ASSERT_NE(mine, nullptr) << log.Dump();
+    toolkit::Sprite* glow = mine->mGlow.get();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FLOAT_EQ(glow->alpha(), 0);
+    int lit = -1, dark = -1;
+    for (int frame = 1; frame <= 420 && dark < 0; ++frame) {
+        Frames(1);
+        if (lit < 0 && glow->alpha() >= 0.999f) lit = frame;
+        if (lit > 0 && dark < 0 && glow->alpha() <= 1e-3f) dark = frame;
+    }
+    EXPECT_NEAR(lit, 120, 2) << "a second of counting, a second of fading in";
+    EXPECT_NEAR(dark, 360, 2) << "three seconds lit, one fading out";
+    EXPECT_FALSE(mine->mIsAnimation) << "the count begins again";
+
+    // Stopped, it fades out and stays dark until started again.
+    Frames(100);  // the next glow is brightening
+    ASSERT_GT(glow->alpha(), 0.5f);
+    mine->StopAnimation();
+    Frames(60);
+    EXPECT_LE(glow->alpha(), 1e-3f);
+    Frames(300);
+    EXPECT_LE(glow->alpha(), 1e-3f);
+    mine->StartAnimation();
+    Frames(125);
+    EXPECT_GE(glow->alpha(), 0.999f);
+}
+
+TEST_F(SpecialViewsTest, ASleepySpikeBlinksAtTheSpikeWaitsUntilItsEyeIsHidden) {
+    quillon::SpikeSleepyHandler* spike = quillon::SpikeSleepyHandler::Create(board->drawBoard.get());
+    ASSERT_NE(spike, nullptr) << log.Dump();
+    spike->SetSleepyDepth(10);
+    EXPECT_EQ(spike->mSpike->depth(), 10);
+    EXPECT_EQ(spike->mBlinkSprite->depth(), 12);
+
+    toolkit::SpriteAnimation* eye = spike->mSpikeAnim.get();
+    ASSERT_NE(eye, nullptr);
+    engine::GameObject* eyeObject = spike->mBlinkSprite->gameObject();
+    spike->BlinkHide();
+    ASSERT_FALSE(eyeObject->activeSelf());
+    spike->Play();
+    EXPECT_TRUE(eyeObject->activeSelf());
+    EXPECT_FALSE(eye->isPlaying()) << "paused until the first blink";
+    // Blink starts, as frames between them (the first from the play, less its 0.12 s).
+    std::vector<int> blinks;
+    bool playing = false;
+    int last = 7;
+    for (int frame = 1; frame < 1500 && blinks.size() < 6; ++frame) {
+        Frames(1);
+        if (eye->isPlaying() && !playing) {
+            blinks.push_back(frame - last);
+            last = frame;
+            EXPECT_EQ(spike->mBlinkSprite->spriteName().rfind("eye_", 0), 0u) << spike->mBlinkSprite->spriteName();
+        }
+        playing = eye->isPlaying();
+    }
+    ASSERT_EQ(blinks.size(), 6u);
+    for (int wait : blinks) EXPECT_TRUE(NearOneOf(wait, {2, 0.8f, 1, 3})) << wait;
+    EXPECT_FALSE(eye->loop);
+    EXPECT_EQ(eye->framesPerSecond, 8);
+
+    // Asleep: the eye is hidden and the loop ends at its next check. Shown again without a
+    // play, the eye finishes the pass it may have been given meanwhile and blinks no more.
+    spike->BlinkHide();
+    EXPECT_FALSE(eyeObject->activeSelf());
+    Frames(400);
+    eyeObject->SetActive(true);
+    int later = 0;
+    playing = eye->isPlaying();
+    for (int frame = 0; frame < 400; ++frame) {
+        Frames(1);
+        if (eye->isPlaying() && !playing) ++later;
+        playing = eye->isPlaying();
+    }
+    EXPECT_EQ(later, 0) << "the loop ended";
+    spike->BlinkHide();
+
+    // A second play replaces the loop rather than adding one; the twinkle blinks "rabbit_".
+    spike->PlayTwinkle();
+    spike->PlayTwinkle();
+    int passes = 0;
+    playing = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1);
+        if (eye->isPlaying() && !playing) ++passes;
+        playing = eye->isPlaying();
+    }
+    EXPECT_GE(passes, 1);
+    EXPECT_LE(passes, 3) << "one loop: waits of at least 0.8 s";
+    EXPECT_EQ(spike->mBlinkSprite->spriteName().rfind("rabbit_", 0), 0u) << spike->mBlinkSprite->spriteName();
+}
+
+TEST_F(SpecialViewsTest, AShotAsksForATrailAndFliesWithoutOne) {
+    quillon::BubbleWidget* shot = Cell(quillon::BubbleType::Normal, 2, 4, 3);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(quillon::TailParticleHandler::Create(shot->gameObject()), nullptr);
+    shot->StartTail();
+    EXPECT_FALSE(shot->HasTail());
+    shot->StopTail();
 }
 
 }  // namespace

@@ -93,18 +93,18 @@ TEST_F(LevelRunnerProgramTest, SampleLevelsGiveTheirPinnedResults) {
         int status;
         const char* report;
     } cases[] = {
-        {"4", "62,22,22,62,18,14", 0,
+        {"4", "62,62,158,14", 0,
          "result cleared\n"
-         "events 9ca7ef28aa8ef417757f6a335200a2d66d153f5c20941084132f183d0a411837\n"
-         "score 13460\nstars 3\nframes 973\n"},
+         "events c81e3b55a527ce016428abcfd65fa1f5b4d6ec4db541e1a6b8c5718b4d42ca6c\n"
+         "score 14410\nstars 3\nframes 807\n"},
         {"5", "90,60,120", 0,
          "result failed\n"
-         "events 508f1f84e6792870f3e867d4b4d766ce99351305516568c3c7366b62e8eb01e6\n"
-         "score 0\nstars 0\nframes 228\n"},
+         "events fe4e00f8980958ff71d48d23a59a1f38fda2ce950d15e9da05e13bd3b2e716e0\n"
+         "score 0\nstars 0\nframes 229\n"},
         {"6", "86,86,158,98,152,80,20,86,80,164", 0,
          "result failed\n"
-         "events e93cd3f329cfda14f45ab933491673ce7a44fb373ac1fc2d6b99a6fe5b98d5eb\n"
-         "score 910\nstars 3\nframes 796\n"},
+         "events 5b892487ef1b0318f361b94d6670a0782eb9cddebdc2dab2d135b8ff3866d35d\n"
+         "score 1080\nstars 3\nframes 810\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Play({"--play", "sample", "--level", c.level, "--seed", "1", "--shots", c.shots});
@@ -128,12 +128,12 @@ TEST_F(LevelRunnerProgramTest, TutorialLevelsPlayThroughTheirStepToTheEnd) {
          "score 8920\nstars 3\nframes 632\n"},
         {"2", "104,80,98,20,56,68,152,20",
          "result cleared\n"
-         "events f7b6353119f52ca9f340fa6244cae92c8577f5848d455861a8db58ce22ab004e\n"
+         "events 369819238d3f4ab197a2f81c3bc3cab11f7f80649d38b9ef11392496e4b8208d\n"
          "score 7310\nstars 3\nframes 884\n"},
         {"3", "80,92,62,86,92,74,98,98,104,20",
          "result cleared\n"
-         "events 183461950be77049257a0a7172e230d3567526ad185686f6a31a06ceae583929\n"
-         "score 8360\nstars 3\nframes 974\n"},
+         "events b3d80afa6a43272db87fd93d88ec7b58eea2e24235b92fd5edfe8437db8aff2b\n"
+         "score 8360\nstars 3\nframes 975\n"},
     };
     for (const auto& c : cases) {
         const Outcome run =
@@ -216,8 +216,8 @@ TEST_F(LevelRunnerReplayTest, TwoRunsGiveOneOutputAndEveryViewGoesBackToThePool)
         std::vector<float> shots;
         const char* report;  // how the output begins
     } cases[] = {
-        {4, {62, 22, 22, 62, 18, 14}, "result cleared\nevents 9ca7ef28"},
-        {6, {86, 86, 158, 98, 152, 80, 20, 86, 80, 164}, "result failed\nevents e93cd3f3"},
+        {4, {62, 62, 158, 14}, "result cleared\nevents c81e3b55"},
+        {6, {86, 86, 158, 98, 152, 80, 20, 86, 80, 164}, "result failed\nevents 5b892487"},
     };
     for (const auto& c : cases) {
         const std::string first = Replay(c.level, c.shots);
