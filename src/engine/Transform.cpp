@@ -116,9 +116,18 @@ void Transform::set_rotation(const Quaternion& world) {
 
 Vector3 Transform::lossyScale() const { return mParent ? mParent->lossyScale().Scale(mLocalScale) : mLocalScale; }
 
+// The same operations, in the same order, as asking the parent for its rotation, scale
+// and position one by one: the results match those bit for bit.
+Transform::WorldPose Transform::Pose() const {
+    if (!mParent) return {mLocalPosition, mLocalRotation, mLocalScale};
+    const WorldPose up = mParent->Pose();
+    return {up.rotation.Rotate(mLocalPosition.Scale(up.scale)) + up.position, up.rotation * mLocalRotation,
+            up.scale.Scale(mLocalScale)};
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    const Vector3 p = rotation().Rotate(local.Scale(lossyScale())) + position();
-    return p;
+    const WorldPose pose = Pose();
+    return pose.rotation.Rotate(local.Scale(pose.scale)) + pose.position;
 }
 
 Vector3 Transform::position() const {
@@ -127,8 +136,9 @@ Vector3 Transform::position() const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    const Vector3 s = lossyScale();
-    const Vector3 v = rotation().Inverse().Rotate(world - position());
+    const WorldPose pose = Pose();
+    const Vector3 s = pose.scale;
+    const Vector3 v = pose.rotation.Inverse().Rotate(world - pose.position);
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 

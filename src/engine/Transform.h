@@ -58,6 +58,14 @@ protected:
 
 private:
     friend class GameObject;
+    // The world position, rotation and scale from one walk up the parents: asked one by
+    // one, each level would walk the rest of the chain again for every one of them.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose Pose() const;
     void Detach();
 
     Transform* mParent = nullptr;

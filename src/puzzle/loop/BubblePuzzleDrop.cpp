@@ -59,8 +59,12 @@ void BubblePuzzle::SetUnlinkBubbles() {
     GetUnlinkBubbles(*found);
     mComboScore.dropCount = found->Count();
     MatchPump::DropMap& drops = mMatchPump.mDropBubbles;
-    MatchPump::BubbleList wings;
-    MatchPump::BubbleList items;
+    // The pump's own flying and collectable lists, emptied: they keep their storage, so a
+    // match that leaves a monster floating allocates nothing once warm.
+    MatchPump::BubbleList& wings = mMatchPump.mWingBubbles;
+    MatchPump::BubbleList& items = mMatchPump.mItemPlusBubbles;
+    wings.clear();
+    items.clear();
     TakeUnlinkBubbles(*found, drops, wings, items);
     mMatchPump.SetUnlinkBubbles(drops, wings, items);
 }
