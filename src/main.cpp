@@ -297,13 +297,29 @@ struct Watchdog {
     std::string message;
     bool fired = false;
 
-    void Arm() {
-        if (!fired) deadline.store((Clock::now() + budget).time_since_epoch().count(), std::memory_order_relaxed);
-    }
+    void Arm();
     Clock::time_point Deadline() const {
         return Clock::time_point(Clock::duration(deadline.load(std::memory_order_relaxed)));
     }
+    // Past the deadline: this and every later script of the run gets the error, and the
+    // run quits.
+    void Fire() {
+        fired = true;
+        if (engine::Player* player = engine::Player::Current()) player->RequestQuit();
+    }
 };
+
+// A frame that ran past its deadline but returned by itself (a long C call gives the count
+// hook no turn) still ends the run, so it is looked at before the next deadline is set.
+void Watchdog::Arm() {
+    if (fired || budget == Clock::duration::zero()) return;  // fired, or the run has no limit
+    const Clock::time_point now = Clock::now();
+    if (now >= Deadline()) {
+        Fire();
+        return;
+    }
+    deadline.store((now + budget).time_since_epoch().count(), std::memory_order_relaxed);
+}
 
 Watchdog gWatchdog;
 
@@ -311,8 +327,7 @@ Watchdog gWatchdog;
 const char* CheckWatchdog() {
     if (!gWatchdog.fired) {
         if (Watchdog::Clock::now() < gWatchdog.Deadline()) return nullptr;
-        gWatchdog.fired = true;
-        if (engine::Player* player = engine::Player::Current()) player->RequestQuit();
+        gWatchdog.Fire();
     }
     return gWatchdog.message.c_str();
 }

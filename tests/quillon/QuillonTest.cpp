@@ -228,7 +228,8 @@ TEST_F(QuillonTest, AFrameThatRunsPastTheLimitEndsTheRun) {
 }
 
 // Scripts the count hook cannot stop: each ends at the backstop, a few seconds past the
-// frame's deadline, with the watchdog line and status 1. One program run a case, so
+// frame's deadline, or, when its call returns sooner, before the next frame, with the
+// watchdog line and status 1. One program run a case, so
 // that the runs go side by side.
 struct Unstoppable {
     const char* name;
