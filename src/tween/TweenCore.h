@@ -45,6 +45,7 @@ double Seconds(double t);
 
 struct SequenceItem {
     double time = 0;    // seconds from the sequence's start
+    double end = 0;     // where it ends: a nested tween's timing is fixed once it is in
     int32_t slot = -1;  // the nested tween; -1 for a callback
     Callback callback;
 };
