@@ -302,7 +302,9 @@ bool TweenPool::Visit(Core& core, double previous, double at, bool forward, bool
         }
         Core& child = At(item.slot);
         const double local = at - item.time;
-        if (local < 0 && !child.started) continue;
+        // Before its start a tween stays unstarted, or at the start of its first loop where
+        // a rewind left it (a tween of no length would be at its end there).
+        if (local < 0 && (!child.started || (child.at == LoopPos{} && child.duration > kTolerance))) continue;
         // Past its end on the timeline, a tween is at its end, whatever the rounding of the difference.
         const bool ok = at >= item.end ? GotoPos(child, Final(child), callbacks)
                                             : GotoElapsed(child, std::max(0.0, local), callbacks);
