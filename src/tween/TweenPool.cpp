@@ -305,9 +305,11 @@ bool TweenPool::Visit(Core& core, double previous, double at, bool forward, bool
         // Before its start a tween stays unstarted, or at the start of its first loop where
         // a rewind left it (a tween of no length would be at its end there).
         if (local < 0 && (!child.started || (child.at == LoopPos{} && child.duration > kTolerance))) continue;
-        // Past its end on the timeline, a tween is at its end, whatever the rounding of the difference.
+        // Past its end on the timeline, a tween is at its end, whatever the rounding of the
+        // difference; one that got there and completed stays.
+        if (at >= item.end && child.complete && child.at == Final(child)) continue;
         const bool ok = at >= item.end ? GotoPos(child, Final(child), callbacks)
-                                            : GotoElapsed(child, std::max(0.0, local), callbacks);
+                                       : GotoElapsed(child, std::max(0.0, local), callbacks);
         if (!ok) return false;
         if (!(core.alive && core.generation == generation)) return false;
     }
