@@ -79,6 +79,7 @@ void Transform::Detach() {
         auto& list = mParent->mChildren;
         list.erase(std::find(list.begin(), list.end(), this));
         mParent = nullptr;
+        Touch();
     } else {
         auto& roots = const_cast<std::vector<GameObject*>&>(GameObject::SceneRoots());
         auto it = std::find(roots.begin(), roots.end(), go);
@@ -93,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     Detach();
     mParent = parent;
+    Touch();
     if (parent) {
         parent->mChildren.push_back(this);
     } else {
@@ -111,7 +113,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::set_rotation(const Quaternion& world) {
-    mLocalRotation = mParent ? mParent->rotation().Inverse() * world : world;
+    set_localRotation(mParent ? mParent->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::lossyScale() const { return mParent ? mParent->lossyScale().Scale(mLocalScale) : mLocalScale; }
@@ -143,7 +145,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 void Transform::set_position(const Vector3& world) {
-    mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world;
+    set_localPosition(mParent ? mParent->InverseTransformPoint(world) : world);
 }
 
 }  // namespace engine
