@@ -205,13 +205,11 @@ void Player::CallStarted(void (Behaviour::*callback)()) {
     // Behaviours added during the pass wait for the next frame. Whether a behaviour is
     // active and enabled is what its last refresh found (every change of its object's
     // activity, of its parent or of its enabled flag refreshes it at once), so the pass
-    // does not walk each behaviour's parents three times a frame. A behaviour on its way
-    // out drops its enabled mark and then its place here before it is marked destroyed,
-    // so the mark alone answers without a look at its lifetime record.
+    // does not walk each behaviour's parents three times a frame.
     const size_t count = mBehaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = mBehaviours[i];
-        if (b && b->mStarted && b->mEnableCalled) (b->*callback)();
+        if (b && b->mStarted && b->mEnableCalled && !b->destroyed()) (b->*callback)();
     }
 }
 

@@ -79,7 +79,6 @@ void Transform::Detach() {
         auto& list = mParent->mChildren;
         list.erase(std::find(list.begin(), list.end(), this));
         mParent = nullptr;
-        Touch();
     } else {
         auto& roots = const_cast<std::vector<GameObject*>&>(GameObject::SceneRoots());
         auto it = std::find(roots.begin(), roots.end(), go);
@@ -94,7 +93,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     Detach();
     mParent = parent;
-    Touch();
     if (parent) {
         parent->mChildren.push_back(this);
     } else {
@@ -113,7 +111,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::set_rotation(const Quaternion& world) {
-    set_localRotation(mParent ? mParent->rotation().Inverse() * world : world);
+    mLocalRotation = mParent ? mParent->rotation().Inverse() * world : world;
 }
 
 Vector3 Transform::lossyScale() const { return mParent ? mParent->lossyScale().Scale(mLocalScale) : mLocalScale; }
@@ -145,7 +143,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 void Transform::set_position(const Vector3& world) {
-    set_localPosition(mParent ? mParent->InverseTransformPoint(world) : world);
+    mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world;
 }
 
 }  // namespace engine

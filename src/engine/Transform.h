@@ -1,7 +1,6 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +13,11 @@ namespace engine {
 class Transform final : public Component {
     ENGINE_TYPE(Transform, Component, "Engine")
 public:
-    Transform() { Touch(); }
+    Transform() = default;
     static void DescribeFields(FieldList& fields) {
-        fields.Field("localPosition", &Transform::set_localPosition, &Transform::localPosition)
+        fields.Field("localPosition", &Transform::mLocalPosition)
             .Field("localEulerAngles", &Transform::set_localEulerAngles, &Transform::localEulerAngles)
-            .Field("localScale", &Transform::set_localScale, &Transform::localScale);
+            .Field("localScale", &Transform::mLocalScale);
     }
 
     Transform* parent() const { return mParent; }
@@ -35,28 +34,13 @@ public:
     Transform* root();
 
     const Vector3& localPosition() const { return mLocalPosition; }
-    void set_localPosition(const Vector3& p) {
-        mLocalPosition = p;
-        Touch();
-    }
+    void set_localPosition(const Vector3& p) { mLocalPosition = p; }
     const Quaternion& localRotation() const { return mLocalRotation; }
-    void set_localRotation(const Quaternion& q) {
-        mLocalRotation = q;
-        Touch();
-    }
+    void set_localRotation(const Quaternion& q) { mLocalRotation = q; }
     const Vector3& localScale() const { return mLocalScale; }
-    void set_localScale(const Vector3& s) {
-        mLocalScale = s;
-        Touch();
-    }
+    void set_localScale(const Vector3& s) { mLocalScale = s; }
     Vector3 localEulerAngles() const { return mLocalRotation.eulerAngles(); }
-    void set_localEulerAngles(const Vector3& e) { set_localRotation(Quaternion::Euler(e.x, e.y, e.z)); }
-
-    // Every change of a local placement or of the parent takes the next value of one count
-    // shared by all transforms: a placement worked out when the count stood at `count`
-    // still holds while no transform it used has a later stamp.
-    uint64_t changeStamp() const { return mChangeStamp; }
-    static uint64_t changeCount() { return sChangeCount; }
+    void set_localEulerAngles(const Vector3& e) { mLocalRotation = Quaternion::Euler(e.x, e.y, e.z); }
 
     Vector3 position() const;
     void set_position(const Vector3& world);
@@ -83,10 +67,7 @@ private:
     };
     WorldPose Pose() const;
     void Detach();
-    void Touch() { mChangeStamp = ++sChangeCount; }
 
-    static inline uint64_t sChangeCount = 0;
-    uint64_t mChangeStamp = 0;
     Transform* mParent = nullptr;
     std::vector<Transform*> mChildren;
     Vector3 mLocalPosition;

@@ -296,15 +296,6 @@ engine::Matrix4x4 Widget::LocalToPanel() const {
     return m;
 }
 
-bool Widget::PlacementHolds() const {
-    const engine::Transform* panelTransform = mPanel ? mPanel->transform() : nullptr;
-    if (panelTransform != mPlacedUnder) return false;
-    for (const engine::Transform* t = transform(); t && t != panelTransform; t = t->parent()) {
-        if (t->changeStamp() > mPlacedAt) return false;
-    }
-    return true;
-}
-
 bool Widget::UpdateGeometry() {
     bool outOfDate = false;
     if (mChanged) {
@@ -313,15 +304,12 @@ bool Widget::UpdateGeometry() {
         if (isVisible()) OnFill(geometry.verts, geometry.uvs, geometry.cols);
         outOfDate = true;
     }
-    if (mPlaced && PlacementHolds()) return outOfDate;
     const engine::Matrix4x4 m = LocalToPanel();
     if (!mPlaced || !(m == mLocalToPanel)) {
         mLocalToPanel = m;
         mPlaced = true;
         outOfDate = true;
     }
-    mPlacedAt = engine::Transform::changeCount();
-    mPlacedUnder = mPanel ? mPanel->transform() : nullptr;
     return outOfDate;
 }
 

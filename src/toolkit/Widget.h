@@ -147,9 +147,6 @@ private:
     bool UpdateGeometry();
     // Own units to the panel's.
     engine::Matrix4x4 LocalToPanel() const;
-    // No transform between this widget and its panel changed since the placement was
-    // taken, and the panel is the same: the placement still holds.
-    bool PlacementHolds() const;
     // Appends the geometry in panel space.
     void WriteToBuffers(GrowList<engine::Vector3>& verts, GrowList<engine::Vector2>& uvs,
                         GrowList<engine::Color>& cols) const;
@@ -173,9 +170,6 @@ private:
     ToolkitDrawCall* mDrawCall = nullptr;
     engine::Matrix4x4 mLocalToPanel;
     bool mPlaced = false;
-    // The transform change count when the placement was taken, and the panel's transform then.
-    uint64_t mPlacedAt = 0;
-    const engine::Transform* mPlacedUnder = nullptr;
     RenderCallback mOnRender;
 };
 

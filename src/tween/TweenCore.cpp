@@ -39,6 +39,8 @@ engine::Vector3 PunchOffset(const engine::Vector3& punch, int strokes, float ela
 
 }  // namespace
 
+double Seconds(double t) { return static_cast<float>(t); }
+
 void Core::Clear() {
     alive = false;
     id.clear();
@@ -77,6 +79,24 @@ void Core::Clear() {
     items.clear();
     cursor = 0;
     fresh = true;
+}
+
+bool Core::IsTransformKind() const {
+    switch (kind) {
+        case Kind::Sequence:
+        case Kind::Float:
+        case Kind::Int:
+        case Kind::Color:
+        case Kind::Alpha:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int Core::EffectiveLoops() const {
+    if (parent >= 0 && loops < 0) return 1;
+    return loops == 0 ? 1 : loops;
 }
 
 double Core::Full() const {

@@ -41,11 +41,10 @@ enum class Kind : uint8_t {
 
 // Times on a timeline are held as float seconds, as game code and routine waits give
 // them: 0.3 + 0.2 is then 0.5, and a sequence of 0.5 s ends with a 0.5 s wait.
-inline double Seconds(double t) { return static_cast<float>(t); }
+double Seconds(double t);
 
 struct SequenceItem {
     double time = 0;    // seconds from the sequence's start
-    double end = 0;     // where it ends: a nested tween's timing is fixed once it is in
     int32_t slot = -1;  // the nested tween; -1 for a callback
     Callback callback;
 };
@@ -120,25 +119,10 @@ struct Core {
 
     // Back to an empty slot; buffers keep their room.
     void Clear();
-    bool IsTransformKind() const {
-        switch (kind) {
-            case Kind::Sequence:
-            case Kind::Float:
-            case Kind::Int:
-            case Kind::Color:
-            case Kind::Alpha:
-                return false;
-            default:
-                return true;
-        }
-    }
+    bool IsTransformKind() const;
     // Seconds from the start to the end of the last loop, delay included; infinity for endless loops.
     double Full() const;
-    // Inside a sequence an endless tween plays once.
-    int EffectiveLoops() const {
-        if (parent >= 0 && loops < 0) return 1;
-        return loops == 0 ? 1 : loops;
-    }
+    int EffectiveLoops() const;
     // The object to write has gone: a target that was set, or the transform a transform kind writes.
     bool SubjectGone() const { return target.expired() || (IsTransformKind() && !transform); }
 

@@ -235,6 +235,10 @@ bool TweenPool::Settle(Core& core, uint32_t generation, bool final, bool callbac
     return true;
 }
 
+double TweenPool::ItemEnd(const SequenceItem& item) {
+    return item.slot < 0 ? item.time : Seconds(item.time + At(item.slot).Full());
+}
+
 bool TweenPool::MoveSequence(Core& core, const LoopPos& to, bool callbacks) {
     const uint32_t generation = core.generation;
     const LoopPos from = core.at;
@@ -277,7 +281,7 @@ bool TweenPool::MoveTimeline(Core& core, double to, bool callbacks) {
     while (true) {
         double next = to;
         for (const SequenceItem& item : core.items) {
-            for (const double stop : {item.time, item.end}) {
+            for (const double stop : {item.time, ItemEnd(item)}) {
                 if (forward ? (stop > at && stop < next) : (stop < at && stop > next)) next = stop;
             }
         }
@@ -302,14 +306,10 @@ bool TweenPool::Visit(Core& core, double previous, double at, bool forward, bool
         }
         Core& child = At(item.slot);
         const double local = at - item.time;
-        // Before its start a tween stays unstarted, or at the start of its first loop where
-        // a rewind left it (a tween of no length would be at its end there).
-        if (local < 0 && (!child.started || (child.at == LoopPos{} && child.duration > kTolerance))) continue;
-        // Past its end on the timeline, a tween is at its end, whatever the rounding of the
-        // difference; one that got there and completed stays.
-        if (at >= item.end && child.complete && child.at == Final(child)) continue;
-        const bool ok = at >= item.end ? GotoPos(child, Final(child), callbacks)
-                                       : GotoElapsed(child, std::max(0.0, local), callbacks);
+        if (local < 0 && !child.started) continue;
+        // Past its end on the timeline, a tween is at its end, whatever the rounding of the difference.
+        const bool ok = at >= ItemEnd(item) ? GotoPos(child, Final(child), callbacks)
+                                            : GotoElapsed(child, std::max(0.0, local), callbacks);
         if (!ok) return false;
         if (!(core.alive && core.generation == generation)) return false;
     }
@@ -405,9 +405,8 @@ bool TweenPool::Insert(Core& sequence, double time, Core& child) {
     child.parent = sequence.slot;
     SequenceItem item;
     item.time = time;
-    item.end = Seconds(time + child.Full());
     item.slot = child.slot;
-    AddItem(sequence, std::move(item));
+    AddItem(sequence, std::move(item), Seconds(time + child.Full()));
     return true;
 }
 
@@ -416,14 +415,12 @@ bool TweenPool::InsertCallback(Core& sequence, double time, Callback callback) {
     time = time < 0 ? sequence.duration : Seconds(time);
     SequenceItem item;
     item.time = time;
-    item.end = time;
     item.callback = std::move(callback);
-    AddItem(sequence, std::move(item));
+    AddItem(sequence, std::move(item), time);
     return true;
 }
 
-void TweenPool::AddItem(Core& sequence, SequenceItem item) {
-    const double end = item.end;
+void TweenPool::AddItem(Core& sequence, SequenceItem item, double end) {
     const auto at = std::upper_bound(sequence.items.begin(), sequence.items.end(), item.time,
                                      [](double t, const SequenceItem& i) { return t < i.time; });
     sequence.items.insert(at, std::move(item));

@@ -74,8 +74,8 @@ private:
     static bool Begin(Core& core);
     // A speed-based tween's duration from the distance of the start value read last.
     static void ResolveSpeed(Core& core);
-    // Puts `item` in time order (after items of its time) and stretches the sequence to its end.
-    static void AddItem(Core& sequence, SequenceItem item);
+    // Puts `item` in time order (after items of its time) and stretches the sequence to `end`.
+    static void AddItem(Core& sequence, SequenceItem item, double end);
     static bool Lost(Core& core);
     static bool Run(Core& core, uint32_t generation, const Callback& callback);
     static void StepRoot(Core& core, double now, double start);
@@ -92,6 +92,7 @@ private:
     static bool Visit(Core& core, double previous, double at, bool forward, bool callbacks);
     static void Rewind(Core& core);
     static bool Settle(Core& core, uint32_t generation, bool final, bool callbacks);
+    static double ItemEnd(const SequenceItem& item);
 
     static inline std::vector<std::unique_ptr<Core>> sCores;
     static inline std::vector<int32_t> sFreeTweens;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "ToolkitFixture.h"
@@ -175,49 +174,6 @@ TEST_F(PanelTest, AnUnchangedFrameFillsNothingAndAllocatesNothing) {
     Step();
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(sprites[5]->fills, 3);
-}
-
-// The panel keeps a widget's placement while nothing on its way up changed: every kind
-// of change on that way must show in the draw call the next frame.
-TEST_F(PanelTest, APlacementFollowsEveryChangeOnTheWayToThePanel) {
-    GameObject* grand = GameObject::Create("Grand", panel->gameObject());
-    GameObject* parent = GameObject::Create("Parent", grand);
-    GameObject* elsewhere = GameObject::Create("Elsewhere", panel->gameObject());
-    elsewhere->transform()->set_localPosition({-40, 25, 0});
-    toolkit::Sprite* s = AddSprite("s", "box", 10, 10, parent);
-    const auto drawnAt = [&](const Panel* under) {
-        const ToolkitDrawCall* dc = s->drawCall();
-        EXPECT_TRUE(dc && dc->panel() == under);
-        if (!dc || dc->panel() != under) return;
-        const Vector3 expected = under->transform()->InverseTransformPoint(s->worldCorners()[0]);
-        EXPECT_NEAR(dc->verts()[0].x, expected.x, 1e-3);
-        EXPECT_NEAR(dc->verts()[0].y, expected.y, 1e-3);
-    };
-    Step();
-    drawnAt(panel);
-
-    Panel* inner = nullptr;
-    const struct {
-        const char* change;
-        std::function<void()> apply;
-    } changes[] = {
-        {"own move", [&] { s->transform()->set_localPosition({3, 4, 0}); }},
-        {"parent move", [&] { parent->transform()->set_localPosition({20, -7, 0}); }},
-        {"rotation above", [&] { grand->transform()->set_localEulerAngles({0, 0, 90}); }},
-        {"scale above", [&] { parent->transform()->set_localScale({2, 0.5f, 1}); }},
-        {"re-parent above", [&] { parent->transform()->SetParent(elsewhere->transform(), false); }},
-        {"panel change",
-         [&] {
-             inner = elsewhere->AddComponent<Panel>();
-             toolkit::Widget::MarkParentAsChanged(elsewhere);
-         }},
-    };
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.change);
-        c.apply();
-        Step();
-        drawnAt(inner ? inner : panel);
-    }
 }
 
 TEST_F(PanelTest, AWidgetWhosePanelWentFindsTheNextOne) {
