@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/PrefabPoolExtensions.h"
 #include "puzzle/board/BubbleWidget.h"
 #include "puzzle/board/CrossBoard.h"
 #include "support/BoardWorld.h"
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (view) view->SetData(record, data[14] % 26, depth);
     }
     world.Frames(1);
+    // The view goes back to its pool, so each input starts from the same scene.
+    if (view) quillon::PrefabPoolExtensions::GreenRecycle(view->gameObject());
     board->ClearRecycleBubble();
     world.log.Clear();
     return 0;
